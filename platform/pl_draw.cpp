@@ -1,0 +1,710 @@
+/* Lines and shapes of the platform layer.  Thin solid lines and plain
+ * rectangles are written straight into the surface; everything else is
+ * first laid out in a shape mask over its clipped bounding box (0 outside,
+ * 1 brush, 2 pen, 3 background of a styled pen's gaps) and then combined
+ * once per pixel with the raster operation, so that overlapping parts of
+ * one shape (joins, outline over fill) never count twice.
+ */
+#include "platform/pl_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Mask {
+    PLrect r{};
+    int w = 0, h = 0;
+    std::vector<uint8_t> m;
+
+    /* Covers the part of box inside the context's bounds; false when empty. */
+    bool init(const PLdc *dc, PLrect box)
+    {
+        PLrect b;
+        if (!pl_dc_bounds(dc, &b))
+            return false;
+        r.left = std::max(box.left, b.left);
+        r.top = std::max(box.top, b.top);
+        r.right = std::min(box.right, b.right);
+        r.bottom = std::min(box.bottom, b.bottom);
+        if (r.right <= r.left || r.bottom <= r.top)
+            return false;
+        w = r.right - r.left;
+        h = r.bottom - r.top;
+        m.assign((size_t)w * h, 0);
+        return true;
+    }
+    void set(int x, int y, uint8_t v)
+    {
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            m[(size_t)(y - r.top) * w + (x - r.left)] = v;
+    }
+    void set_if(int x, int y, uint8_t v, uint8_t only)
+    {
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+            uint8_t &c = m[(size_t)(y - r.top) * w + (x - r.left)];
+            if (c == only)
+                c = v;
+        }
+    }
+};
+
+/* Combines the mask into the surface: value v takes inks[v]. */
+void apply(PLdc *dc, const Mask &mk, const PLink inks[4])
+{
+    for (int y = 0; y < mk.h; y++) {
+        const uint8_t *row = &mk.m[(size_t)y * mk.w];
+        int x = 0;
+        while (x < mk.w) {
+            uint8_t v = row[x];
+            int e = x + 1;
+            while (e < mk.w && row[e] == v)
+                e++;
+            if (v)
+                pl_span(dc->surface, mk.r.top + y, mk.r.left + x, mk.r.left + e, inks[v], dc->rop2);
+            x = e;
+        }
+    }
+}
+
+/* Cosmetic styles in pixels. */
+struct DashTable {
+    int n;
+    uint32_t len[6];
+};
+const DashTable cosmetic_dashes[5] = {
+    {0, {0}}, {2, {18, 6}}, {2, {3, 3}}, {4, {9, 6, 3, 6}}, {6, {9, 3, 3, 3, 3, 3}},
+};
+
+/* Walks a dash pattern; an odd count runs twice with the roles swapped. */
+struct Dasher {
+    std::vector<uint32_t> len;
+    size_t idx = 0;
+    double left = 0;
+    bool active = false;
+
+    explicit Dasher(const PLpendesc &d)
+    {
+        if (d.style == PL_PS_USERSTYLE) {
+            len.assign(d.dashes, d.dashes + d.ndashes);
+        } else if (d.style >= PL_PS_DASH && d.style <= PL_PS_DASHDOTDOT) {
+            const DashTable &t = cosmetic_dashes[d.style];
+            len.assign(t.len, t.len + t.n);
+        }
+        if (len.size() % 2 == 1) {
+            size_t n = len.size();
+            for (size_t i = 0; i < n; i++)
+                len.push_back(len[i]);
+        }
+        active = !len.empty();
+        if (active)
+            left = len[0];
+        skip_zero();
+    }
+    void skip_zero()
+    {
+        for (size_t guard = 0; guard < len.size() && left <= 0; guard++) {
+            idx = (idx + 1) % len.size();
+            left += len[idx];
+        }
+    }
+    bool on() const { return !active || idx % 2 == 0; }
+    void step(double d)
+    {
+        if (!active)
+            return;
+        left -= d;
+        skip_zero();
+    }
+};
+
+/* The pixels of a thin segment from (x0, y0) toward (x1, y1), leaving out
+ * the end point. */
+template <class F> void bresenham(int x0, int y0, int x1, int y1, F &&plot)
+{
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int n = std::max(dx, dy);
+    int x = x0, y = y0;
+    if (dx >= dy) {
+        int err = 2 * dy - dx;
+        for (int i = 0; i < n; i++) {
+            plot(x, y);
+            if (err > 0 || (err == 0 && sy > 0)) {
+                y += sy;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+            x += sx;
+        }
+    } else {
+        int err = 2 * dx - dy;
+        for (int i = 0; i < n; i++) {
+            plot(x, y);
+            if (err > 0 || (err == 0 && sx > 0)) {
+                x += sx;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+            y += sy;
+        }
+    }
+}
+
+bool pen_thin(const PLpen *p)
+{
+    return !p->d.geometric || p->d.width <= 1;
+}
+
+bool pen_styled(const PLpen *p)
+{
+    return p->d.style >= PL_PS_DASH && p->d.style <= PL_PS_DASHDOTDOT ? true : p->d.style == PL_PS_USERSTYLE;
+}
+
+/* Thin path into the mask: 2 on, 3 on gaps in opaque mode. */
+void thin_path_mask(const PLdc *dc, Mask &mk, const PLpoint *pts, int n, bool closed, Dasher &dash)
+{
+    bool opaque = dc->bk_mode == PL_OPAQUE;
+    auto plot = [&](int x, int y) {
+        if (dash.on())
+            mk.set(x, y, 2);
+        else if (opaque)
+            mk.set(x, y, 3);
+        dash.step(1);
+    };
+    for (int i = 0; i + 1 < n; i++)
+        bresenham(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, plot);
+    if (closed && n > 1)
+        bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, plot);
+}
+
+/* Pixels whose centres lie inside the polygon (even-odd or nonzero) get v. */
+void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
+{
+    if (n < 3)
+        return;
+    std::vector<std::pair<double, int>> cross;
+    for (int y = mk.r.top; y < mk.r.bottom; y++) {
+        double sy = y + 0.5;
+        cross.clear();
+        for (int i = 0; i < n; i++) {
+            int j = (i + 1) % n;
+            double y0 = ys[i], y1 = ys[j];
+            if (y0 == y1)
+                continue;
+            bool up = y0 < y1;
+            double lo = up ? y0 : y1, hi = up ? y1 : y0;
+            if (sy < lo || sy >= hi)
+                continue;
+            double x = xs[i] + (sy - y0) * (xs[j] - xs[i]) / (y1 - y0);
+            cross.emplace_back(x, up ? 1 : -1);
+        }
+        if (cross.size() < 2)
+            continue;
+        std::sort(cross.begin(), cross.end(),
+                  [](const std::pair<double, int> &a, const std::pair<double, int> &b) { return a.first < b.first; });
+        int wind = 0;
+        for (size_t k = 0; k + 1 < cross.size(); k++) {
+            wind += cross[k].second;
+            bool inside = winding ? wind != 0 : (k % 2 == 0);
+            if (!inside)
+                continue;
+            int xa = (int)std::ceil(cross[k].first - 0.5);
+            int xb = (int)std::ceil(cross[k + 1].first - 0.5);
+            for (int x = std::max(xa, mk.r.left); x < std::min(xb, mk.r.right); x++)
+                mk.m[(size_t)(y - mk.r.top) * mk.w + (x - mk.r.left)] = v;
+        }
+    }
+}
+
+void fill_disc_mask(Mask &mk, double cx, double cy, double rad, uint8_t v)
+{
+    int y0 = (int)std::floor(cy - rad), y1 = (int)std::ceil(cy + rad);
+    int x0 = (int)std::floor(cx - rad), x1 = (int)std::ceil(cx + rad);
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            if (dx * dx + dy * dy <= rad * rad)
+                mk.set(x, y, v);
+        }
+}
+
+/* One wide piece of a path (centre line through pixel centres). */
+void wide_piece_mask(Mask &mk, const std::vector<double> &px, const std::vector<double> &py, double width, int cap,
+                     uint8_t v)
+{
+    size_t n = px.size();
+    double hw = width / 2;
+    for (size_t i = 0; i + 1 < n; i++) {
+        double dx = px[i + 1] - px[i], dy = py[i + 1] - py[i];
+        double len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0)
+            continue;
+        double ux = dx / len, uy = dy / len;
+        double ax = px[i], ay = py[i], bx = px[i + 1], by = py[i + 1];
+        if (cap == PL_CAP_SQUARE) {
+            if (i == 0) { ax -= ux * hw; ay -= uy * hw; }
+            if (i + 2 == n) { bx += ux * hw; by += uy * hw; }
+        }
+        double nx = -uy * hw, ny = ux * hw;
+        double qx[4] = {ax + nx, bx + nx, bx - nx, ax - nx};
+        double qy[4] = {ay + ny, by + ny, by - ny, ay - ny};
+        fill_poly_mask(mk, qx, qy, 4, true, v);
+    }
+    for (size_t i = 1; i + 1 < n; i++)
+        fill_disc_mask(mk, px[i], py[i], hw, v);
+    if (cap == PL_CAP_ROUND && n >= 2) {
+        fill_disc_mask(mk, px[0], py[0], hw, v);
+        fill_disc_mask(mk, px[n - 1], py[n - 1], hw, v);
+    }
+}
+
+/* Wide path: cut into dashes along its length, each dash stroked with the
+ * pen's cap; gaps in opaque mode get 3. */
+void wide_path_mask(const PLdc *dc, Mask &mk, const PLpoint *pts, int n, bool closed, const PLpen *pen)
+{
+    std::vector<double> vx, vy;
+    for (int i = 0; i < n; i++) {
+        vx.push_back(pts[i].x + 0.5);
+        vy.push_back(pts[i].y + 0.5);
+    }
+    if (closed && n > 1) {
+        vx.push_back(vx[0]);
+        vy.push_back(vy[0]);
+    }
+    Dasher dash(pen->d);
+    double width = pen->d.width;
+    if (!dash.active) {
+        int cap = closed ? PL_CAP_FLAT : pen->d.cap;
+        wide_piece_mask(mk, vx, vy, width, cap, 2);
+        if (closed && vx.size() > 2)
+            fill_disc_mask(mk, vx[0], vy[0], width / 2, 2);
+        return;
+    }
+    bool opaque = dc->bk_mode == PL_OPAQUE;
+    std::vector<double> cx, cy;
+    bool on = dash.on();
+    cx.push_back(vx[0]);
+    cy.push_back(vy[0]);
+    auto flush = [&](bool was_on) {
+        if (cx.size() >= 2 && (was_on || opaque))
+            wide_piece_mask(mk, cx, cy, width, pen->d.cap, was_on ? 2 : 3);
+    };
+    for (size_t i = 0; i + 1 < vx.size(); i++) {
+        double ax = vx[i], ay = vy[i];
+        double dx = vx[i + 1] - ax, dy = vy[i + 1] - ay;
+        double len = std::sqrt(dx * dx + dy * dy), pos = 0;
+        while (len - pos > 1e-9) {
+            double take = std::min(dash.left, len - pos);
+            pos += take;
+            cx.push_back(ax + dx * pos / len);
+            cy.push_back(ay + dy * pos / len);
+            dash.step(take);
+            if (dash.on() != on) {
+                flush(on);
+                on = dash.on();
+                double lx = cx.back(), ly = cy.back();
+                cx.assign(1, lx);
+                cy.assign(1, ly);
+            }
+        }
+    }
+    flush(on);
+}
+
+/* Pen path into the mask. */
+void path_mask(const PLdc *dc, Mask &mk, const PLpoint *pts, int n, bool closed)
+{
+    const PLpen *pen = dc->pen;
+    if (!pen || pen->d.style == PL_PS_NULL)
+        return;
+    if (pen_thin(pen)) {
+        Dasher dash(pen->d);
+        thin_path_mask(dc, mk, pts, n, closed, dash);
+    } else {
+        wide_path_mask(dc, mk, pts, n, closed, pen);
+    }
+}
+
+void pen_inks(const PLdc *dc, PLink inks[4], const PLbrush *brush)
+{
+    inks[0] = PLink{};
+    inks[1] = pl_brush_ink(dc, brush);
+    inks[2] = dc->pen ? pl_solid_ink(pl_resolve(dc, dc->pen->d.color)) : PLink{};
+    inks[3] = pl_solid_ink(pl_resolve(dc, dc->bk_color));
+}
+
+PLrect points_box(const PLpoint *pts, int n, int grow)
+{
+    PLrect r{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
+    for (int i = 1; i < n; i++) {
+        r.left = std::min(r.left, pts[i].x);
+        r.top = std::min(r.top, pts[i].y);
+        r.right = std::max(r.right, pts[i].x + 1);
+        r.bottom = std::max(r.bottom, pts[i].y + 1);
+    }
+    r.left -= grow;
+    r.top -= grow;
+    r.right += grow;
+    r.bottom += grow;
+    return r;
+}
+
+int pen_grow(const PLdc *dc)
+{
+    return (dc->pen && !pen_thin(dc->pen)) ? dc->pen->d.width / 2 + 2 : 1;
+}
+
+/* Thin solid polyline straight into the surface. */
+void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed)
+{
+    PLrect b;
+    if (!pl_dc_bounds(dc, &b))
+        return;
+    uint32_t p = pl_resolve(dc, dc->pen->d.color);
+    PLsurface *s = dc->surface;
+    int rop = dc->rop2;
+    bool mono = s->bits == 1;
+    auto plot = [&](int x, int y) {
+        if (x < b.left || x >= b.right || y < b.top || y >= b.bottom)
+            return;
+        uint32_t &d = s->pixels[(size_t)y * s->stride + x];
+        uint32_t v = rop == PL_R2_COPYPEN ? p : pl_rop2(rop, p, d);
+        d = mono ? (v ? 0xFFFFFF : 0) : v;
+        pl_dirty(s, x, y, x + 1, y + 1);
+    };
+    for (int i = 0; i + 1 < n; i++)
+        bresenham(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, plot);
+    if (closed && n > 1)
+        bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, plot);
+}
+
+int polyline(PLdc *dc, const PLpoint *pts, int n)
+{
+    if (!dc || !dc->surface || !pts || n < 2)
+        return 0;
+    const PLpen *pen = dc->pen;
+    if (!pen || pen->d.style == PL_PS_NULL || dc->rop2 == PL_R2_NOP)
+        return 1;
+    if (pen_thin(pen) && !pen_styled(pen)) {
+        thin_solid_direct(dc, pts, n, false);
+        return 1;
+    }
+    Mask mk;
+    if (!mk.init(dc, points_box(pts, n, pen_grow(dc))))
+        return 1;
+    path_mask(dc, mk, pts, n, false);
+    PLink inks[4];
+    pen_inks(dc, inks, nullptr);
+    apply(dc, mk, inks);
+    return 1;
+}
+
+/* Ellipse geometry of a box: centre and half axes in corner coordinates. */
+struct Ell {
+    double cx, cy, ax, ay;
+    Ell(int l, int t, int r, int b) : cx((l + r) / 2.0), cy((t + b) / 2.0), ax((r - l) / 2.0), ay((b - t) / 2.0) {}
+    /* Pixels [x0, x1) of row y whose centres lie inside the ellipse (with
+     * both half axes shrunk by `shrink`); false for an empty row. */
+    bool span(int y, double shrink, int &x0, int &x1) const
+    {
+        double a = ax - shrink, b = ay - shrink;
+        if (a <= 0 || b <= 0)
+            return false;
+        double dy = (y + 0.5 - cy) / b;
+        if (dy * dy > 1.0)
+            return false;
+        double half = a * std::sqrt(1.0 - dy * dy);
+        x0 = (int)std::ceil(cx - half - 0.5);
+        x1 = (int)std::floor(cx + half - 0.5) + 1;
+        return x1 > x0;
+    }
+    /* Outline pixels of row y: [x0, x1) less the inner run [i0, i1). */
+    void ring(int y, int penw, int x0, int x1, int &i0, int &i1) const
+    {
+        i0 = x1;
+        i1 = x1;
+        if (penw > 1) {
+            int a, b;
+            if (span(y, penw, a, b)) {
+                i0 = a;
+                i1 = b;
+            }
+            return;
+        }
+        /* Thin: a pixel is on the outline when a 4-neighbour is outside. */
+        int u0 = 0, u1 = 0, d0 = 0, d1 = 0;
+        bool up = span(y - 1, 0, u0, u1), dn = span(y + 1, 0, d0, d1);
+        if (!up || !dn)
+            return;
+        i0 = std::max({x0 + 1, u0, d0});
+        i1 = std::min({x1 - 1, u1, d1});
+        if (i1 < i0)
+            i0 = i1 = x1;
+    }
+    double angle(double x, double y) const { return std::atan2(-(y - cy), x - cx); }
+    /* The pixel where the ray of angle a leaves the ellipse. */
+    PLpoint ray_end(double a, const PLrect &box) const
+    {
+        double c = std::cos(a), s = std::sin(a);
+        double t = 1.0 / std::sqrt((c / ax) * (c / ax) + (s / ay) * (s / ay));
+        int x = (int)std::floor(cx + t * c - 1e-9 * (c > 0 ? 1 : -1));
+        int y = (int)std::floor(cy - t * s + 1e-9 * (s > 0 ? 1 : -1));
+        x = std::clamp(x, box.left, box.right - 1);
+        y = std::clamp(y, box.top, box.bottom - 1);
+        return PLpoint{x, y};
+    }
+};
+
+struct Sweep {
+    double start, span;
+    bool in(double a) const
+    {
+        double d = std::fmod(a - start, 2 * M_PI);
+        if (d < 0)
+            d += 2 * M_PI;
+        return d <= span + 1e-12;
+    }
+};
+
+Sweep make_sweep(const PLdc *dc, const Ell &e, int xs, int ys, int xe, int ye)
+{
+    double a0 = e.angle(xs, ys), a1 = e.angle(xe, ye);
+    if (dc->arc_dir == PL_AD_CLOCKWISE)
+        std::swap(a0, a1);
+    double span = std::fmod(a1 - a0, 2 * M_PI);
+    if (span < 0)
+        span += 2 * M_PI;
+    if (span < 1e-12)
+        span = 2 * M_PI;
+    return Sweep{a0, span};
+}
+
+void normalise(int &l, int &t, int &r, int &b)
+{
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+}
+
+enum { ARC, PIE, CHORD, ELLIPSE };
+
+int curved(PLdc *dc, int what, int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
+    if (!dc || !dc->surface)
+        return 0;
+    normalise(l, t, r, b);
+    if (r - l < 1 || b - t < 1)
+        return 1;
+    Ell e(l, t, r, b);
+    PLrect box{l, t, r, b};
+    Mask mk;
+    if (!mk.init(dc, box))
+        return 1;
+    const PLpen *pen = dc->pen;
+    bool has_pen = pen && pen->d.style != PL_PS_NULL;
+    int penw = (has_pen && !pen_thin(pen)) ? pen->d.width : 1;
+    Sweep sw{0, 2 * M_PI};
+    if (what != ELLIPSE)
+        sw = make_sweep(dc, e, xs, ys, xe, ye);
+    bool full = sw.span >= 2 * M_PI - 1e-12;
+    double a_end = sw.start + sw.span;
+    PLpoint ps = e.ray_end(sw.start, box), pe = e.ray_end(a_end, box);
+    /* Chord side: the arc's middle decides which side of the chord is in. */
+    double mx = e.cx + e.ax * std::cos(sw.start + sw.span / 2), my = e.cy - e.ay * std::sin(sw.start + sw.span / 2);
+    double csx = ps.x + 0.5, csy = ps.y + 0.5, cex = pe.x + 0.5, cey = pe.y + 0.5;
+    auto side = [&](double x, double y) { return (cex - csx) * (y - csy) - (cey - csy) * (x - csx); };
+    double mid_side = side(mx, my);
+    bool fills = what != ARC;
+    for (int y = mk.r.top; y < mk.r.bottom; y++) {
+        int x0, x1, i0, i1;
+        if (!e.span(y, 0, x0, x1))
+            continue;
+        e.ring(y, penw, x0, x1, i0, i1);
+        for (int x = std::max(x0, mk.r.left); x < std::min(x1, mk.r.right); x++) {
+            bool edge = x < i0 || x >= i1;
+            if (full && what != CHORD) {
+                if (has_pen && edge)
+                    mk.set(x, y, 2);
+                else if (fills)
+                    mk.set(x, y, 1);
+                continue;
+            }
+            double a = e.angle(x + 0.5, y + 0.5);
+            bool in_sweep = full || sw.in(a);
+            bool in_shape;
+            if (what == PIE)
+                in_shape = in_sweep;
+            else if (what == CHORD)
+                in_shape = full || (side(x + 0.5, y + 0.5) * mid_side >= 0);
+            else
+                in_shape = true;
+            if (fills && in_shape)
+                mk.set(x, y, 1);
+            if (has_pen && in_sweep && edge && (what != CHORD || in_shape))
+                mk.set(x, y, 2);
+        }
+    }
+    if (has_pen && !full && (what == PIE || what == CHORD)) {
+        Dasher dash(pen->d);
+        if (what == PIE) {
+            PLpoint c{(int)std::floor(e.cx - 0.5 + 1e-9), (int)std::floor(e.cy - 0.5 + 1e-9)};
+            c.x = std::clamp(c.x, l, r - 1);
+            c.y = std::clamp(c.y, t, b - 1);
+            PLpoint legs[3] = {ps, c, pe};
+            if (pen_thin(pen)) {
+                thin_path_mask(dc, mk, legs, 3, false, dash);
+                mk.set(pe.x, pe.y, 2);
+            } else {
+                wide_path_mask(dc, mk, legs, 3, false, pen);
+            }
+        } else {
+            PLpoint legs[2] = {ps, pe};
+            if (pen_thin(pen)) {
+                thin_path_mask(dc, mk, legs, 2, false, dash);
+                mk.set(pe.x, pe.y, 2);
+            } else {
+                wide_path_mask(dc, mk, legs, 2, false, pen);
+            }
+        }
+    }
+    PLink inks[4];
+    pen_inks(dc, inks, fills ? dc->brush : nullptr);
+    apply(dc, mk, inks);
+    return 1;
+}
+
+} // namespace
+
+void pl_fill_quad(PLdc *dc, const double xs[4], const double ys[4], uint32_t pixel)
+{
+    double l = std::min({xs[0], xs[1], xs[2], xs[3]}), r = std::max({xs[0], xs[1], xs[2], xs[3]});
+    double t = std::min({ys[0], ys[1], ys[2], ys[3]}), b = std::max({ys[0], ys[1], ys[2], ys[3]});
+    Mask mk;
+    if (!mk.init(dc, PLrect{(int)std::floor(l), (int)std::floor(t), (int)std::ceil(r) + 1, (int)std::ceil(b) + 1}))
+        return;
+    fill_poly_mask(mk, xs, ys, 4, true, 1);
+    PLink inks[4] = {PLink{}, pl_solid_ink(pixel), PLink{}, PLink{}};
+    int rop = dc->rop2;
+    dc->rop2 = PL_R2_COPYPEN;
+    apply(dc, mk, inks);
+    dc->rop2 = rop;
+}
+
+int PLdc_line_to(PLdc *dc, int x, int y)
+{
+    if (!dc)
+        return 0;
+    PLpoint pts[2] = {dc->cur, PLpoint{x, y}};
+    int ok = (pts[0].x == x && pts[0].y == y) ? 1 : polyline(dc, pts, 2);
+    dc->cur = PLpoint{x, y};
+    return ok;
+}
+
+int PLdc_polyline(PLdc *dc, const PLpoint *pts, int n)
+{
+    return polyline(dc, pts, n);
+}
+
+int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
+{
+    if (!dc || !dc->surface)
+        return 0;
+    normalise(l, t, r, b);
+    const PLpen *pen = dc->pen;
+    bool no_pen = !pen || pen->d.style == PL_PS_NULL;
+    if (no_pen) {
+        r--;
+        b--;
+    }
+    if (r <= l || b <= t)
+        return 1;
+    PLrect bd;
+    if (!pl_dc_bounds(dc, &bd))
+        return 1;
+    PLink brush = pl_brush_ink(dc, dc->brush);
+    if (no_pen || (pen_thin(pen) && !pen_styled(pen))) {
+        /* Border rows and columns with the pen, the inside with the brush,
+         * each pixel once. */
+        PLink pink = no_pen ? PLink{} : pl_solid_ink(pl_resolve(dc, pen->d.color));
+        int in = no_pen ? 0 : 1;
+        for (int y = std::max(t, bd.top); y < std::min(b, bd.bottom); y++) {
+            bool edge = in && (y == t || y == b - 1);
+            int x0 = std::max(l, bd.left), x1 = std::min(r, bd.right);
+            if (edge) {
+                pl_span(dc->surface, y, x0, x1, pink, dc->rop2);
+                continue;
+            }
+            if (in && l >= bd.left && l < bd.right)
+                pl_span(dc->surface, y, l, l + 1, pink, dc->rop2);
+            pl_span(dc->surface, y, std::max(l + in, bd.left), std::min(r - in, bd.right), brush, dc->rop2);
+            if (in && r - 1 > l && r - 1 >= bd.left && r - 1 < bd.right)
+                pl_span(dc->surface, y, r - 1, r, pink, dc->rop2);
+        }
+        return 1;
+    }
+    /* Styled or wide pens: the frame lies inside the rectangle. */
+    Mask mk;
+    if (!mk.init(dc, PLrect{l, t, r, b}))
+        return 1;
+    int pw = pen_thin(pen) ? 1 : pen->d.width;
+    for (int y = mk.r.top; y < mk.r.bottom; y++)
+        for (int x = mk.r.left; x < mk.r.right; x++)
+            mk.set(x, y, 1);
+    if (pen_thin(pen)) {
+        PLpoint pts[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
+        Dasher dash(pen->d);
+        thin_path_mask(dc, mk, pts, 4, true, dash);
+    } else {
+        for (int y = mk.r.top; y < mk.r.bottom; y++)
+            for (int x = mk.r.left; x < mk.r.right; x++)
+                if (x < l + pw || x >= r - pw || y < t + pw || y >= b - pw)
+                    mk.set(x, y, 2);
+    }
+    PLink inks[4];
+    pen_inks(dc, inks, dc->brush);
+    apply(dc, mk, inks);
+    return 1;
+}
+
+int PLdc_ellipse(PLdc *dc, int l, int t, int r, int b)
+{
+    return curved(dc, ELLIPSE, l, t, r, b, 0, 0, 0, 0);
+}
+
+int PLdc_arc(PLdc *dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
+    return curved(dc, ARC, l, t, r, b, xs, ys, xe, ye);
+}
+
+int PLdc_pie(PLdc *dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
+    return curved(dc, PIE, l, t, r, b, xs, ys, xe, ye);
+}
+
+int PLdc_chord(PLdc *dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
+    return curved(dc, CHORD, l, t, r, b, xs, ys, xe, ye);
+}
+
+int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
+{
+    if (!dc || !dc->surface || !pts || n < 2)
+        return 0;
+    Mask mk;
+    if (!mk.init(dc, points_box(pts, n, pen_grow(dc))))
+        return 1;
+    std::vector<double> xs(n), ys(n);
+    for (int i = 0; i < n; i++) {
+        xs[i] = pts[i].x;
+        ys[i] = pts[i].y;
+    }
+    fill_poly_mask(mk, xs.data(), ys.data(), n, dc->fill_mode == PL_WINDING, 1);
+    path_mask(dc, mk, pts, n, true);
+    PLink inks[4];
+    pen_inks(dc, inks, dc->brush);
+    apply(dc, mk, inks);
+    return 1;
+}

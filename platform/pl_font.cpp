@@ -1,0 +1,570 @@
+/* Fonts and text of the platform layer: faces found with fontconfig (the
+ * DejaVu files when it has nothing), sized, measured and rendered 1 bit
+ * deep with FreeType.  Sizes follow the classic logical-font rules: a
+ * negative height is the em, a positive one the cell (ascent + descent),
+ * the width the average character width; metrics come from the face's
+ * Windows ascent and descent so that cells are the same on every machine.
+ */
+#include "platform/pl_internal.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+const char *const dejavu_dir = "/usr/share/fonts/truetype/dejavu/";
+
+FT_Library ft_library()
+{
+    static FT_Library lib = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (FT_Init_FreeType(&lib) != 0)
+            lib = nullptr;
+    }
+    return lib;
+}
+
+bool fc_ready()
+{
+    static int state = 0;
+    if (state == 0) {
+        state = FcInit() ? 1 : -1;
+        /* Fontconfig keeps its configuration until told to let it go. */
+        if (state > 0)
+            atexit(FcFini);
+    }
+    return state > 0;
+}
+
+struct Glyph {
+    bool loaded = false;
+    int adv = 0;             /* unrotated advance, pixels */
+    int a = 0, b = 0, c = 0; /* unrotated bearings and ink width */
+    FT_Vector radv{};        /* rotated advance, 26.6 */
+    int left = 0, top = 0, w = 0, h = 0;
+    std::vector<uint8_t> bits;  /* w * h, 1 = ink */
+};
+
+} // namespace
+
+struct PLfont {
+    PLobject h;
+    PLfontdesc d;
+    std::string file;
+    FT_Face face = nullptr;
+    int xppem = 0, yppem = 0;
+    PLtextmetrics tm{};
+    bool synth_bold = false, synth_italic = false;
+    int ul_pos = 0, ul_thick = 1;
+    Glyph glyphs[256];
+};
+
+namespace {
+
+std::string dejavu_fallback(const char *face, int weight, int italic)
+{
+    std::string base = "DejaVuSans";
+    if (face && (strcasestr(face, "mono") || strcasestr(face, "courier") || strcasestr(face, "fixed") ||
+                 strcasestr(face, "terminal")))
+        base = "DejaVuSansMono";
+    else if (face && (strcasestr(face, "serif") || strcasestr(face, "times")))
+        base = "DejaVuSerif";
+    bool bold = weight >= 600;
+    std::string suffix;
+    if (bold && italic)
+        suffix = base == "DejaVuSerif" ? "-BoldItalic" : "-BoldOblique";
+    else if (bold)
+        suffix = "-Bold";
+    else if (italic)
+        suffix = base == "DejaVuSerif" ? "-Italic" : "-Oblique";
+    return std::string(dejavu_dir) + base + suffix + ".ttf";
+}
+
+/* Font file for a face, weight and slant (cached per request). */
+std::string match_file(const char *face, int weight, int italic)
+{
+    static std::map<std::string, std::string> cache;
+    std::string key = std::string(face ? face : "") + "|" + std::to_string(weight) + "|" + std::to_string(italic);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    std::string file;
+    if (fc_ready()) {
+        FcPattern *pat = FcPatternCreate();
+        if (face && *face)
+            FcPatternAddString(pat, FC_FAMILY, (const FcChar8 *)face);
+        FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? weight : 400));
+        FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult res;
+        FcPattern *m = FcFontMatch(nullptr, pat, &res);
+        FcChar8 *path = nullptr;
+        if (m && FcPatternGetString(m, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = (const char *)path;
+        if (m)
+            FcPatternDestroy(m);
+        FcPatternDestroy(pat);
+    }
+    if (file.empty())
+        file = dejavu_fallback(face, weight, italic);
+    cache[key] = file;
+    return file;
+}
+
+int os2_ascent(FT_Face f, int *desc)
+{
+    TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(f, FT_SFNT_OS2);
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        *desc = os2->usWinDescent;
+        return os2->usWinAscent;
+    }
+    *desc = -f->descender;
+    return f->ascender;
+}
+
+long unscaled_advance(FT_Face f, int ch)
+{
+    FT_Fixed adv = 0;
+    FT_UInt gi = FT_Get_Char_Index(f, ch);
+    if (gi && FT_Get_Advance(f, gi, FT_LOAD_NO_SCALE, &adv) == 0)
+        return (long)adv;
+    return 0;
+}
+
+int hinted_advance(FT_Face f, int ch)
+{
+    FT_Set_Transform(f, nullptr, nullptr);
+    if (FT_Load_Char(f, ch, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0)
+        return 0;
+    return (int)((f->glyph->advance.x + 32) >> 6);
+}
+
+int iround(double v)
+{
+    return (int)std::lround(v);
+}
+
+/* Sizes the face for the description and fills the metrics. */
+bool size_face(FT_Face f, const PLfontdesc &d, int *xppem, int *yppem, PLtextmetrics *tm, int *ul_pos, int *ul_thick)
+{
+    int upem = f->units_per_EM > 0 ? f->units_per_EM : 2048;
+    int wdesc, wasc = os2_ascent(f, &wdesc);
+    int em;
+    if (d.height < 0)
+        em = -d.height;
+    else if (d.height > 0)
+        em = std::max(1, iround((double)d.height * upem / std::max(1, wasc + wdesc)));
+    else
+        em = 12;
+    em = std::min(em, 2000);
+    bool fixed = FT_IS_FIXED_WIDTH(f);
+    TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(f, FT_SFNT_OS2);
+    long avg_units = fixed ? unscaled_advance(f, '0') : (os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth
+                                                                                       : unscaled_advance(f, 'x'));
+    if (avg_units <= 0)
+        avg_units = upem / 2;
+    int xem = em;
+    if (d.width > 0)
+        xem = std::max(1, iround((double)d.width * upem / avg_units));
+    xem = std::min(xem, 2000);
+    if (FT_Set_Pixel_Sizes(f, (FT_UInt)xem, (FT_UInt)em) != 0)
+        return false;
+    *xppem = xem;
+    *yppem = em;
+    PLtextmetrics m{};
+    m.ascent = iround((double)wasc * em / upem);
+    m.descent = iround((double)wdesc * em / upem);
+    if (d.height > 0 && d.height >= m.ascent)
+        m.descent = d.height - m.ascent;
+    m.height = m.ascent + m.descent;
+    m.internal_leading = m.height - em;
+    m.external_leading = 0;
+    if (fixed) {
+        m.ave_char_width = m.max_char_width = hinted_advance(f, '0');
+    } else {
+        m.ave_char_width = iround((double)avg_units * xem / upem);
+        m.max_char_width = iround((double)f->max_advance_width * xem / upem);
+    }
+    m.weight = d.weight > 0 ? d.weight : 400;
+    m.italic = d.italic ? 1 : 0;
+    m.underlined = d.underline ? 1 : 0;
+    m.struck_out = d.strikeout ? 1 : 0;
+    m.fixed_pitch = fixed ? 1 : 0;
+    m.first_char = 32;
+    m.last_char = 255;
+    m.default_char = '?';
+    *tm = m;
+    *ul_pos = iround(-(double)f->underline_position * em / upem);
+    *ul_thick = std::max(1, iround((double)f->underline_thickness * em / upem));
+    return true;
+}
+
+FT_Face open_face(const std::string &file)
+{
+    FT_Library lib = ft_library();
+    FT_Face f = nullptr;
+    if (!lib || FT_New_Face(lib, file.c_str(), 0, &f) != 0)
+        return nullptr;
+    if (!FT_IS_SCALABLE(f)) {
+        FT_Done_Face(f);
+        return nullptr;
+    }
+    FT_Select_Charmap(f, FT_ENCODING_UNICODE);
+    return f;
+}
+
+const Glyph &glyph(PLfont *font, int ch)
+{
+    Glyph &g = font->glyphs[ch & 0xFF];
+    if (g.loaded)
+        return g;
+    g.loaded = true;
+    FT_Face f = font->face;
+    FT_UInt gi = FT_Get_Char_Index(f, (FT_ULong)(ch & 0xFF));
+    /* Unrotated metrics. */
+    FT_Set_Transform(f, nullptr, nullptr);
+    if (FT_Load_Glyph(f, gi, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
+        if (font->synth_bold)
+            FT_GlyphSlot_Embolden(f->glyph);
+        g.adv = (int)((f->glyph->advance.x + 32) >> 6);
+        int bx = (int)(f->glyph->metrics.horiBearingX >> 6);
+        int bw = (int)((f->glyph->metrics.width + 63) >> 6);
+        g.a = bx;
+        g.b = bw;
+        g.c = g.adv - bx - bw;
+    }
+    /* Rendered bitmap, rotated by the escapement. */
+    double rad = font->d.escapement / 10.0 * M_PI / 180.0;
+    FT_Matrix mx;
+    mx.xx = (FT_Fixed)std::lround(std::cos(rad) * 65536.0);
+    mx.xy = (FT_Fixed)std::lround(-std::sin(rad) * 65536.0);
+    mx.yx = (FT_Fixed)std::lround(std::sin(rad) * 65536.0);
+    mx.yy = mx.xx;
+    FT_Set_Transform(f, font->d.escapement ? &mx : nullptr, nullptr);
+    if (FT_Load_Glyph(f, gi, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
+        FT_GlyphSlot s = f->glyph;
+        if (font->synth_italic)
+            FT_GlyphSlot_Oblique(s);
+        if (font->synth_bold)
+            FT_GlyphSlot_Embolden(s);
+        if (FT_Render_Glyph(s, FT_RENDER_MODE_MONO) == 0) {
+            g.radv = s->advance;
+            if (!font->d.escapement)
+                g.radv.x = (FT_Pos)g.adv << 6, g.radv.y = 0;
+            g.left = s->bitmap_left;
+            g.top = s->bitmap_top;
+            g.w = (int)s->bitmap.width;
+            g.h = (int)s->bitmap.rows;
+            g.bits.assign((size_t)g.w * g.h, 0);
+            for (int y = 0; y < g.h; y++) {
+                const uint8_t *row = s->bitmap.buffer + (ptrdiff_t)y * s->bitmap.pitch;
+                for (int x = 0; x < g.w; x++) {
+                    bool on = s->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7)))
+                                                                         : row[x] >= 128;
+                    g.bits[(size_t)y * g.w + x] = on ? 1 : 0;
+                }
+            }
+        }
+    }
+    FT_Set_Transform(f, nullptr, nullptr);
+    return g;
+}
+
+} // namespace
+
+PLobject *pl_font_header(PLfont *f)
+{
+    return &f->h;
+}
+
+void pl_font_free(PLfont *f)
+{
+    if (!f)
+        return;
+    if (f->face)
+        FT_Done_Face(f->face);
+    delete f;
+}
+
+PLfont *PLfont_create(const PLfontdesc *d)
+{
+    if (!d)
+        return nullptr;
+    PLfontdesc want = *d;
+    want.face[sizeof want.face - 1] = 0;
+    std::string file = want.face[0] == '/' ? std::string(want.face) : match_file(want.face, want.weight, want.italic);
+    FT_Face f = open_face(file);
+    if (!f) {
+        file = dejavu_fallback(want.face, want.weight, want.italic);
+        f = open_face(file);
+        if (!f)
+            return nullptr;
+    }
+    PLfont *font = new (std::nothrow) PLfont{};
+    if (!font) {
+        FT_Done_Face(f);
+        return nullptr;
+    }
+    font->d = want;
+    font->file = file;
+    font->face = f;
+    if (!size_face(f, want, &font->xppem, &font->yppem, &font->tm, &font->ul_pos, &font->ul_thick)) {
+        pl_font_free(font);
+        return nullptr;
+    }
+    if (f->family_name)
+        snprintf(font->d.face, sizeof font->d.face, "%s", f->family_name);
+    font->synth_bold = want.weight >= 600 && !(f->style_flags & FT_STYLE_FLAG_BOLD);
+    font->synth_italic = want.italic && !(f->style_flags & FT_STYLE_FLAG_ITALIC);
+    return font;
+}
+
+void PLfont_delete(PLfont *f)
+{
+    if (!f || f->h.stock)
+        return;
+    if (f->h.selected > 0) {
+        f->h.doomed = 1;
+        return;
+    }
+    pl_font_free(f);
+}
+
+int PLfont_describe(const PLfont *f, PLfontdesc *out)
+{
+    if (!f || !out)
+        return 0;
+    *out = f->d;
+    return 1;
+}
+
+const char *PLfont_file(const PLfont *f)
+{
+    return f ? f->file.c_str() : "";
+}
+
+PLfont *PLstock_font(void)
+{
+    static PLfont *stock = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        PLfontdesc d{};
+        d.height = 16;
+        snprintf(d.face, sizeof d.face, "%sDejaVuSansMono.ttf", dejavu_dir);
+        stock = PLfont_create(&d);
+        if (!stock) {
+            snprintf(d.face, sizeof d.face, "monospace");
+            stock = PLfont_create(&d);
+        }
+        if (stock)
+            stock->h.stock = 1;
+    }
+    return stock;
+}
+
+int PLfont_face_available(const char *face)
+{
+    if (!face || !*face || !fc_ready())
+        return 0;
+    FcPattern *pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, (const FcChar8 *)face);
+    FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
+    FcFontSet *fs = FcFontList(nullptr, pat, os);
+    int n = fs ? fs->nfont : 0;
+    if (fs)
+        FcFontSetDestroy(fs);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    return n > 0;
+}
+
+int PLfont_enum_families(int (*fn)(const char *family, void *ctx), void *ctx)
+{
+    if (!fn || !fc_ready())
+        return 0;
+    FcPattern *pat = FcPatternCreate();
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
+    FcFontSet *fs = FcFontList(nullptr, pat, os);
+    std::vector<std::string> names;
+    for (int i = 0; fs && i < fs->nfont; i++) {
+        FcChar8 *fam = nullptr;
+        if (FcPatternGetString(fs->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch && fam)
+            names.emplace_back((const char *)fam);
+    }
+    if (fs)
+        FcFontSetDestroy(fs);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    std::sort(names.begin(), names.end(),
+              [](const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const std::string &a, const std::string &b) { return !strcasecmp(a.c_str(), b.c_str()); }),
+                names.end());
+    int calls = 0;
+    for (const std::string &n : names) {
+        calls++;
+        if (fn(n.c_str(), ctx))
+            break;
+    }
+    return calls;
+}
+
+int PLfont_enum_face(const char *face, int (*fn)(const PLfontdesc *d, const PLtextmetrics *m, void *ctx), void *ctx)
+{
+    if (!fn || !face)
+        return 0;
+    std::string file;
+    if (face[0] == '/')
+        file = face;
+    else if (PLfont_face_available(face))
+        file = match_file(face, 400, 0);
+    else
+        return 0;
+    FT_Face f = open_face(file);
+    if (!f)
+        return 0;
+    int calls = 0;
+    for (int em = 6; em <= 48; em++) {
+        PLfontdesc d{};
+        d.height = -em;
+        d.weight = 400;
+        snprintf(d.face, sizeof d.face, "%s", f->family_name ? f->family_name : face);
+        PLtextmetrics m;
+        int xp, yp, up, ut;
+        if (!size_face(f, d, &xp, &yp, &m, &up, &ut))
+            continue;
+        calls++;
+        if (fn(&d, &m, ctx))
+            break;
+    }
+    FT_Done_Face(f);
+    return calls;
+}
+
+/* ---- Text on a context ------------------------------------------------- */
+
+int PLdc_text_metrics(PLdc *dc, PLtextmetrics *out)
+{
+    if (!dc || !dc->font || !out)
+        return 0;
+    *out = dc->font->tm;
+    return 1;
+}
+
+int PLdc_text_extent(PLdc *dc, const char *s, int n, int *cx, int *cy)
+{
+    int w = 0, h = 0;
+    int ok = 0;
+    if (dc && dc->font && s && n >= 0) {
+        for (int i = 0; i < n; i++)
+            w += glyph(dc->font, (uint8_t)s[i]).adv;
+        h = dc->font->tm.height;
+        ok = 1;
+    }
+    if (cx)
+        *cx = w;
+    if (cy)
+        *cy = h;
+    return ok;
+}
+
+int PLdc_char_widths(PLdc *dc, int first, int last, int *out)
+{
+    if (!dc || !dc->font || !out || first > last || first < 0 || last > 255)
+        return 0;
+    for (int c = first; c <= last; c++)
+        out[c - first] = glyph(dc->font, c).adv;
+    return 1;
+}
+
+int PLdc_char_abc(PLdc *dc, int ch, int *a, int *b, int *c)
+{
+    if (!dc || !dc->font || ch < 0 || ch > 255)
+        return 0;
+    const Glyph &g = glyph(dc->font, ch);
+    if (a) *a = g.a;
+    if (b) *b = g.b;
+    if (c) *c = g.c;
+    return 1;
+}
+
+int PLdc_text_out(PLdc *dc, int x, int y, const char *s, int n)
+{
+    if (!dc || !dc->surface || !dc->font || !s || n < 0)
+        return 0;
+    PLfont *font = dc->font;
+    const PLtextmetrics &tm = font->tm;
+    int cx = 0;
+    for (int i = 0; i < n; i++)
+        cx += glyph(font, (uint8_t)s[i]).adv;
+    double rad = font->d.escapement / 10.0 * M_PI / 180.0;
+    double ux = std::cos(rad), uy = -std::sin(rad);  /* along the baseline, screen y down */
+    double vx = std::sin(rad), vy = std::cos(rad);   /* down across it */
+    if (!font->d.escapement) {
+        ux = 1, uy = 0, vx = 0, vy = 1;
+    }
+    int h = dc->text_align & 6, v = dc->text_align & 24;
+    double along = h == PL_TA_RIGHT ? -cx : h == PL_TA_CENTER ? -(cx / 2) : 0;
+    double down = v == PL_TA_BASELINE ? 0 : v == PL_TA_BOTTOM ? -tm.descent : tm.ascent;
+    double ox = x + along * ux + down * vx, oy = y + along * uy + down * vy;
+    PLrect b;
+    if (!pl_dc_bounds(dc, &b))
+        return 1;
+    PLsurface *sf = dc->surface;
+    auto quad = [&](double a0, double a1, double d0, double d1, uint32_t pixel) {
+        double xs[4] = {ox + a0 * ux + d0 * vx, ox + a1 * ux + d0 * vx, ox + a1 * ux + d1 * vx, ox + a0 * ux + d1 * vx};
+        double ys[4] = {oy + a0 * uy + d0 * vy, oy + a1 * uy + d0 * vy, oy + a1 * uy + d1 * vy, oy + a0 * uy + d1 * vy};
+        pl_fill_quad(dc, xs, ys, pixel);
+    };
+    if (dc->bk_mode == PL_OPAQUE && cx > 0)
+        quad(0, cx, -tm.ascent, tm.descent, pl_resolve(dc, dc->bk_color));
+    uint32_t ink = pl_resolve(dc, dc->text_color);
+    double px = ox, py = oy;
+    for (int i = 0; i < n; i++) {
+        const Glyph &g = glyph(font, (uint8_t)s[i]);
+        int gx = (int)std::lround(px) + g.left, gy = (int)std::lround(py) - g.top;
+        for (int j = 0; j < g.h; j++) {
+            int yy = gy + j;
+            if (yy < b.top || yy >= b.bottom)
+                continue;
+            uint32_t *row = sf->pixels + (size_t)yy * sf->stride;
+            for (int k = 0; k < g.w; k++) {
+                int xx = gx + k;
+                if (xx >= b.left && xx < b.right && g.bits[(size_t)j * g.w + k])
+                    row[xx] = ink;
+            }
+        }
+        if (g.h > 0 && g.w > 0)
+            pl_dirty(sf, std::max(gx, b.left), std::max(gy, b.top), std::min(gx + g.w, b.right),
+                     std::min(gy + g.h, b.bottom));
+        px += g.radv.x / 64.0;
+        py -= g.radv.y / 64.0;
+    }
+    if (font->d.underline && cx > 0)
+        quad(0, cx, font->ul_pos, font->ul_pos + font->ul_thick, ink);
+    if (font->d.strikeout && cx > 0) {
+        int so = -(int)std::lround(font->yppem * 0.3);
+        quad(0, cx, so, so + font->ul_thick, ink);
+    }
+    return 1;
+}

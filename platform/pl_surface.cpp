@@ -1,0 +1,951 @@
+/* Surfaces, pens, brushes, palettes and device contexts of the platform
+ * layer, with the raster operations and the span writer that every drawing
+ * call ends in.  Shapes are in pl_draw.cpp, blits in pl_blit.cpp.
+ */
+#include "platform/pl_internal.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+/* ---- Surfaces ------------------------------------------------------------ */
+
+PLsurface *PLsurface_create(int width, int height, int bits)
+{
+    if (bits != 32 && bits != 1)
+        return nullptr;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if ((uint64_t)width * (uint64_t)height > (uint64_t)1 << 28)
+        return nullptr;
+    PLsurface *s = (PLsurface *)calloc(1, sizeof(PLsurface));
+    if (!s)
+        return nullptr;
+    s->pixels = (uint32_t *)calloc((size_t)width * height, sizeof(uint32_t));
+    if (!s->pixels) {
+        free(s);
+        return nullptr;
+    }
+    s->width = width;
+    s->height = height;
+    s->bits = bits;
+    s->stride = width;
+    PLsurface_clear_dirty(s);
+    return s;
+}
+
+PLsurface *PLsurface_create_mono(int width, int height, const uint8_t *bits, int bytes_per_row)
+{
+    if (width < 1 || height < 1 || !bits || bytes_per_row * 8 < width)
+        return nullptr;
+    PLsurface *s = PLsurface_create(width, height, 1);
+    if (!s)
+        return nullptr;
+    for (int y = 0; y < height; y++) {
+        const uint8_t *row = bits + (size_t)y * bytes_per_row;
+        for (int x = 0; x < width; x++)
+            s->pixels[(size_t)y * s->stride + x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFF : 0;
+    }
+    return s;
+}
+
+void PLsurface_delete(PLsurface *s)
+{
+    if (!s)
+        return;
+    if (s->selected > 0) {
+        s->doomed = 1;
+        return;
+    }
+    free(s->pixels);
+    free(s);
+}
+
+uint32_t PLsurface_pixel(const PLsurface *s, int x, int y)
+{
+    if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height)
+        return 0;
+    return s->pixels[(size_t)y * s->stride + x];
+}
+
+int PLsurface_bit(const PLsurface *s, int x, int y)
+{
+    return PLsurface_pixel(s, x, y) != 0;
+}
+
+void PLsurface_clear_dirty(PLsurface *s)
+{
+    if (s)
+        s->dirty = PLrect{0, 0, 0, 0};
+}
+
+void pl_dirty(PLsurface *s, int l, int t, int r, int b)
+{
+    if (r <= l || b <= t)
+        return;
+    PLrect &d = s->dirty;
+    if (d.right <= d.left) {
+        d = PLrect{l, t, r, b};
+        return;
+    }
+    d.left = std::min(d.left, l);
+    d.top = std::min(d.top, t);
+    d.right = std::max(d.right, r);
+    d.bottom = std::max(d.bottom, b);
+}
+
+PLsurface *PLsurface_from_dib(const PLdib *dib)
+{
+    if (!dib || !dib->data || dib->width < 1 || dib->height < 1)
+        return nullptr;
+    int bits = dib->bits;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return nullptr;
+    if (bits <= 8 && (!dib->colors || dib->ncolors < 1))
+        return nullptr;
+    int64_t stride = dib->stride > 0 ? dib->stride : (((int64_t)dib->width * bits + 31) / 32) * 4;
+    if (stride * 8 < (int64_t)dib->width * bits)
+        return nullptr;
+    PLsurface *s = PLsurface_create(dib->width, dib->height, 32);
+    if (!s)
+        return nullptr;
+    const uint8_t *data = (const uint8_t *)dib->data;
+    for (int y = 0; y < dib->height; y++) {
+        int row = dib->top_down ? y : dib->height - 1 - y;
+        const uint8_t *p = data + (size_t)row * stride;
+        uint32_t *out = s->pixels + (size_t)y * s->stride;
+        for (int x = 0; x < dib->width; x++) {
+            uint32_t v;
+            if (bits == 24) {
+                v = ((uint32_t)p[3 * x + 2] << 16) | ((uint32_t)p[3 * x + 1] << 8) | p[3 * x];
+            } else if (bits == 32) {
+                v = ((uint32_t)p[4 * x + 2] << 16) | ((uint32_t)p[4 * x + 1] << 8) | p[4 * x];
+            } else {
+                int idx;
+                if (bits == 8)
+                    idx = p[x];
+                else if (bits == 4)
+                    idx = (p[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+                else
+                    idx = (p[x >> 3] >> (7 - (x & 7))) & 1;
+                if (idx >= dib->ncolors)
+                    idx = 0;
+                const PLrgbquad &q = dib->colors[idx];
+                v = ((uint32_t)q.red << 16) | ((uint32_t)q.green << 8) | q.blue;
+            }
+            out[x] = v;
+        }
+    }
+    return s;
+}
+
+/* ---- Raster operations --------------------------------------------------- */
+
+uint32_t pl_rop2(int code, uint32_t p, uint32_t d)
+{
+    uint32_t r;
+    switch (code) {
+    case PL_R2_COPYPEN: r = p; break;
+    case PL_R2_XORPEN: r = p ^ d; break;
+    case PL_R2_NOP: r = d; break;
+    case PL_R2_NOT: r = ~d; break;
+    default: {
+        unsigned t = (unsigned)(code - 1) & 15;
+        r = 0;
+        if (t & 8) r |= p & d;
+        if (t & 4) r |= p & ~d;
+        if (t & 2) r |= ~p & d;
+        if (t & 1) r |= ~p & ~d;
+    }
+    }
+    return r & 0xFFFFFF;
+}
+
+uint32_t pl_rop3(PLrop3 rop, uint32_t p, uint32_t s, uint32_t d)
+{
+    uint32_t r;
+    switch (rop) {
+    case PL_ROP_SRCCOPY: r = s; break;
+    case PL_ROP_SRCAND: r = s & d; break;
+    case PL_ROP_SRCPAINT: r = s | d; break;
+    case PL_ROP_SRCINVERT: r = s ^ d; break;
+    case PL_ROP_NOTSRCCOPY: r = ~s; break;
+    case PL_ROP_MERGECOPY: r = p & s; break;
+    case PL_ROP_PATCOPY: r = p; break;
+    case PL_ROP_DSTINVERT: r = ~d; break;
+    case PL_ROP_PATINVERT: r = p ^ d; break;
+    case PL_ROP_BLACKNESS: r = 0; break;
+    case PL_ROP_WHITENESS: r = 0xFFFFFF; break;
+    default:
+        r = 0;
+        for (int i = 0; i < 8; i++) {
+            if (!(rop & (1 << i)))
+                continue;
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        }
+    }
+    return r & 0xFFFFFF;
+}
+
+/* ---- Objects ------------------------------------------------------------- */
+
+void pl_obj_hold(PLobject *o)
+{
+    if (o)
+        o->selected++;
+}
+
+int pl_obj_release(PLobject *o)
+{
+    if (!o)
+        return 0;
+    if (o->selected > 0)
+        o->selected--;
+    return o->selected == 0 && o->doomed && !o->stock;
+}
+
+static int pl_obj_delete(PLobject *o)
+{
+    if (!o || o->stock)
+        return 0;
+    if (o->selected > 0) {
+        o->doomed = 1;
+        return 0;
+    }
+    return 1;
+}
+
+PLpen *PLpen_create(int style, int width, PLcolor color)
+{
+    PLpendesc d{};
+    d.style = style;
+    d.width = width;
+    d.color = color;
+    d.geometric = width > 1;
+    d.cap = PL_CAP_ROUND;
+    return PLpen_create_ext(&d);
+}
+
+PLpen *PLpen_create_ext(const PLpendesc *d)
+{
+    if (!d || d->style < PL_PS_SOLID || d->style > PL_PS_USERSTYLE)
+        return nullptr;
+    if (d->style == PL_PS_USERSTYLE) {
+        if (d->ndashes < 1 || d->ndashes > 16)
+            return nullptr;
+        uint32_t sum = 0;
+        for (int i = 0; i < d->ndashes; i++)
+            sum += d->dashes[i];
+        if (sum == 0)
+            return nullptr;
+    }
+    PLpen *p = new (std::nothrow) PLpen{};
+    if (!p)
+        return nullptr;
+    p->d = *d;
+    if (p->d.width < 0)
+        p->d.width = 0;
+    if (!p->d.geometric)
+        p->d.width = 1;
+    return p;
+}
+
+void PLpen_delete(PLpen *p)
+{
+    if (p && pl_obj_delete(&p->h))
+        delete p;
+}
+
+int PLpen_describe(const PLpen *p, PLpendesc *out)
+{
+    if (!p || !out)
+        return 0;
+    *out = p->d;
+    return 1;
+}
+
+static PLbrush *pl_brush_new(int kind, PLcolor c)
+{
+    PLbrush *b = new (std::nothrow) PLbrush{};
+    if (b) {
+        b->kind = kind;
+        b->color = c;
+    }
+    return b;
+}
+
+PLbrush *PLbrush_create_solid(PLcolor color)
+{
+    return pl_brush_new(PL_BS_SOLID, color);
+}
+
+PLbrush *PLbrush_create_hatch(int hatch, PLcolor color)
+{
+    if (hatch < PL_HS_HORIZONTAL || hatch > PL_HS_DIAGCROSS)
+        return nullptr;
+    PLbrush *b = pl_brush_new(PL_BS_HATCHED, color);
+    if (b)
+        b->hatch = hatch;
+    return b;
+}
+
+PLbrush *PLbrush_create_pattern(const PLsurface *pattern)
+{
+    if (!pattern)
+        return nullptr;
+    PLsurface *copy = PLsurface_create(pattern->width, pattern->height, pattern->bits);
+    if (!copy)
+        return nullptr;
+    for (int y = 0; y < pattern->height; y++)
+        memcpy(copy->pixels + (size_t)y * copy->stride, pattern->pixels + (size_t)y * pattern->stride,
+               (size_t)pattern->width * 4);
+    PLbrush *b = pl_brush_new(PL_BS_PATTERN, 0);
+    if (!b) {
+        PLsurface_delete(copy);
+        return nullptr;
+    }
+    b->pattern = copy;
+    return b;
+}
+
+void PLbrush_delete(PLbrush *b)
+{
+    if (b && pl_obj_delete(&b->h)) {
+        PLsurface_delete(b->pattern);
+        delete b;
+    }
+}
+
+int PLbrush_kind(const PLbrush *b)
+{
+    return b ? b->kind : PL_BS_NULL;
+}
+
+PLcolor PLbrush_color(const PLbrush *b)
+{
+    return b ? b->color : 0;
+}
+
+PLpen *PLstock_pen(int which)
+{
+    static PLpen pens[3];
+    static bool made = false;
+    if (!made) {
+        const int styles[3] = {PL_PS_SOLID, PL_PS_SOLID, PL_PS_NULL};
+        const PLcolor colors[3] = {PL_RGB(0, 0, 0), PL_RGB(255, 255, 255), 0};
+        for (int i = 0; i < 3; i++) {
+            pens[i].h.stock = 1;
+            pens[i].d.style = styles[i];
+            pens[i].d.width = 1;
+            pens[i].d.color = colors[i];
+        }
+        made = true;
+    }
+    return (which >= 0 && which < 3) ? &pens[which] : nullptr;
+}
+
+PLbrush *PLstock_brush(int which)
+{
+    static PLbrush brushes[4];
+    static bool made = false;
+    if (!made) {
+        const int kinds[4] = {PL_BS_SOLID, PL_BS_SOLID, PL_BS_SOLID, PL_BS_NULL};
+        const PLcolor colors[4] = {PL_RGB(0, 0, 0), PL_RGB(255, 255, 255), PL_RGB(128, 128, 128), 0};
+        for (int i = 0; i < 4; i++) {
+            brushes[i].h.stock = 1;
+            brushes[i].kind = kinds[i];
+            brushes[i].color = colors[i];
+        }
+        made = true;
+    }
+    return (which >= 0 && which < 4) ? &brushes[which] : nullptr;
+}
+
+/* ---- Palettes ------------------------------------------------------------ */
+
+PLpalette *PLpalette_create(const PLpalentry *entries, int count)
+{
+    if (!entries || count < 1 || count > 1024)
+        return nullptr;
+    PLpalette *p = new (std::nothrow) PLpalette{};
+    if (!p)
+        return nullptr;
+    p->entries.assign(entries, entries + count);
+    return p;
+}
+
+void PLpalette_delete(PLpalette *p)
+{
+    if (p && pl_obj_delete(&p->h))
+        delete p;
+}
+
+int PLpalette_size(const PLpalette *p)
+{
+    return p ? (int)p->entries.size() : 0;
+}
+
+int PLpalette_set_entries(PLpalette *p, int start, int n, const PLpalentry *entries)
+{
+    if (!p || !entries || start < 0 || n < 1 || start >= (int)p->entries.size())
+        return 0;
+    n = std::min(n, (int)p->entries.size() - start);
+    std::copy(entries, entries + n, p->entries.begin() + start);
+    return n;
+}
+
+int PLpalette_get_entries(const PLpalette *p, int start, int n, PLpalentry *out)
+{
+    if (!p || !out || start < 0 || n < 1 || start >= (int)p->entries.size())
+        return 0;
+    n = std::min(n, (int)p->entries.size() - start);
+    std::copy(p->entries.begin() + start, p->entries.begin() + start + n, out);
+    return n;
+}
+
+int PLpalette_nearest(const PLpalette *p, PLcolor c)
+{
+    if (!p || p->entries.empty())
+        return -1;
+    int best = 0;
+    long bestd = -1;
+    for (size_t i = 0; i < p->entries.size(); i++) {
+        const PLpalentry &e = p->entries[i];
+        long dr = e.red - PL_RED(c), dg = e.green - PL_GREEN(c), db = e.blue - PL_BLUE(c);
+        long d = dr * dr + dg * dg + db * db;
+        if (bestd < 0 || d < bestd) {
+            bestd = d;
+            best = (int)i;
+        }
+    }
+    return best;
+}
+
+PLpalette *PLstock_palette(void)
+{
+    static const PLpalentry vga[20] = {
+        {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+        {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+        {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+        {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+    static PLpalette *stock = nullptr;
+    if (!stock) {
+        stock = new PLpalette{};
+        stock->h.stock = 1;
+        stock->entries.assign(vga, vga + 20);
+    }
+    return stock;
+}
+
+/* ---- Device contexts ----------------------------------------------------- */
+
+PLdc *pl_dc_make(int kind, PLsurface *s, PLwindow *w)
+{
+    PLdc *dc = new (std::nothrow) PLdc{};
+    if (!dc)
+        return nullptr;
+    dc->kind = kind;
+    dc->window = w;
+    dc->rop2 = PL_R2_COPYPEN;
+    dc->bk_mode = PL_OPAQUE;
+    dc->bk_color = PL_RGB(255, 255, 255);
+    dc->text_color = PL_RGB(0, 0, 0);
+    dc->text_align = PL_TA_LEFT | PL_TA_TOP;
+    dc->arc_dir = PL_AD_COUNTERCLOCKWISE;
+    dc->fill_mode = PL_ALTERNATE;
+    dc->dpi_x = dc->dpi_y = 96;
+    dc->pen = PLstock_pen(PL_BLACK_PEN);
+    dc->brush = PLstock_brush(PL_WHITE_BRUSH);
+    dc->palette = PLstock_palette();
+    dc->font = PLstock_font();
+    if (dc->font)
+        pl_obj_hold(pl_font_header(dc->font));
+    dc->surface = s;
+    if (s)
+        s->selected++;
+    return dc;
+}
+
+static void pl_surface_release(PLsurface *s)
+{
+    if (!s)
+        return;
+    if (s->selected > 0)
+        s->selected--;
+    if (s->selected == 0 && s->doomed)
+        PLsurface_delete(s);
+}
+
+void pl_dc_retarget(PLdc *dc, PLsurface *s)
+{
+    if (s)
+        s->selected++;
+    pl_surface_release(dc->surface);
+    dc->surface = s;
+}
+
+template <class T> static void pl_let_go(T *o)
+{
+    if (o && pl_obj_release(&o->h))
+        delete o;
+}
+
+void pl_dc_free(PLdc *dc)
+{
+    if (!dc)
+        return;
+    pl_let_go(dc->pen);
+    if (dc->brush && pl_obj_release(&dc->brush->h)) {
+        PLsurface_delete(dc->brush->pattern);
+        delete dc->brush;
+    }
+    pl_let_go(dc->palette);
+    if (dc->font && pl_obj_release(pl_font_header(dc->font)))
+        pl_font_free(dc->font);
+    pl_surface_release(dc->surface);
+    if (dc->own_default) {
+        dc->own_default->selected = 0;
+        PLsurface_delete(dc->own_default);
+    }
+    delete dc;
+}
+
+PLdc *PLdc_create_memory(void)
+{
+    PLsurface *s = PLsurface_create(1, 1, 1);
+    if (!s)
+        return nullptr;
+    PLdc *dc = pl_dc_make(PL_DC_MEMORY, s, nullptr);
+    if (!dc) {
+        PLsurface_delete(s);
+        return nullptr;
+    }
+    dc->own_default = s;
+    return dc;
+}
+
+int PLdc_delete(PLdc *dc)
+{
+    if (!dc || dc->kind != PL_DC_MEMORY)
+        return 0;
+    pl_dc_free(dc);
+    return 1;
+}
+
+PLsurface *PLdc_select_surface(PLdc *dc, PLsurface *s)
+{
+    if (!dc || dc->kind != PL_DC_MEMORY || !s)
+        return nullptr;
+    PLsurface *old = dc->surface;
+    s->selected++;
+    if (old)
+        old->selected--;
+    dc->surface = s;
+    if (old && old->selected == 0 && old->doomed && old != dc->own_default) {
+        PLsurface_delete(old);
+        return nullptr;
+    }
+    return old;
+}
+
+PLsurface *PLdc_surface(const PLdc *dc)
+{
+    return dc ? dc->surface : nullptr;
+}
+
+PLwindow *PLdc_window(const PLdc *dc)
+{
+    return dc ? dc->window : nullptr;
+}
+
+/* Selection swaps the holder counts; an object deleted while held goes
+ * when it is let go, so the caller gets null back for it. */
+template <class T> static T *pl_swap(T *&slot, T *obj)
+{
+    T *old = slot;
+    pl_obj_hold(&obj->h);
+    slot = obj;
+    if (old && pl_obj_release(&old->h)) {
+        delete old;
+        return nullptr;
+    }
+    return old;
+}
+
+PLpen *PLdc_select_pen(PLdc *dc, PLpen *p)
+{
+    return (dc && p) ? pl_swap(dc->pen, p) : nullptr;
+}
+
+PLbrush *PLdc_select_brush(PLdc *dc, PLbrush *b)
+{
+    if (!dc || !b)
+        return nullptr;
+    PLbrush *old = dc->brush;
+    pl_obj_hold(&b->h);
+    dc->brush = b;
+    if (old && pl_obj_release(&old->h)) {
+        PLsurface_delete(old->pattern);
+        delete old;
+        return nullptr;
+    }
+    return old;
+}
+
+PLfont *PLdc_select_font(PLdc *dc, PLfont *f)
+{
+    if (!dc || !f)
+        return nullptr;
+    PLfont *old = dc->font;
+    pl_obj_hold(pl_font_header(f));
+    dc->font = f;
+    if (old && pl_obj_release(pl_font_header(old))) {
+        pl_font_free(old);
+        return nullptr;
+    }
+    return old;
+}
+
+PLpalette *PLdc_select_palette(PLdc *dc, PLpalette *p, int background)
+{
+    (void)background;  /* true colour: foreground and background palettes map alike */
+    return (dc && p) ? pl_swap(dc->palette, p) : nullptr;
+}
+
+PLpen *PLdc_pen(const PLdc *dc) { return dc ? dc->pen : nullptr; }
+PLbrush *PLdc_brush(const PLdc *dc) { return dc ? dc->brush : nullptr; }
+PLfont *PLdc_font(const PLdc *dc) { return dc ? dc->font : nullptr; }
+PLpalette *PLdc_palette(const PLdc *dc) { return dc ? dc->palette : nullptr; }
+
+int PLdc_realize_palette(PLdc *dc)
+{
+    return (dc && dc->palette) ? (int)dc->palette->entries.size() : 0;
+}
+
+int PLdc_set_rop2(PLdc *dc, int rop2)
+{
+    if (!dc || rop2 < PL_R2_BLACK || rop2 > PL_R2_WHITE)
+        return 0;
+    int old = dc->rop2;
+    dc->rop2 = rop2;
+    return old;
+}
+
+int PLdc_rop2(const PLdc *dc) { return dc ? dc->rop2 : 0; }
+
+int PLdc_set_bk_mode(PLdc *dc, int mode)
+{
+    if (!dc || (mode != PL_TRANSPARENT && mode != PL_OPAQUE))
+        return 0;
+    int old = dc->bk_mode;
+    dc->bk_mode = mode;
+    return old;
+}
+
+PLcolor PLdc_set_bk_color(PLdc *dc, PLcolor c)
+{
+    if (!dc)
+        return PL_CLR_INVALID;
+    PLcolor old = dc->bk_color;
+    dc->bk_color = c;
+    return old;
+}
+
+PLcolor PLdc_bk_color(const PLdc *dc) { return dc ? dc->bk_color : PL_CLR_INVALID; }
+
+PLcolor PLdc_set_text_color(PLdc *dc, PLcolor c)
+{
+    if (!dc)
+        return PL_CLR_INVALID;
+    PLcolor old = dc->text_color;
+    dc->text_color = c;
+    return old;
+}
+
+PLcolor PLdc_text_color(const PLdc *dc) { return dc ? dc->text_color : PL_CLR_INVALID; }
+
+int PLdc_set_text_align(PLdc *dc, int align)
+{
+    if (!dc)
+        return 0;
+    int old = dc->text_align;
+    dc->text_align = align;
+    return old;
+}
+
+int PLdc_set_arc_direction(PLdc *dc, int dir)
+{
+    if (!dc || (dir != PL_AD_COUNTERCLOCKWISE && dir != PL_AD_CLOCKWISE))
+        return 0;
+    int old = dc->arc_dir;
+    dc->arc_dir = dir;
+    return old;
+}
+
+int PLdc_set_fill_mode(PLdc *dc, int mode)
+{
+    if (!dc || (mode != PL_ALTERNATE && mode != PL_WINDING))
+        return 0;
+    int old = dc->fill_mode;
+    dc->fill_mode = mode;
+    return old;
+}
+
+PLpoint PLdc_set_brush_origin(PLdc *dc, int x, int y)
+{
+    if (!dc)
+        return PLpoint{0, 0};
+    PLpoint old = dc->brush_org;
+    dc->brush_org = PLpoint{x, y};
+    return old;
+}
+
+int PLdc_set_clip(PLdc *dc, const PLrect *r)
+{
+    if (!dc)
+        return 0;
+    if (!r) {
+        dc->has_clip = 0;
+        return 1;
+    }
+    if (r->right < r->left || r->bottom < r->top)
+        return 0;
+    dc->has_clip = 1;
+    dc->clip = *r;
+    return 1;
+}
+
+int PLdc_clip(const PLdc *dc, PLrect *out)
+{
+    if (!dc)
+        return 0;
+    if (out) {
+        if (dc->has_clip)
+            *out = dc->clip;
+        else
+            *out = PLrect{0, 0, dc->surface ? dc->surface->width : 0, dc->surface ? dc->surface->height : 0};
+    }
+    return dc->has_clip;
+}
+
+PLpoint PLdc_move_to(PLdc *dc, int x, int y)
+{
+    if (!dc)
+        return PLpoint{0, 0};
+    PLpoint old = dc->cur;
+    dc->cur = PLpoint{x, y};
+    return old;
+}
+
+PLpoint PLdc_current_point(const PLdc *dc)
+{
+    return dc ? dc->cur : PLpoint{0, 0};
+}
+
+int pl_dc_bounds(const PLdc *dc, PLrect *out)
+{
+    if (!dc || !dc->surface)
+        return 0;
+    PLrect b{0, 0, dc->surface->width, dc->surface->height};
+    if (dc->has_clip) {
+        b.left = std::max(b.left, dc->clip.left);
+        b.top = std::max(b.top, dc->clip.top);
+        b.right = std::min(b.right, dc->clip.right);
+        b.bottom = std::min(b.bottom, dc->clip.bottom);
+    }
+    *out = b;
+    return b.right > b.left && b.bottom > b.top;
+}
+
+int PLdc_caps(const PLdc *dc, int which)
+{
+    if (!dc)
+        return 0;
+    int mono = dc->surface && dc->surface->bits == 1;
+    switch (which) {
+    case PL_CAP_BITSPIXEL: return mono ? 1 : 32;
+    case PL_CAP_PLANES: return 1;
+    case PL_CAP_PALETTE_DEVICE: return 0;
+    case PL_CAP_SIZEPALETTE: return 0;
+    case PL_CAP_COLORRES: return mono ? 1 : 24;
+    case PL_CAP_LOGPIXELSX: return dc->dpi_x;
+    case PL_CAP_LOGPIXELSY: return dc->dpi_y;
+    case PL_CAP_HORZRES: return dc->surface ? dc->surface->width : 0;
+    case PL_CAP_VERTRES: return dc->surface ? dc->surface->height : 0;
+    }
+    return 0;
+}
+
+static uint32_t pl_to_mono(uint32_t pixel)
+{
+    int sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    return sum >= 384 ? 0xFFFFFF : 0;
+}
+
+uint32_t pl_resolve(const PLdc *dc, PLcolor c)
+{
+    uint32_t kind = c >> 24;
+    uint32_t pixel;
+    if (kind == 1) {
+        unsigned idx = c & 0xFFFF;
+        const PLpalette *p = dc->palette ? dc->palette : PLstock_palette();
+        if (idx >= p->entries.size())
+            idx = 0;
+        const PLpalentry &e = p->entries[idx];
+        pixel = ((uint32_t)e.red << 16) | ((uint32_t)e.green << 8) | e.blue;
+    } else {
+        pixel = PL_PIXEL_OF(c);
+    }
+    if (dc->surface && dc->surface->bits == 1)
+        pixel = pl_to_mono(pixel);
+    return pixel;
+}
+
+uint32_t PLdc_pixel_of(const PLdc *dc, PLcolor c)
+{
+    return dc ? pl_resolve(dc, c) : 0;
+}
+
+/* ---- Inks and spans ------------------------------------------------------ */
+
+/* The six hatches, rows top to bottom, most significant bit leftmost. */
+static const uint8_t pl_hatch_bits[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  /* horizontal */
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  /* vertical */
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  /* forward diagonal, top-left to bottom-right */
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  /* backward diagonal */
+    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},  /* cross */
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  /* diagonal cross */
+};
+
+PLink pl_solid_ink(uint32_t pixel)
+{
+    PLink k{};
+    k.kind = 1;
+    k.pixel = pixel;
+    return k;
+}
+
+PLink pl_brush_ink(const PLdc *dc, const PLbrush *b)
+{
+    PLink k{};
+    if (!b || b->kind == PL_BS_NULL)
+        return k;
+    k.org = dc->brush_org;
+    k.to_mono = dc->surface && dc->surface->bits == 1;
+    switch (b->kind) {
+    case PL_BS_SOLID:
+        return pl_solid_ink(pl_resolve(dc, b->color));
+    case PL_BS_HATCHED:
+        k.kind = 2;
+        k.pixel = pl_resolve(dc, b->color);
+        k.back = pl_resolve(dc, dc->bk_color);
+        k.opaque = dc->bk_mode == PL_OPAQUE;
+        k.hatch = b->hatch;
+        return k;
+    case PL_BS_PATTERN:
+        k.kind = 3;
+        k.pat = b->pattern;
+        k.mono_pat = b->pattern->bits == 1;
+        k.fore = pl_resolve(dc, dc->text_color);
+        k.back = pl_resolve(dc, dc->bk_color);
+        return k;
+    }
+    return k;
+}
+
+static inline int pl_mod(int a, int m)
+{
+    int r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+/* The ink's pixel at (x, y); 0 in *skip means draw. */
+uint32_t pl_ink_at(const PLink &k, int x, int y, int *skip)
+{
+    *skip = 0;
+    if (k.kind == 2) {
+        int bx = pl_mod(x - k.org.x, 8), by = pl_mod(y - k.org.y, 8);
+        if (pl_hatch_bits[k.hatch][by] & (0x80 >> bx))
+            return k.pixel;
+        if (!k.opaque)
+            *skip = 1;
+        return k.back;
+    }
+    if (k.kind == 3) {
+        int px = pl_mod(x - k.org.x, k.pat->width), py = pl_mod(y - k.org.y, k.pat->height);
+        uint32_t v = k.pat->pixels[(size_t)py * k.pat->stride + px];
+        if (k.mono_pat)
+            return v ? k.back : k.fore;
+        return k.to_mono ? pl_to_mono(v) : v;
+    }
+    if (k.kind == 0)
+        *skip = 1;
+    return k.pixel;
+}
+
+void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2)
+{
+    if (x1 <= x0 || ink.kind == 0 || rop2 == PL_R2_NOP)
+        return;
+    uint32_t *row = s->pixels + (size_t)y * s->stride;
+    pl_dirty(s, x0, y, x1, y + 1);
+    if (ink.kind == 1) {
+        uint32_t p = ink.pixel;
+        if (rop2 == PL_R2_COPYPEN) {
+            std::fill(row + x0, row + x1, p);
+        } else if (rop2 == PL_R2_XORPEN) {
+            for (int x = x0; x < x1; x++)
+                row[x] ^= p;
+        } else {
+            for (int x = x0; x < x1; x++)
+                row[x] = pl_rop2(rop2, p, row[x]);
+        }
+        if (s->bits == 1)
+            for (int x = x0; x < x1; x++)
+                row[x] = pl_to_mono(row[x]);
+        return;
+    }
+    for (int x = x0; x < x1; x++) {
+        int skip;
+        uint32_t p = pl_ink_at(ink, x, y, &skip);
+        if (skip)
+            continue;
+        uint32_t v = pl_rop2(rop2, p, row[x]);
+        row[x] = s->bits == 1 ? pl_to_mono(v) : v;
+    }
+}
+
+/* ---- Pixels and rectangles ----------------------------------------------- */
+
+PLcolor PLdc_set_pixel(PLdc *dc, int x, int y, PLcolor c)
+{
+    PLrect b;
+    if (!pl_dc_bounds(dc, &b) || x < b.left || x >= b.right || y < b.top || y >= b.bottom)
+        return PL_CLR_INVALID;
+    uint32_t p = pl_resolve(dc, c);
+    dc->surface->pixels[(size_t)y * dc->surface->stride + x] = p;
+    pl_dirty(dc->surface, x, y, x + 1, y + 1);
+    return PL_COLOR_OF_PIXEL(p);
+}
+
+PLcolor PLdc_get_pixel(const PLdc *dc, int x, int y)
+{
+    if (!dc || !dc->surface || x < 0 || y < 0 || x >= dc->surface->width || y >= dc->surface->height)
+        return PL_CLR_INVALID;
+    return PL_COLOR_OF_PIXEL(dc->surface->pixels[(size_t)y * dc->surface->stride + x]);
+}
+
+int PLdc_fill_rect(PLdc *dc, const PLrect *r, PLbrush *br)
+{
+    PLrect b;
+    if (!r || !br || !pl_dc_bounds(dc, &b))
+        return 0;
+    int l = std::max(r->left, b.left), t = std::max(r->top, b.top);
+    int rr = std::min(r->right, b.right), bb = std::min(r->bottom, b.bottom);
+    PLink ink = pl_brush_ink(dc, br);
+    for (int y = t; y < bb; y++)
+        pl_span(dc->surface, y, l, rr, ink, PL_R2_COPYPEN);
+    return 1;
+}

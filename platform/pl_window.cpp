@@ -1,0 +1,845 @@
+/* Windows and the message queue of the platform layer.  Every window is a
+ * framebuffer with a context; with an X display it is also an X window (its
+ * own, or one adopted by id) that receives the framebuffer's dirty parts
+ * with XPutImage, and whose X events are turned into queue messages when
+ * the queue is peeked.  Without a display the queue holds only what was
+ * posted and the paints that invalidation asks for.
+ */
+#include "platform/pl_window.h"
+#include "platform/pl_internal.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <string>
+#include <vector>
+
+struct PLwindow {
+    int x = 0, y = 0, w = 1, h = 1;
+    std::string title;
+    PLwndproc proc = nullptr;
+    void *user = nullptr;
+    PLcolor bg = PL_RGB(255, 255, 255);
+    PLsurface *surface = nullptr;
+    PLdc *dc = nullptr;
+    bool has_update = false;
+    PLrect update{};
+    bool visible = false;
+    bool iconic = false;
+    int ptr_x = 0, ptr_y = 0;
+    /* X side */
+    Window xwin = 0;
+    bool foreign = false;
+    bool selected_input = false;
+    GC gc = nullptr;
+    XImage *image = nullptr;
+};
+
+namespace {
+
+Display *dpy = nullptr;
+bool headless_forced = false;
+bool display_tried = false;
+Atom wm_delete = 0, wm_protocols = 0;
+std::vector<PLwindow *> windows;
+std::deque<PLmsg> queue;
+PLwindow *focus_window = nullptr;
+bool keys[256];
+
+int x_error(Display *, XErrorEvent *)
+{
+    return 0;  /* errors of adopted or vanished windows are not fatal */
+}
+
+bool visual_ok()
+{
+    int scr = DefaultScreen(dpy);
+    Visual *v = DefaultVisual(dpy, scr);
+    int depth = DefaultDepth(dpy, scr);
+    return (depth == 24 || depth == 32) && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
+}
+
+/* The display to put new windows on, opened on first need. */
+Display *display_for_new()
+{
+    if (headless_forced)
+        return nullptr;
+    if (!dpy && !display_tried) {
+        display_tried = true;
+        PLdisplay_open(nullptr);
+    }
+    return (dpy && visual_ok()) ? dpy : nullptr;
+}
+
+void make_image(PLwindow *w)
+{
+    if (!dpy || !w->xwin)
+        return;
+    if (w->image) {
+        w->image->data = nullptr;
+        XDestroyImage(w->image);
+        w->image = nullptr;
+    }
+    int scr = DefaultScreen(dpy);
+    w->image = XCreateImage(dpy, DefaultVisual(dpy, scr), DefaultDepth(dpy, scr), ZPixmap, 0,
+                            (char *)w->surface->pixels, (unsigned)w->surface->width, (unsigned)w->surface->height, 32,
+                            w->surface->stride * 4);
+}
+
+void drop_x(PLwindow *w)
+{
+    if (w->image) {
+        w->image->data = nullptr;
+        XDestroyImage(w->image);
+        w->image = nullptr;
+    }
+    if (dpy && w->gc)
+        XFreeGC(dpy, w->gc);
+    w->gc = nullptr;
+    if (dpy && w->xwin) {
+        if (!w->foreign)
+            XDestroyWindow(dpy, w->xwin);
+        else if (w->selected_input)
+            XSelectInput(dpy, w->xwin, NoEventMask);
+    }
+    w->xwin = 0;
+}
+
+/* Gives the window a framebuffer of the new size, keeping what fits. */
+void resize_surface(PLwindow *w, int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (w->surface && w->surface->width == width && w->surface->height == height)
+        return;
+    PLsurface *s = PLsurface_create(width, height, 32);
+    if (!s)
+        return;
+    s->window = w;
+    std::fill(s->pixels, s->pixels + (size_t)width * height, PL_PIXEL_OF(w->bg));
+    PLsurface *old = w->surface;
+    if (old) {
+        int cw = std::min(width, old->width), ch = std::min(height, old->height);
+        for (int y = 0; y < ch; y++)
+            memcpy(s->pixels + (size_t)y * s->stride, old->pixels + (size_t)y * old->stride, (size_t)cw * 4);
+    }
+    w->surface = s;
+    if (w->dc)
+        pl_dc_retarget(w->dc, s);
+    if (old) {
+        old->window = nullptr;
+        PLsurface_delete(old);
+    }
+    w->w = width;
+    w->h = height;
+    make_image(w);
+}
+
+void post_input(PLwindow *w, uint32_t msg, uintptr_t wp, intptr_t lp)
+{
+    PLmsg m{};
+    m.window = w;
+    m.message = msg;
+    m.wparam = wp;
+    m.lparam = lp;
+    m.time = PLtick_count();
+    m.pt_x = w->x + w->ptr_x;
+    m.pt_y = w->y + w->ptr_y;
+    queue.push_back(m);
+}
+
+PLwindow *window_of(Window xw)
+{
+    for (PLwindow *w : windows)
+        if (w->xwin == xw)
+            return w;
+    return nullptr;
+}
+
+uintptr_t mouse_state(unsigned state)
+{
+    uintptr_t s = 0;
+    if (state & Button1Mask) s |= PL_MK_LBUTTON;
+    if (state & Button2Mask) s |= PL_MK_MBUTTON;
+    if (state & Button3Mask) s |= PL_MK_RBUTTON;
+    if (state & ShiftMask) s |= PL_MK_SHIFT;
+    if (state & ControlMask) s |= PL_MK_CONTROL;
+    return s;
+}
+
+void note_state(unsigned state)
+{
+    keys[PL_VK_SHIFT] = state & ShiftMask;
+    keys[PL_VK_CONTROL] = state & ControlMask;
+    keys[PL_VK_LBUTTON] = state & Button1Mask;
+    keys[PL_VK_MBUTTON] = state & Button2Mask;
+    keys[PL_VK_RBUTTON] = state & Button3Mask;
+}
+
+intptr_t pack(int x, int y)
+{
+    return (intptr_t)(((uint32_t)(uint16_t)x) | ((uint32_t)(uint16_t)y << 16));
+}
+
+int special_vk(KeySym ks)
+{
+    struct { KeySym ks; int vk; } const table[] = {
+        {XK_Clear, PL_VK_CLEAR}, {XK_Prior, PL_VK_PRIOR}, {XK_Next, PL_VK_NEXT}, {XK_End, PL_VK_END},
+        {XK_Home, PL_VK_HOME},   {XK_Left, PL_VK_LEFT},   {XK_Up, PL_VK_UP},     {XK_Right, PL_VK_RIGHT},
+        {XK_Down, PL_VK_DOWN},   {XK_Insert, PL_VK_INSERT}, {XK_Delete, PL_VK_DELETE},
+        {XK_Shift_L, PL_VK_SHIFT}, {XK_Shift_R, PL_VK_SHIFT}, {XK_Control_L, PL_VK_CONTROL},
+        {XK_Control_R, PL_VK_CONTROL},
+    };
+    for (const auto &e : table)
+        if (e.ks == ks)
+            return e.vk;
+    if (ks >= XK_F1 && ks <= XK_F24)
+        return PL_VK_F1 + (int)(ks - XK_F1);
+    return 0;
+}
+
+void convert_x_event(XEvent &ev)
+{
+    PLwindow *w = window_of(ev.xany.window);
+    if (!w)
+        return;
+    switch (ev.type) {
+    case Expose: {
+        XPutImage(dpy, w->xwin, w->gc, w->image, ev.xexpose.x, ev.xexpose.y, ev.xexpose.x, ev.xexpose.y,
+                  (unsigned)ev.xexpose.width, (unsigned)ev.xexpose.height);
+        PLrect r{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height};
+        PLwindow_invalidate(w, &r, 0);
+        break;
+    }
+    case ConfigureNotify:
+        if (ev.xconfigure.send_event) {
+            w->x = ev.xconfigure.x;
+            w->y = ev.xconfigure.y;
+        }
+        if (ev.xconfigure.width != w->w || ev.xconfigure.height != w->h) {
+            int ow = w->w, oh = w->h;
+            resize_surface(w, ev.xconfigure.width, ev.xconfigure.height);
+            if (w->w > ow || w->h > oh)
+                PLwindow_invalidate(w, nullptr, 0);
+            PLsend_message(w, PL_WM_SIZE, PL_SIZE_RESTORED, pack(w->w, w->h));
+        }
+        break;
+    case MapNotify:
+        w->iconic = false;
+        break;
+    case UnmapNotify:
+        if (!w->foreign && w->visible)
+            w->iconic = true;
+        break;
+    case ButtonPress:
+    case ButtonRelease: {
+        unsigned b = ev.xbutton.button;
+        if (b < 1 || b > 3)
+            break;
+        note_state(ev.xbutton.state);
+        w->ptr_x = ev.xbutton.x;
+        w->ptr_y = ev.xbutton.y;
+        static const uint32_t down[3] = {PL_WM_LBUTTONDOWN, PL_WM_MBUTTONDOWN, PL_WM_RBUTTONDOWN};
+        static const unsigned mask[3] = {Button1Mask, Button2Mask, Button3Mask};
+        unsigned state = ev.xbutton.state;
+        /* X gives the state before the event; the message carries it after. */
+        if (ev.type == ButtonPress)
+            state |= mask[b - 1];
+        else
+            state &= ~mask[b - 1];
+        uint32_t msg = down[b - 1] + (ev.type == ButtonPress ? 0 : 1);
+        post_input(w, msg, mouse_state(state), pack(ev.xbutton.x, ev.xbutton.y));
+        break;
+    }
+    case MotionNotify:
+        note_state(ev.xmotion.state);
+        w->ptr_x = ev.xmotion.x;
+        w->ptr_y = ev.xmotion.y;
+        post_input(w, PL_WM_MOUSEMOVE, mouse_state(ev.xmotion.state), pack(ev.xmotion.x, ev.xmotion.y));
+        break;
+    case KeyPress:
+    case KeyRelease: {
+        note_state(ev.xkey.state);
+        char buf[16];
+        KeySym ks = 0;
+        int n = XLookupString(&ev.xkey, buf, sizeof buf, &ks, nullptr);
+        int vk = special_vk(ks);
+        if (vk == PL_VK_SHIFT || vk == PL_VK_CONTROL)
+            keys[vk] = ev.type == KeyPress;
+        if (ev.type == KeyRelease) {
+            post_input(w, PL_WM_KEYUP, (uintptr_t)vk, 0);
+            break;
+        }
+        if (!vk && n > 0 && (uint8_t)buf[0] >= 'a' && (uint8_t)buf[0] <= 'z')
+            vk = buf[0] - 'a' + 'A';
+        else if (!vk && n > 0)
+            vk = (uint8_t)buf[0];
+        post_input(w, PL_WM_KEYDOWN, (uintptr_t)vk, 0);
+        if (!special_vk(ks) || vk == PL_VK_DELETE)
+            for (int i = 0; i < n && vk != PL_VK_DELETE; i++)
+                post_input(w, PL_WM_CHAR, (uint8_t)buf[i], 1);
+        break;
+    }
+    case FocusIn:
+        focus_window = w;
+        post_input(w, PL_WM_ACTIVATE, 1, 0);
+        break;
+    case FocusOut:
+        post_input(w, PL_WM_ACTIVATE, 0, 0);
+        break;
+    case ClientMessage:
+        if ((Atom)ev.xclient.message_type == wm_protocols && (Atom)ev.xclient.data.l[0] == wm_delete)
+            post_input(w, PL_WM_CLOSE, 0, 0);
+        break;
+    }
+}
+
+void flush_all(bool wait)
+{
+    for (PLwindow *w : windows)
+        PLwindow_flush(w);
+    if (dpy) {
+        if (wait)
+            XSync(dpy, False);
+        else
+            XFlush(dpy);
+    }
+}
+
+void pump_x()
+{
+    if (!dpy)
+        return;
+    flush_all(false);
+    while (XPending(dpy) > 0) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        convert_x_event(ev);
+    }
+}
+
+const long x_event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+
+} // namespace
+
+/* ---- The display --------------------------------------------------------- */
+
+int PLdisplay_open(const char *name)
+{
+    if (dpy)
+        return 1;
+    const char *n = name ? name : getenv("DISPLAY");
+    if (!n || !*n)
+        return 0;
+    dpy = XOpenDisplay(n);
+    if (!dpy)
+        return 0;
+    XSetErrorHandler(x_error);
+    wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    headless_forced = false;
+    return 1;
+}
+
+void PLdisplay_close(void)
+{
+    if (!dpy)
+        return;
+    for (PLwindow *w : windows)
+        drop_x(w);
+    XCloseDisplay(dpy);
+    dpy = nullptr;
+    display_tried = false;
+}
+
+void PLdisplay_set_headless(int on)
+{
+    headless_forced = on != 0;
+}
+
+int PLdisplay_connected(void)
+{
+    return dpy != nullptr;
+}
+
+void PLdisplay_size(int *w, int *h)
+{
+    int ww = 1280, hh = 1024;
+    if (dpy) {
+        ww = DisplayWidth(dpy, DefaultScreen(dpy));
+        hh = DisplayHeight(dpy, DefaultScreen(dpy));
+    }
+    if (w) *w = ww;
+    if (h) *h = hh;
+}
+
+int PLflush(void)
+{
+    flush_all(true);
+    return 1;
+}
+
+uint32_t PLtick_count(void)
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint32_t)((uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u);
+}
+
+/* ---- Windows ------------------------------------------------------------- */
+
+static PLwindow *window_new(int width, int height, PLcolor bg)
+{
+    PLwindow *w = new (std::nothrow) PLwindow;
+    if (!w)
+        return nullptr;
+    w->bg = bg;
+    resize_surface(w, width, height);
+    if (!w->surface) {
+        delete w;
+        return nullptr;
+    }
+    w->dc = pl_dc_make(PL_DC_WINDOW, w->surface, w);
+    if (!w->dc) {
+        PLsurface_delete(w->surface);
+        delete w;
+        return nullptr;
+    }
+    windows.push_back(w);
+    return w;
+}
+
+PLwindow *PLwindow_create(const PLwindowdesc *d)
+{
+    PLwindowdesc def{};
+    if (!d) {
+        def.width = 640;
+        def.height = 480;
+        def.background = PL_RGB(255, 255, 255);
+        d = &def;
+    }
+    PLwindow *w = window_new(d->width, d->height, d->background);
+    if (!w)
+        return nullptr;
+    w->x = d->x;
+    w->y = d->y;
+    w->title = d->title ? d->title : "";
+    w->proc = d->proc;
+    w->user = d->user;
+    if (Display *x = display_for_new()) {
+        int scr = DefaultScreen(x);
+        XSetWindowAttributes a{};
+        a.background_pixel = PL_PIXEL_OF(d->background);
+        a.event_mask = x_event_mask;
+        w->xwin = XCreateWindow(x, RootWindow(x, scr), w->x, w->y, (unsigned)w->w, (unsigned)w->h, 0,
+                                DefaultDepth(x, scr), InputOutput, DefaultVisual(x, scr), CWBackPixel | CWEventMask,
+                                &a);
+        if (w->xwin) {
+            XStoreName(x, w->xwin, w->title.c_str());
+            XSetWMProtocols(x, w->xwin, &wm_delete, 1);
+            XSizeHints hints{};
+            hints.flags = PPosition | PSize;
+            hints.x = w->x;
+            hints.y = w->y;
+            hints.width = w->w;
+            hints.height = w->h;
+            XSetWMNormalHints(x, w->xwin, &hints);
+            w->gc = XCreateGC(x, w->xwin, 0, nullptr);
+            make_image(w);
+        }
+    }
+    PLwindow_invalidate(w, nullptr, 1);
+    return w;
+}
+
+PLwindow *PLwindow_adopt_x(unsigned long xid, PLwndproc proc, int select_input)
+{
+    if (!dpy && !headless_forced)
+        PLdisplay_open(nullptr);
+    if (!dpy || !xid || !visual_ok())
+        return nullptr;
+    XWindowAttributes at{};
+    if (!XGetWindowAttributes(dpy, (Window)xid, &at))
+        return nullptr;
+    PLwindow *w = window_new(at.width, at.height, PL_RGB(255, 255, 255));
+    if (!w)
+        return nullptr;
+    w->proc = proc;
+    w->xwin = (Window)xid;
+    w->foreign = true;
+    w->visible = at.map_state == IsViewable;
+    w->x = at.x;
+    w->y = at.y;
+    w->gc = XCreateGC(dpy, w->xwin, 0, nullptr);
+    make_image(w);
+    if (select_input) {
+        XSelectInput(dpy, w->xwin, x_event_mask);
+        w->selected_input = true;
+    }
+    PLwindow_invalidate(w, nullptr, 1);
+    return w;
+}
+
+int PLwindow_valid(const PLwindow *w)
+{
+    return w && std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+int PLwindow_destroy(PLwindow *w)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    windows.erase(std::find(windows.begin(), windows.end(), w));
+    queue.erase(std::remove_if(queue.begin(), queue.end(), [w](const PLmsg &m) { return m.window == w; }),
+                queue.end());
+    if (focus_window == w)
+        focus_window = nullptr;
+    drop_x(w);
+    if (dpy)
+        XFlush(dpy);
+    w->surface->window = nullptr;
+    pl_dc_free(w->dc);
+    PLsurface_delete(w->surface);
+    delete w;
+    return 1;
+}
+
+int PLwindow_move(PLwindow *w, int x, int y, int width, int height, int repaint)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    int ow = w->w, oh = w->h;
+    w->x = x;
+    w->y = y;
+    if (dpy && w->xwin && !w->foreign)
+        XMoveResizeWindow(dpy, w->xwin, x, y, (unsigned)width, (unsigned)height);
+    bool resized = width != ow || height != oh;
+    if (resized) {
+        resize_surface(w, width, height);
+        if (width > ow) {
+            PLrect r{ow, 0, width, height};
+            PLwindow_invalidate(w, &r, 0);
+        }
+        if (height > oh) {
+            PLrect r{0, oh, width, height};
+            PLwindow_invalidate(w, &r, 0);
+        }
+        PLsend_message(w, PL_WM_SIZE, PL_SIZE_RESTORED, pack(w->w, w->h));
+    }
+    if (repaint)
+        PLwindow_invalidate(w, nullptr, 1);
+    return 1;
+}
+
+int PLwindow_rect(const PLwindow *w, PLrect *out)
+{
+    if (!PLwindow_valid(w) || !out)
+        return 0;
+    *out = PLrect{w->x, w->y, w->x + w->w, w->y + w->h};
+    return 1;
+}
+
+void PLwindow_client_size(const PLwindow *w, int *width, int *height)
+{
+    bool ok = PLwindow_valid(w);
+    if (width) *width = ok ? w->w : 0;
+    if (height) *height = ok ? w->h : 0;
+}
+
+int PLwindow_set_title(PLwindow *w, const char *title)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    w->title = title ? title : "";
+    if (dpy && w->xwin && !w->foreign)
+        XStoreName(dpy, w->xwin, w->title.c_str());
+    return 1;
+}
+
+const char *PLwindow_title(const PLwindow *w)
+{
+    return PLwindow_valid(w) ? w->title.c_str() : "";
+}
+
+int PLwindow_show(PLwindow *w, int visible)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    int was = w->visible;
+    w->visible = visible != 0;
+    if (visible)
+        w->iconic = false;
+    if (dpy && w->xwin && !w->foreign) {
+        if (visible)
+            XMapRaised(dpy, w->xwin);
+        else
+            XUnmapWindow(dpy, w->xwin);
+        XFlush(dpy);
+    }
+    return was;
+}
+
+int PLwindow_is_iconic(const PLwindow *w)
+{
+    return PLwindow_valid(w) && w->iconic;
+}
+
+int PLwindow_set_focus(PLwindow *w)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    focus_window = w;
+    return 1;
+}
+
+PLwindow *PLwindow_focus(void)
+{
+    return focus_window;
+}
+
+PLdc *PLwindow_dc(PLwindow *w)
+{
+    return PLwindow_valid(w) ? w->dc : nullptr;
+}
+
+PLsurface *PLwindow_surface(PLwindow *w)
+{
+    return PLwindow_valid(w) ? w->surface : nullptr;
+}
+
+void *PLwindow_user(const PLwindow *w)
+{
+    return PLwindow_valid(w) ? w->user : nullptr;
+}
+
+void PLwindow_set_user(PLwindow *w, void *user)
+{
+    if (PLwindow_valid(w))
+        w->user = user;
+}
+
+PLwndproc PLwindow_set_proc(PLwindow *w, PLwndproc proc)
+{
+    if (!PLwindow_valid(w))
+        return nullptr;
+    PLwndproc old = w->proc;
+    w->proc = proc;
+    return old;
+}
+
+unsigned long PLwindow_xid(const PLwindow *w)
+{
+    return PLwindow_valid(w) ? (unsigned long)w->xwin : 0;
+}
+
+PLwindow *PLwindow_of_xid(unsigned long xid)
+{
+    return xid ? window_of((Window)xid) : nullptr;
+}
+
+int PLwindow_invalidate(PLwindow *w, const PLrect *r, int erase)
+{
+    (void)erase;
+    if (!PLwindow_valid(w))
+        return 0;
+    PLrect a = r ? *r : PLrect{0, 0, w->w, w->h};
+    a.left = std::max(a.left, 0);
+    a.top = std::max(a.top, 0);
+    a.right = std::min(a.right, w->w);
+    a.bottom = std::min(a.bottom, w->h);
+    if (a.right <= a.left || a.bottom <= a.top)
+        return 1;
+    if (!w->has_update) {
+        w->update = a;
+        w->has_update = true;
+    } else {
+        w->update.left = std::min(w->update.left, a.left);
+        w->update.top = std::min(w->update.top, a.top);
+        w->update.right = std::max(w->update.right, a.right);
+        w->update.bottom = std::max(w->update.bottom, a.bottom);
+    }
+    return 1;
+}
+
+int PLwindow_update_rect(const PLwindow *w, PLrect *out)
+{
+    if (!PLwindow_valid(w) || !w->has_update)
+        return 0;
+    if (out)
+        *out = w->update;
+    return 1;
+}
+
+int PLwindow_validate(PLwindow *w, const PLrect *r)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    /* The update area is one rectangle: a part taken out leaves the
+     * smallest rectangle around the rest. */
+    if (!r || (r->left <= w->update.left && r->top <= w->update.top && r->right >= w->update.right &&
+               r->bottom >= w->update.bottom)) {
+        w->has_update = false;
+        return 1;
+    }
+    PLrect &u = w->update;
+    if (r->top <= u.top && r->bottom >= u.bottom) {
+        if (r->left <= u.left && r->right > u.left) u.left = r->right;
+        else if (r->right >= u.right && r->left < u.right) u.right = r->left;
+    } else if (r->left <= u.left && r->right >= u.right) {
+        if (r->top <= u.top && r->bottom > u.top) u.top = r->bottom;
+        else if (r->bottom >= u.bottom && r->top < u.bottom) u.bottom = r->top;
+    }
+    if (u.right <= u.left || u.bottom <= u.top)
+        w->has_update = false;
+    return 1;
+}
+
+int PLwindow_flush(PLwindow *w)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    PLsurface *s = w->surface;
+    PLrect d = s->dirty;
+    if (d.right > d.left && dpy && w->xwin && w->image && w->gc) {
+        XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top, (unsigned)(d.right - d.left),
+                  (unsigned)(d.bottom - d.top));
+    }
+    PLsurface_clear_dirty(s);
+    return 1;
+}
+
+int PLwindow_screen_to_client(const PLwindow *w, int *x, int *y)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    if (x) *x -= w->x;
+    if (y) *y -= w->y;
+    return 1;
+}
+
+int PLwindow_pointer(const PLwindow *w, int *x, int *y)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    if (x) *x = w->ptr_x;
+    if (y) *y = w->ptr_y;
+    return 1;
+}
+
+/* ---- The queue ----------------------------------------------------------- */
+
+int PLpost_message(PLwindow *w, uint32_t msg, uintptr_t wparam, intptr_t lparam)
+{
+    if (w && !PLwindow_valid(w))
+        return 0;
+    PLmsg m{};
+    m.window = w;
+    m.message = msg;
+    m.wparam = wparam;
+    m.lparam = lparam;
+    m.time = PLtick_count();
+    if (w) {
+        m.pt_x = w->x + w->ptr_x;
+        m.pt_y = w->y + w->ptr_y;
+    }
+    queue.push_back(m);
+    return 1;
+}
+
+int PLpeek_message(PLmsg *m, PLwindow *filter, int remove)
+{
+    if (!m)
+        return 0;
+    pump_x();
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (filter && it->window != filter)
+            continue;
+        *m = *it;
+        if (remove)
+            queue.erase(it);
+        return 1;
+    }
+    for (PLwindow *w : windows) {
+        if ((filter && w != filter) || !w->has_update || !w->visible)
+            continue;
+        *m = PLmsg{};
+        m->window = w;
+        m->message = PL_WM_PAINT;
+        m->time = PLtick_count();
+        m->pt_x = w->x + w->ptr_x;
+        m->pt_y = w->y + w->ptr_y;
+        return 1;
+    }
+    return 0;
+}
+
+int PLwait_message(PLmsg *m, int timeout_ms)
+{
+    uint32_t start = PLtick_count();
+    for (;;) {
+        if (PLpeek_message(m, nullptr, 1))
+            return 1;
+        if (!dpy)
+            return 0;
+        int wait = -1;
+        if (timeout_ms >= 0) {
+            uint32_t spent = PLtick_count() - start;
+            if (spent >= (uint32_t)timeout_ms)
+                return 0;
+            wait = timeout_ms - (int)spent;
+        }
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        if (poll(&p, 1, wait) == 0 && timeout_ms >= 0)
+            return 0;
+    }
+}
+
+intptr_t PLsend_message(PLwindow *w, uint32_t msg, uintptr_t wparam, intptr_t lparam)
+{
+    if (!PLwindow_valid(w))
+        return 0;
+    return w->proc ? w->proc(w, msg, wparam, lparam) : PLdefault_proc(w, msg, wparam, lparam);
+}
+
+intptr_t PLdispatch_message(const PLmsg *m)
+{
+    return m ? PLsend_message(m->window, m->message, m->wparam, m->lparam) : 0;
+}
+
+intptr_t PLdefault_proc(PLwindow *w, uint32_t msg, uintptr_t wparam, intptr_t lparam)
+{
+    (void)wparam;
+    (void)lparam;
+    if (!PLwindow_valid(w))
+        return 0;
+    switch (msg) {
+    case PL_WM_PAINT:
+        PLwindow_validate(w, nullptr);
+        return 0;
+    case PL_WM_ERASEBKGND: {
+        PLrect r;
+        if (PLwindow_update_rect(w, &r)) {
+            PLbrush *b = PLbrush_create_solid(w->bg);
+            PLdc_fill_rect(w->dc, &r, b);
+            PLbrush_delete(b);
+        }
+        return 1;
+    }
+    }
+    return 0;
+}
+
+int PLkey_down(int vk)
+{
+    return vk >= 0 && vk < 256 && keys[vk];
+}

@@ -1,0 +1,99 @@
+/* Internal declarations of the graphics front end, shared by its files:
+ * the calling of operation slots, the log seam and the attribute-list
+ * gathering of the variadic wrappers. */
+#ifndef QNKIT_GRAPHICS_INTERNAL_H
+#define QNKIT_GRAPHICS_INTERNAL_H
+
+#include <cstdarg>
+#include <type_traits>
+
+#include "qn_graphics.h"
+
+namespace gr {
+
+// ---- Operation calls ----
+
+// Any argument of an operation travels as one word.
+template <typename T>
+inline intptr_t word(T value) {
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<intptr_t>(value);
+    else if constexpr (std::is_null_pointer_v<T>)
+        return 0;
+    else
+        return static_cast<intptr_t>(value);
+}
+
+// Calls a slot of a table; an empty slot (or no table) answers 0, so a
+// driver that leaves out an operation the front end expects cannot crash it.
+template <typename... A>
+inline intptr_t call_in(GRoperation *table, int slot, A... args) {
+    static_assert(sizeof...(A) <= 4, "an operation takes at most four words");
+    if (table == nullptr || table[slot] == nullptr)
+        return 0;
+    intptr_t w[4] = {0, 0, 0, 0};
+    int i = 0;
+    ((w[i++] = word(args)), ...);
+    (void)i;
+    return table[slot](w[0], w[1], w[2], w[3]);
+}
+
+// The same through the current device's table.
+template <typename... A>
+inline intptr_t call(int slot, A... args) {
+    return call_in(GRlink, slot, args...);
+}
+
+inline bool current() { return GRdev_select >= 0; }
+inline bool has_slot(int slot) { return GRlink != nullptr && GRlink[slot] != nullptr; }
+
+// ---- Logging ----
+
+extern GRlogHook log_hook;
+inline bool logging() { return log_hook != nullptr; }
+
+// A record for the code, acting on the current device.
+GRlogRecord record(int code);
+inline void log(const GRlogRecord &r) {
+    if (log_hook != nullptr)
+        log_hook(&r);
+}
+// The common shapes of records.
+void log_code(int code);
+void log_points(int code, const GRpoint *p1, const GRpoint *p2 = nullptr, const GRpoint *p3 = nullptr);
+void log_values(int code, int v0, int v1 = 0, int v2 = 0, int v3 = 0);
+
+// ---- Attribute lists ----
+
+// A gathered attribute list: the words of a variadic list, codes reduced
+// to their 32 bits and ended by 0. Small lists stay inline.
+class AttrList {
+public:
+    AttrList() = default;
+    AttrList(const AttrList &) = delete;
+    AttrList &operator=(const AttrList &) = delete;
+    ~AttrList();
+    // Gathers the list that starts with the word first and goes on in ap.
+    void gather(intptr_t first, va_list ap);
+    intptr_t *words() { return data_; }
+    int size() const { return size_; }
+
+private:
+    void push(intptr_t w);
+    static constexpr int kInline = 64;
+    intptr_t inline_[kInline] = {};
+    intptr_t *data_ = inline_;
+    int size_ = 0;
+    int capacity_ = kInline;
+};
+
+// Longest list gathered from variadic arguments, in words; a list that has
+// not ended by then is cut there with a 0.
+constexpr int kMaxAttrWords = 4096;
+
+// Makes the device table, installs the exit hook (device.cpp).
+void close_all_devices();
+
+}  // namespace gr
+
+#endif
