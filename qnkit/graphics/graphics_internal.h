@@ -94,6 +94,32 @@ constexpr int kMaxAttrWords = 4096;
 // Makes the device table, installs the exit hook (device.cpp).
 void close_all_devices();
 
+// ---- Geometry helpers (polygon, curves, lines, region tree) ----
+
+// A double cut toward zero to a signed 32-bit integer, saturating at the
+// ends of the range (NaN gives 0), so that outside coordinates can never
+// make the conversion undefined.
+inline int32_t trunc32(double v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return static_cast<int32_t>(-2147483647 - 1);
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace gr
+
+// ---- Logical devices and colour-table files (logdev.cpp) ----
+
+namespace gr {
+
+// The colour-table file with which a screen opener opens its device: the
+// one given, else the value of the configuration key QNCOLORTABLE (null
+// when that is unset too, which keeps the device's default table).
+const char *colortable_file(const char *given);
+
 }  // namespace gr
 
 #endif
