@@ -11,8 +11,10 @@
 #include "qn_string.h"
 #include "qnkit/graphics/graphics_internal.h"
 
-// The metafile driver's maker, when the metafile driver is linked in.
-extern "C" GRoperation *DDmf_make_table(void) __attribute__((weak));
+// The metafile driver's maker: the metafile driver is part of this layer.
+extern "C" GRoperation *DDmf_make_table(void);
+// The window driver's maker (types "X" and "W"), when the driver is linked in.
+extern "C" GRoperation *DDw_make_table(void) __attribute__((weak));
 
 namespace {
 
@@ -122,7 +124,7 @@ extern "C" {
 
 int32_t GRnumdevtypes = 3;
 const char *GRdev_name[kMaxDevtypes] = {"METAFILE", "X", "W"};
-GRtableMaker GRmake_table[kMaxDevtypes] = {DDmf_make_table, nullptr, nullptr};
+GRtableMaker GRmake_table[kMaxDevtypes] = {DDmf_make_table, DDw_make_table, DDw_make_table};
 
 char **GRname = nullptr;
 GRoperation **GRlink_table = nullptr;
