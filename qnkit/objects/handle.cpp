@@ -5,9 +5,12 @@
 #include "objects_internal.h"
 #include "qn_color.h"
 #include "qn_deque.h"
+#include "qn_drawing.h"
+#include "qn_screen.h"
 #include "qn_slot.h"
 #include "qn_stream.h"
 #include "qn_transform.h"
+#include "qn_viewport.h"
 
 namespace {
 
@@ -86,6 +89,20 @@ constexpr VOrow builtin_row(int type)
         return VOrow{VOstDereference, nullptr, VOstReference, VOstRefCount, VOstClone,
             VOstValid, VOstRetrieve, VOstSave, nullptr, nullptr, nullptr, nullptr, nullptr,
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    case VO_DRAWING:
+        return VOrow{VOdrDereference, nullptr, VOdrReference, VOdrRefCount, VOdrClone,
+            VOdrValid, VOdrRetrieve, VOdrSave, VOdrTraverse, nullptr, nullptr, nullptr,
+            nullptr, VOdrBox, VOdrXfBox, VOdrXformBox, VOdrIntersect, VOdrEval,
+            VOdrGetSlotTable, VOdrSetSlotTable, VOdrDspEnv};
+    case VO_SCREEN:
+        /* destroy closes the screen the handle names, not the current one */
+        return VOrow{nullptr, VOscDestroy, nullptr, nullptr, nullptr, VOscValid, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr};
+    case VO_VIEWPORT:
+        return VOrow{nullptr, VOvpDestroy, nullptr, nullptr, nullptr, VOvpValid, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr};
     default:
         return VOrow{};
     }
