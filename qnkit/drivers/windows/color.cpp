@@ -1,0 +1,458 @@
+/* Colours of the window driver: the default colour table of ramps, colour
+ * tables turned into the platform's logical palettes (with a copy of the
+ * table for fast lookups), the drawing and background colours by index with
+ * a cache of pens and brushes per index, and the conversions between
+ * indexes, pixels and red-green-blue values. */
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "qn_error.h"
+#include "qn_grmodel.h"
+#include "qn_memory.h"
+#include "qnkit/drivers/windows/driver_internal.h"
+
+namespace {
+
+// Start and end of red, green and blue of the 16 ramps.
+struct Ramp {
+    int r0, r1, g0, g1, b0, b1;
+};
+constexpr Ramp kRamps[16] = {
+    {0, 128, 0, 128, 0, 128},  {0, 0, 204, 44, 255, 32},   {0, 0, 0, 0, 255, 32},     {155, 36, 0, 0, 255, 32},
+    {255, 32, 0, 0, 255, 32},  {255, 32, 0, 0, 195, 36},   {255, 32, 0, 0, 142, 36},  {255, 32, 0, 0, 0, 0},
+    {255, 32, 98, 36, 0, 0},   {255, 32, 155, 36, 0, 0},   {255, 32, 224, 32, 0, 0},  {255, 32, 255, 32, 0, 0},
+    {0, 0, 255, 32, 0, 0},     {0, 0, 255, 32, 172, 36},   {0, 0, 255, 32, 203, 44},  {136, 255, 136, 255, 136, 255},
+};
+
+constexpr uint8_t kNoCollapse = 0x04;
+
+int brighten(int v) { return v == 0 ? 0 : (7 * v + 255) >> 3; }
+
+int ramp(int start, int end, int level, int d) { return brighten(start + (end - start) * level / d); }
+
+PLcolor entry_value(const GRcolor_table *t, int i) {
+    const GRcolor_entry &e = t->entry[i];
+    return PL_PALETTERGB(e.red, e.green, e.blue);
+}
+
+// The contexts whose palette follows the device's: the drawing target, and
+// with a backing store both the window's context and the memory context.
+int palette_contexts(DDw_device *dev, PLdc *out[2]) {
+    if (dev->backing)
+        return out[0] = dev->partner != nullptr ? dev->partner : PLwindow_dc(dev->window), out[1] = dev->dc, 2;
+    out[0] = dev->adopted ? PLwindow_dc(dev->window) : dev->dc;
+    return out[0] != nullptr ? 1 : 0;
+}
+
+PLcolor pen_color(const PLpen *p) {
+    PLpendesc d{};
+    return PLpen_describe(p, &d) ? d.color : PL_CLR_INVALID;
+}
+
+void free_pair(DDwPenBrush *pair) {
+    if (pair == nullptr)
+        return;
+    if (pair->pen != nullptr)
+        PLpen_delete(pair->pen);
+    if (pair->brush != nullptr)
+        PLbrush_delete(pair->brush);
+    VUfree(pair);
+}
+
+DDwPenBrush *new_pair(PLcolor value) {
+    auto pair = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
+    pair->pen = PLpen_create(PL_PS_SOLID, 1, value);
+    pair->brush = PLbrush_create_solid(value);
+    return pair;
+}
+
+// The colour value of an index: from the table copy, else the lookup palette.
+bool index_value(const DDw_device *dev, int index, PLcolor *value) {
+    if (dev->ctab != nullptr && index >= 0 && index < 256) {
+        *value = entry_value(dev->ctab, index);
+        return true;
+    }
+    PLpalentry e{};
+    if (dev->lookup != nullptr && index >= 0 && PLpalette_get_entries(dev->lookup, index, 1, &e) == 1) {
+        *value = PL_PALETTERGB(e.red, e.green, e.blue);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int DDwLog2(int n) {
+    int l = 0;
+    while (n > 1) {
+        n >>= 1;
+        l++;
+    }
+    return l;
+}
+
+void DDwDefaultPalette(GRcolor_table *t) {
+    if (t == nullptr)
+        return;
+    int n = std::clamp(static_cast<int>(t->count), 0, 256);
+    int levels = n / 16 - 1;
+    int d = std::max(levels, 1);
+    for (int i = 0; i < n; i++) {
+        const Ramp &r = kRamps[i % 16];
+        int level = (i / 16) & levels;
+        t->entry[i].red = static_cast<uint8_t>(ramp(r.r0, r.r1, level, d));
+        t->entry[i].green = static_cast<uint8_t>(ramp(r.g0, r.g1, level, d));
+        t->entry[i].blue = static_cast<uint8_t>(ramp(r.b0, r.b1, level, d));
+        t->entry[i].zero = 0;
+    }
+}
+
+void DDwFreeCache(DDw_device *dev) {
+    for (auto &slot : dev->cache) {
+        // A pair can sit in the cache and be the current one at once.
+        if (slot != nullptr && (slot->pen == dev->pen || slot->brush == dev->brush)) {
+            if (slot->pen == dev->pen)
+                dev->pen = nullptr;
+            if (slot->brush == dev->brush)
+                dev->brush = nullptr;
+        }
+        for (auto &other : dev->cache)
+            if (&other != &slot && other == slot)
+                other = nullptr;
+        free_pair(slot);
+        slot = nullptr;
+    }
+}
+
+int DDwCreatePalette(DDw_device *dev, const GRcolor_table *t) {
+    if (dev == nullptr || t == nullptr)
+        return 0;
+    PLdc *dcs[2] = {nullptr, nullptr};
+    int ndc = palette_contexts(dev, dcs);
+    PLdc *target = dcs[0];
+    int bits = PLdc_caps(target, PL_CAP_BITSPIXEL);
+    int n;
+    if (!PLdc_caps(target, PL_CAP_PALETTE_DEVICE)) {
+        // Below 2 bits per pixel the capacity is the two colours of the
+        // device (no shift by a negative count).
+        n = bits >= 2 ? 1 << std::min(bits - 2, 30) : 2;
+        dev->palette_device = 0;
+        if (dev->selected != nullptr && !dev->callers_palette) {
+            if (dev->lookup == dev->selected)
+                dev->lookup = nullptr;
+            PLpalette_delete(dev->selected);
+        }
+        if (dev->lookup != nullptr && !dev->callers_palette)
+            PLpalette_delete(dev->lookup);
+        dev->selected = dev->lookup = nullptr;
+        dev->callers_palette = 0;
+        dev->palette_size = dev->ncolors = std::min(n, 256);
+        dev->true_color = n > 256;
+    } else {
+        n = bits >= 0 && bits < 31 ? 1 << bits : 0;
+        dev->palette_device = 1;
+    }
+    // The platform has no system palette to take over: static colours stay.
+    dev->static_off = 0;
+    if (dev->palette_device && n < 1)
+        return 0;
+    int m = std::min(static_cast<int>(t->count), n);
+    m = std::clamp(m, 0, 256);
+    PLpalentry entries[256] = {};
+    if (dev->palette_device || dev->true_color) {
+        for (int i = 0; i < m; i++)
+            entries[i] = PLpalentry{t->entry[i].red, t->entry[i].green, t->entry[i].blue, kNoCollapse};
+    } else {
+        int got = PLpalette_get_entries(PLstock_palette(), 0, m, entries);
+        if (got < m) {
+            char text[128];
+            std::snprintf(text, sizeof text, "Display device can't provide all %d colors requested.\nUsing %d colors instead.",
+                          m, got);
+            VEdspmsg(text);
+            m = got;
+        }
+    }
+    if (dev->selected == nullptr) {
+        PLpalette *p = PLpalette_create(entries, m);
+        if (p == nullptr) {
+            VEdspmsg(" could not create logical palette");
+            return 0;
+        }
+        for (int i = 0; i < ndc; i++) {
+            PLpalette *out = PLdc_select_palette(dcs[i], p, 0);
+            PLdc_realize_palette(dcs[i]);
+            (void)out;  // the default palette or the previous one, still owned elsewhere
+        }
+        dev->selected = p;
+    } else if (!dev->callers_palette) {
+        if (PLpalette_set_entries(dev->selected, 0, m, entries) == 0)
+            VEdspmsg(" SetPaletteEntries returned 0");
+        for (int i = 0; i < ndc; i++)
+            PLdc_realize_palette(dcs[i]);
+    }
+    if (dev->palette_device && !dev->callers_palette) {
+        dev->palette_size = t->count;
+        if (dev->lookup != nullptr && dev->lookup != dev->selected)
+            PLpalette_delete(dev->lookup);
+        dev->lookup = PLpalette_create(entries, m);
+    } else {
+        dev->lookup = dev->selected;
+    }
+    if (dev->ctab == nullptr) {
+        dev->ctab = static_cast<GRcolor_table *>(VUmalloc(sizeof(GRcolor_table)));
+        std::memset(dev->ctab, 0, sizeof(GRcolor_table));
+    }
+    dev->ctab->count = m;
+    PLpalentry back[256] = {};
+    PLpalette_get_entries(dev->selected, 0, m, back);
+    for (int i = 0; i < m; i++)
+        dev->ctab->entry[i] = GRcolor_entry{back[i].blue, back[i].green, back[i].red, t->entry[0].zero};
+
+    DDwFreeCache(dev);
+    if (dev->color_index >= 0) {
+        DDwPenBrush *pair = new_pair(dev->fore);
+        PLdc *dc = DDwAcquireDC(dev);
+        if (dc != nullptr) {
+            PLpen *oldPen = PLdc_select_pen(dc, pair->pen);
+            PLbrush *oldBrush = PLdc_select_brush(dc, pair->brush);
+            if (oldPen == dev->pen && dev->pen != nullptr)
+                PLpen_delete(dev->pen);
+            if (oldBrush == dev->brush && dev->brush != nullptr)
+                PLbrush_delete(dev->brush);
+        }
+        DDwReleaseDC(dev, dc);
+        dev->cache[dev->color_index] = pair;
+        dev->pen = pair->pen;
+        dev->brush = pair->brush;
+    }
+    return 1;
+}
+
+int DDwAdoptPalette(DDw_device *dev, PLpalette *p) {
+    PLpalentry entries[256] = {};
+    int count = PLpalette_get_entries(p, 0, 256, entries);
+    if (count < 1) {
+        VEdspmsg("The palette given cannot be read.");
+        return 0;
+    }
+    if (dev->ctab == nullptr) {
+        dev->ctab = static_cast<GRcolor_table *>(VUmalloc(sizeof(GRcolor_table)));
+        std::memset(dev->ctab, 0, sizeof(GRcolor_table));
+    }
+    dev->ctab->count = count;
+    for (int i = 0; i < count; i++)
+        dev->ctab->entry[i] = GRcolor_entry{entries[i].blue, entries[i].green, entries[i].red, 0xFF};
+    dev->palette_device = 1;
+    dev->selected = dev->lookup = p;
+    dev->palette_size = dev->ncolors = count;
+    dev->static_off = count > 236;
+    PLdc *win = PLwindow_dc(dev->window);
+    PLdc_select_palette(win, p, 1);
+    PLdc_realize_palette(win);
+    return 1;
+}
+
+void DDwMakePensBrushes(DDw_device *dev) {
+    DDw_device &t = DDw_device_default;
+    if (dev->lookup != nullptr) {
+        dev->fore = t.last_fore;
+        dev->back = t.back;
+    } else {
+        dev->fore = PL_PALETTEINDEX(dev->ncolors - 1);
+        dev->back = PL_PALETTEINDEX(0);
+    }
+    dev->pen = PLpen_create(PL_PS_SOLID, 1, dev->fore);
+    dev->brush = PLbrush_create_solid(dev->back);
+    PLdc *dc = DDwAcquireDC(dev);
+    if (dc != nullptr) {
+        PLdc_set_bk_color(dc, dev->back);
+        PLdc_set_bk_mode(dc, PL_OPAQUE);
+        PLdc_select_pen(dc, dev->pen);
+        PLdc_select_brush(dc, dev->brush);
+        dev->planes = PLdc_caps(dc, PL_CAP_PLANES);
+        dev->depth = PLdc_caps(dc, PL_CAP_BITSPIXEL);
+        dev->colorres = PLdc_caps(dc, PL_CAP_COLORRES);
+    }
+    DDwReleaseDC(dev, dc);
+    t.last_ncolors = dev->ncolors;
+}
+
+// ---- Operations ----
+
+DDW_OP(DDs_color_table) {
+    (void)b, (void)c, (void)d;
+    DDw_device *dev = DDw_current;
+    if (dev == nullptr)
+        return 0;
+    auto t = reinterpret_cast<const GRcolor_table *>(a);
+    if (t != nullptr)
+        return DDwCreatePalette(dev, t);
+    GRcolor_table def{};
+    def.count = std::min(dev->ncolors, dev->req_colors);
+    DDwDefaultPalette(&def);
+    DDwCreatePalette(dev, &def);
+    return 1;
+}
+
+DDW_OP(DDg_color_table) {
+    (void)b, (void)c, (void)d;
+    if (DDw_current == nullptr || a == 0)
+        return 0;
+    *reinterpret_cast<GRcolor_table **>(a) = DDw_current->ctab;
+    return 1;
+}
+
+DDW_OP(DDg_real_color_tab) { return DDg_color_table(a, b, c, d); }
+
+DDW_OP(DDcolor) {
+    (void)b, (void)c, (void)d;
+    DDw_device *dev = DDw_current;
+    int index = static_cast<int>(a);
+    if (dev == nullptr || index < 0 || dev->palette_size < 1)
+        return 0;
+    index %= dev->palette_size;
+    PLcolor value;
+    if (!index_value(dev, index, &value)) {
+        VEdspmsg("DDcolor: could not get color from index.");
+        return 0;
+    }
+    DDwPenBrush *&slot = dev->cache[index];
+    if (dev->adopted) {
+        bool made = false;
+        if (slot == nullptr || pen_color(slot->pen) != value) {
+            free_pair(slot);
+            slot = new_pair(value);
+            made = true;
+        }
+        if (dev->backing || dev->printing) {
+            PLpen *oldPen = PLdc_select_pen(dev->dc, slot->pen);
+            PLbrush *oldBrush = PLdc_select_brush(dev->dc, slot->brush);
+            bool uncached = dev->color_index < 0 || dev->cache[dev->color_index] == nullptr;
+            if (made && uncached) {
+                if (oldPen != nullptr && oldPen == dev->pen)
+                    PLpen_delete(oldPen);
+                if (oldBrush != nullptr && oldBrush == dev->brush)
+                    PLbrush_delete(oldBrush);
+            }
+        }
+    } else {
+        bool reuse = slot != nullptr && pen_color(slot->pen) == value;
+        PLpen *pen = reuse ? slot->pen : PLpen_create(PL_PS_SOLID, 1, value);
+        PLbrush *brush = reuse ? slot->brush : PLbrush_create_solid(value);
+        PLdc *dc = DDwAcquireDC(dev);
+        PLpen *outPen = PLdc_select_pen(dc, pen);
+        PLbrush *outBrush = PLdc_select_brush(dc, brush);
+        // The pair that comes out is kept for the previous colour index.
+        if (dev->color_index >= 0) {
+            DDwPenBrush *&prev = dev->cache[dev->color_index];
+            if (prev == nullptr || prev->pen != outPen) {
+                free_pair(prev);
+                prev = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
+                *prev = DDwPenBrush{outPen, outBrush};
+            }
+        } else {
+            if (outPen != nullptr)
+                PLpen_delete(outPen);
+            if (outBrush != nullptr)
+                PLbrush_delete(outBrush);
+        }
+        DDwReleaseDC(dev, dc);
+        dev->color_index = index;
+        dev->pen = pen;
+        dev->brush = brush;
+        dev->fore = value;
+        DDw_device_default.last_fore = value;
+        return 1;
+    }
+    dev->color_index = index;
+    dev->pen = slot->pen;
+    dev->brush = slot->brush;
+    dev->fore = value;
+    DDw_device_default.last_fore = value;
+    return 1;
+}
+
+DDW_OP(DDbackcolor) {
+    (void)b, (void)c, (void)d;
+    DDw_device *dev = DDw_current;
+    int index = static_cast<int>(a);
+    if (dev == nullptr || index < 0 || dev->ncolors < 1)
+        return 0;
+    index %= dev->ncolors;
+    PLcolor value;
+    if (!index_value(dev, index, &value)) {
+        VEdspmsg("DDbackcolor: could not get color from index.");
+        return 0;
+    }
+    dev->back = value;
+    dev->back_index = index;
+    if (!dev->adopted || dev->backing)
+        PLdc_set_bk_color(dev->dc, value);
+    return 1;
+}
+
+DDW_OP(DDrgbtoindex) {
+    DDw_device *dev = DDw_current;
+    auto out = reinterpret_cast<int *>(d);
+    int index = -1;
+    if (dev != nullptr && dev->ctab != nullptr)
+        GXrgbtoindexct(dev->ctab, static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), &index);
+    else if (dev != nullptr && dev->lookup != nullptr)
+        index = PLpalette_nearest(dev->lookup, PL_RGB(a, b, c));
+    if (index == -1)
+        VEdspmsg("DDrgbtoindex: could not get index for color");
+    if (out != nullptr)
+        *out = index;
+    return 1;
+}
+
+DDW_OP(DDindextorgb) {
+    DDw_device *dev = DDw_current;
+    PLcolor value;
+    if (dev == nullptr || !index_value(dev, static_cast<int>(a), &value)) {
+        VEdspmsg(" invalid index");
+        return 0;
+    }
+    if (auto r = reinterpret_cast<int *>(b))
+        *r = PL_RED(value);
+    if (auto g = reinterpret_cast<int *>(c))
+        *g = PL_GREEN(value);
+    if (auto bl = reinterpret_cast<int *>(d))
+        *bl = PL_BLUE(value);
+    return 1;
+}
+
+DDW_OP(DDpixeltorgb) {
+    auto pixel = static_cast<uint32_t>(a);
+    if (auto r = reinterpret_cast<uint8_t *>(b))
+        *r = static_cast<uint8_t>(pixel & 0xFF);
+    if (auto g = reinterpret_cast<uint8_t *>(c))
+        *g = static_cast<uint8_t>((pixel >> 8) & 0xFF);
+    if (auto bl = reinterpret_cast<uint8_t *>(d))
+        *bl = static_cast<uint8_t>((pixel >> 16) & 0xFF);
+    return 1;
+}
+
+DDW_OP(DDg_pixel) {
+    (void)b, (void)c, (void)d;
+    DDw_device *dev = DDw_current;
+    PLpalentry e{};
+    if (dev == nullptr || dev->lookup == nullptr || a < 0 || PLpalette_get_entries(dev->lookup, static_cast<int>(a), 1, &e) != 1)
+        return 0;
+    return static_cast<intptr_t>(PL_PALETTERGB(e.red, e.green, e.blue));
+}
+
+const DDwSlot DDwcolor_table[] = {
+    {GR_OP_S_COLOR_TABLE, DDs_color_table},       // 2 s_color_table
+    {GR_OP_G_COLOR_TABLE, DDg_color_table},       // 3 g_color_table
+    {GR_OP_COLOR, DDcolor},                       // 4 color
+    {GR_OP_BACKCOLOR, DDbackcolor},               // 5 backcolor
+    {GR_OP_INDEXTORGB, DDindextorgb},             // 41 indextorgb
+    {GR_OP_RGBTOINDEX, DDrgbtoindex},             // 40 rgbtoindex
+    {GR_OP_PIXELTORGB, DDpixeltorgb},             // 71 pixeltorgb
+    {GR_OP_G_PIXEL, DDg_pixel},                   // 67 g_pixel
+    {GR_OP_G_REAL_COLOR_TAB, DDg_real_color_tab}, // 69 g_real_color_tab
+    // 92 filleffect comes with the fill-effect family.
+    {kDDwTableEnd, nullptr},
+};

@@ -1,0 +1,370 @@
+/* Internal declarations of the window display driver (device types "X" and
+ * "W"): the device record and its template, the parsed attribute list, the
+ * operation sub-tables that DDw_make_table merges, and the helpers that the
+ * driver's files share.  Every operation has the operation-table signature
+ * of the graphics layer: four words in, one word out. */
+#ifndef QNKIT_DRIVER_INTERNAL_H
+#define QNKIT_DRIVER_INTERNAL_H
+
+#include <cstdint>
+
+#include "platform/pl_font.h"
+#include "platform/pl_gfx.h"
+#include "platform/pl_window.h"
+#include "qn_ddw.h"
+#include "qn_graphics.h"
+#include "qn_grlocator.h"
+
+// ---- Operation sub-tables ----
+
+// One (slot, operation) pair; a sub-table ends with the slot kDDwTableEnd.
+struct DDwSlot {
+    uint32_t slot;
+    GRoperation op;
+};
+constexpr uint32_t kDDwTableEnd = 0xFFFFFFFFu;
+
+extern const DDwSlot DDwprim_table[];
+extern const DDwSlot DDw_table[];
+extern const DDwSlot DDwcolor_table[];
+extern const DDwSlot DDwtext_table[];
+extern const DDwSlot DDwcursor_table[];
+extern const DDwSlot DDwraster_table[];
+extern const DDwSlot DDwnull_table[];
+
+// Stores each operation of the sub-table at its slot of the table.
+void DDw_merge_table(GRoperation *table, const DDwSlot *sub);
+
+#define DDW_OP(name) intptr_t name(intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+
+// ---- Records ----
+
+constexpr int kDDwFontSlots = 4;
+constexpr int kDDwCacheSlots = 256;
+constexpr uint32_t kDDwDefaultEventMask = 287;  // keys, buttons, motion, resize
+constexpr int kDDwDefaultRegionLimit = 50;
+constexpr uint32_t kDDwMsgExpose = PL_WM_USER + 30;   // 1054
+constexpr uint32_t kDDwMsgResize = PL_WM_USER + 31;   // 1055
+constexpr uint32_t kDDwMsgClose = PL_WM_USER + 32;    // 1056
+
+// The hardware font table: up to four fixed-pitch fonts of increasing size.
+struct DDwFontTable {
+    int count;
+    char face[kDDwFontSlots][64];
+    PLfont *font[kDDwFontSlots];
+    int width[kDDwFontSlots];
+    int height[kDDwFontSlots];
+};
+
+// One slot of the pen and brush cache, keyed by colour index.
+struct DDwPenBrush {
+    PLpen *pen;
+    PLbrush *brush;
+};
+
+// The region tree of dirty rectangles of a backing store (opaque here).
+struct DDwRegion;
+
+// The device record: one per open device, copied from DDw_device_default.
+struct DDw_device {
+    GRoperation *table;  // the template: the table made last
+    // identity
+    int number;
+    char *name;
+    char *title;
+    PLdc *dc;            // the drawing target
+    PLdc *print_saved;   // the drawing target set aside while printing
+    PLwindow *window;
+    int adopted;         // 1: the caller's window
+    int adopted_x;       // 1: our wrapper around the caller's X window (destroyed at close)
+    PLpen *pen;
+    PLbrush *brush;
+    // fonts
+    PLfontdesc logfont[kDDwFontSlots];
+    PLfont *font;
+    int font_index;
+    DDwFontTable fonts;
+    uint8_t font_owned[kDDwFontSlots];
+    int font_italic[kDDwFontSlots];
+    int font_weight[kDDwFontSlots];
+    // geometry
+    int x, y, width, height;
+    double dwidth, dheight;
+    double cur_x, cur_y;
+    int has_clip;
+    PLrect clip;
+    double vp[4];        // lower-left x, y, upper-right x, y
+    // window
+    intptr_t cursor;
+    char *icon_name;
+    // colours
+    PLcolor fore;
+    PLcolor back;
+    int back_index;
+    GRcolor_table *ctab;
+    int true_color;
+    int palette_device;
+    int callers_palette;
+    PLpalette *lookup;
+    PLpalette *selected;
+    int palette_size;
+    int static_off;
+    int ncolors;
+    int req_colors;
+    int planes, depth, colorres;
+    // events
+    uint32_t mask, mask2, mask_open;
+    int xor_rop;
+    int draw_mode;       // 1 XOR, 2 copy
+    uint32_t state;
+    uint32_t saved_mask, saved_mask2;
+    uint32_t default_mask;
+    int poll_mode;
+    int polling;
+    int suppress_expose;
+    // fill effect (made by the fill-effect operations; empty here)
+    PLsurface *fe_bitmap;
+    PLbrush *fe_brush;
+    uint32_t fe_fore, fe_back;
+    double fe_rect[4];
+    uint16_t fe_bands;
+    // backing store
+    uint8_t backing;
+    PLsurface *bitmap;
+    PLsurface *mem_bitmap0;  // what the memory context held when it was made
+    PLfont *mem_font0;
+    PLdc *partner;           // the window's context while the memory context draws
+    int bm_width, bm_height;
+    long limit;
+    DDwRegion *tree;
+    // pen and brush cache
+    int color_index;
+    DDwPenBrush *cache[kDDwCacheSlots];
+    // printing (filled by the printing operations)
+    double saved_w, saved_h;
+    float print_scale;
+    int printing;
+    int ras_scaling;
+    int nc_click;
+    void *last_raster;
+    void *dib_bits;
+    void *dib_header;
+    // scalable-font cache (made by the scalable-font operations)
+    void *sf_table, *sf_lru, *sf_mru;
+    long sf_serial;
+    int sf_capacity;
+    int pending_expose;
+
+    // ---- values of the template shared by the process ----
+    int opened;              // devices opened since the template was filled
+    PLfont *tmpl_font;       // the current hardware font for devices opened later
+    int def_x, def_y, def_w, def_h;
+    intptr_t def_cursor;
+    PLwndproc wndproc;
+    uint32_t def_mask;
+    int def_draw_mode;
+    PLcolor last_fore;
+    int last_ncolors;
+    uintptr_t instance;
+    intptr_t spare;
+};
+
+// The parsed open or set list.  Bytes hold 'x' (or another marker) when the
+// list did not give them.
+struct DDwSetArgs {
+    char *name;
+    const void *class_def;    // a PLwindowclass
+    char *class_name;
+    uintptr_t instance;
+    intptr_t spare1;
+    intptr_t style;
+    int xor_rop;
+    int draw_mode;
+    uint8_t event_on, event_off;
+    int x, y, width, height;
+    char *title;
+    intptr_t spare2, spare3;
+    uint8_t spare4;
+    uint8_t motion_collapse;
+    uint8_t spare5, spare6;
+    intptr_t spare7;
+    uint8_t win_events_only;
+    char *icon_name;
+    intptr_t spare8;
+    intptr_t spare9, spare10;
+    PLfont *font[kDDwFontSlots];
+    intptr_t window;
+    PLpalette *palette;
+    int ncolors;
+    long limit;
+    uint8_t backing;          // 0, 1, or kDDwUnset when the list does not say
+    intptr_t cursor;
+};
+constexpr uint8_t kDDwUnset = 0xFE;
+
+// ---- Process-wide state ----
+
+extern DDw_device DDw_device_default;
+extern DDw_device **DDw_device_array;
+extern int DDw_device_count;         // entries of DDw_device_array
+extern DDw_device *DDw_current;      // the selected device, or null
+extern long DDw_region_limit;        // BUFLIM, initially 50
+extern int DDw_started;
+extern int DDw_static_colors_off;    // the system palette's static colours are off
+
+// Seams for the operations of the later parts of the driver: each is null
+// until its part installs it.
+// Fills a shape with the device's fill effect (fe_brush set); null, or a
+// device without a fill effect: the shape is filled with the current brush.
+// The shape: kind, then window coordinates (rectangle and ellipse l, t, r,
+// b; pie l, t, r, b, xs, ys, xe, ye; polygon n points as x, y pairs).
+enum { DDW_SHAPE_RECTANGLE = 1, DDW_SHAPE_ELLIPSE, DDW_SHAPE_PIE, DDW_SHAPE_POLYGON };
+typedef int (*DDwFillComposer)(DDw_device *dev, PLdc *dc, int kind, const PLpoint *coords, int n);
+extern DDwFillComposer DDw_fill_composer;
+// Makes and frees a device's scalable-font cache.
+extern void (*DDw_sfont_cache_make)(DDw_device *dev);
+extern void (*DDw_sfont_cache_free)(DDw_device *dev);
+
+// ---- device.cpp ----
+char *DDwStrDup(const char *s);
+void DDwFreeStr(char **s);
+int DDwInitDriver(DDwSetArgs *args);
+void DDwGrowDeviceArray(void);
+int ParseArgList(DDwSetArgs *args, uint32_t first, const intptr_t *rest);
+int DDwParseSetArgs(const char *name, DDwSetArgs *args, uint32_t first, const intptr_t *rest);
+void DDwFreeSetArgs(DDwSetArgs *args);
+void DDwParseDeviceName(const char *name, DDwSetArgs *args);
+DDw_device *DDwCreateDevice(DDwSetArgs *args);
+void DDwFillTemplate(DDwSetArgs *args);
+DDw_device *DDwDeviceOfWindow(const PLwindow *w);
+int DDwIsFontShared(const DDw_device *dev, const PLfont *f);
+DDW_OP(DDopen_set);
+DDW_OP(DDopen);
+DDW_OP(DDclose);
+DDW_OP(DDselect);
+
+// ---- settings.cpp ----
+struct DDw_print_settings {
+    int orientation;
+    int scale;
+    int quality;
+    int no_warning;
+    int copies;
+    char *device;   // four caller buffers of 80 bytes
+    char *driver;
+    char *port;
+    char *doc_name;
+};
+const char *DDwIniPath(void);
+void DDwForgetIniPath(void);      // for tests: the next request searches again
+long DDwGetBufLim(void);
+void DDwProgramSection(char *buffer, size_t size);
+void DDwProgramSectionOf(const char *program, char *buffer, size_t size);
+int DDwReadIniFonts(DDw_device *dev, const char *path);
+int DDwReadPrinterIni(DDw_print_settings *s);
+int DDwFontWeight(const char *word);
+int DDwFontItalic(const char *word);
+// One parsed font entry.
+struct DDwFontEntry {
+    char face[33];
+    int width, height, weight, italic;
+};
+// Parses the value of a fontN entry; vert_dpi for sizes in tenths of a point.
+void DDwParseFontEntry(const char *value, int vert_dpi, DDwFontEntry *e);
+
+// ---- target.cpp ----
+PLdc *DDwAcquireDC(DDw_device *dev);
+void DDwReleaseDC(DDw_device *dev, PLdc *dc);
+int DDwSetClip(DDw_device *dev, PLdc *dc, const double *p1, const double *p2);
+int DDwCreateBacking(DDw_device *dev, long limit);
+void DDwFreeBacking(DDw_device *dev);
+int DDwResetDevice(DDw_device *dev);
+int DDwGrowBacking(DDw_device *dev, int width, int height, int with_palette);
+int DDwFlushBacking(DDw_device *dev);
+// Tags a screen rectangle (x1, y1, x2, y2) dirty when the device keeps a backing store.
+void DDwTag(DDw_device *dev, double x1, double y1, double x2, double y2);
+// The region tree (qn_grregion.h).
+DDwRegion *DDwRegionCreate(double w, double h, long limit);
+void DDwRegionDestroy(DDwRegion *tree);
+// Window coordinates of a screen point.
+inline int DDwX(double x) { return static_cast<int>(x); }
+inline int DDwY(const DDw_device *dev, double y) { return static_cast<int>(dev->dheight - y); }
+DDW_OP(DDvcs_to_scs);
+DDW_OP(DDscs_to_vcs);
+DDW_OP(DDviewport);
+DDW_OP(DDg_viewport);
+DDW_OP(DDflush);
+DDW_OP(DDreset);
+
+// ---- color.cpp ----
+void DDwDefaultPalette(GRcolor_table *t);
+int DDwCreatePalette(DDw_device *dev, const GRcolor_table *t);
+int DDwAdoptPalette(DDw_device *dev, PLpalette *p);
+void DDwMakePensBrushes(DDw_device *dev);
+void DDwFreeCache(DDw_device *dev);
+int DDwLog2(int n);
+DDW_OP(DDs_color_table);
+DDW_OP(DDg_color_table);
+DDW_OP(DDg_real_color_tab);
+DDW_OP(DDcolor);
+DDW_OP(DDbackcolor);
+DDW_OP(DDrgbtoindex);
+DDW_OP(DDindextorgb);
+DDW_OP(DDpixeltorgb);
+DDW_OP(DDg_pixel);
+
+// ---- prim.cpp ----
+int DDwSegment(DDw_device *dev, PLdc *dc, const double *p1, const double *p2);
+DDW_OP(DDcur_point);
+DDW_OP(DDmove);
+DDW_OP(DDmove_and_vector);
+DDW_OP(DDvector);
+DDW_OP(DDconcat_vector);
+DDW_OP(DDrectangle);
+DDW_OP(DDf_rectangle);
+DDW_OP(DDcircle);
+DDW_OP(DDf_circle);
+DDW_OP(DDpolygon);
+DDW_OP(DDf_polygon);
+DDW_OP(DDsector);
+DDW_OP(DDf_sector);
+DDW_OP(DDline);
+DDW_OP(DDconcat_line);
+DDW_OP(DDerase);
+
+// ---- text.cpp ----
+void DDwLoadFonts(DDw_device *dev);
+void DDwSetFontSlot(int slot, PLfont *font);
+void DDwInstallFontSlot(DDw_device *dev, int slot, PLfont *font);
+int DDwXorText(DDw_device *dev, PLdc *dc, const char *s, int length, const float *angle);
+void DDwRotatedTextBox(const DDw_device *dev, int cx, int cy, const float *angle, double box[4]);
+void DDwSelectChSize(DDw_device *dev, int w, int h);
+DDW_OP(DDch_size);
+DDW_OP(DDg_ch_size);
+DDW_OP(DDfont);
+DDW_OP(DDtext);
+DDW_OP(DDtextsize);
+
+// ---- event.cpp ----
+intptr_t DDwWndProc(PLwindow *w, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+void DDwClearEvent(GRwindow_event *e);
+int DDwKeySym(int vk, GRwindow_event *e);
+uint32_t DDwButtonState(const PLmsg *m);
+int DDwEventWanted(const DDw_device *dev, uint32_t type);
+DDW_OP(DDwe_convert);
+DDW_OP(DDwe_poll);
+DDW_OP(DDwe_mask);
+DDW_OP(DDwe_gmask);
+DDW_OP(DDwe_state);
+DDW_OP(DDcr_open_poll);
+DDW_OP(DDcr_close_poll);
+DDW_OP(DDcr_poll);
+DDW_OP(DDcr_status);
+DDW_OP(DDlocate);
+
+// ---- attr.cpp ----
+int DDwApplySetArgs(DDw_device *dev, DDwSetArgs *args);
+DDW_OP(DDset);
+DDW_OP(DDget);
+
+#endif

@@ -1,0 +1,302 @@
+/* Hardware fonts and text of the window driver: the table of up to four
+ * fixed-pitch fonts built once per process (from the settings file, else
+ * from the installed monospace faces), choosing a font by character size,
+ * text at the current point in copy or XOR mode, measuring, and installing
+ * a caller's font in a slot. */
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qn_error.h"
+#include "qnkit/drivers/windows/driver_internal.h"
+
+namespace {
+
+struct Found {
+    int width;
+    PLfontdesc desc;
+    PLtextmetrics metrics;
+    bool hit;
+};
+
+int take_width(const PLfontdesc *d, const PLtextmetrics *m, void *ctx) {
+    auto f = static_cast<Found *>(ctx);
+    if (m->fixed_pitch && m->max_char_width == f->width) {
+        f->desc = *d;
+        f->metrics = *m;
+        f->hit = true;
+        return 1;
+    }
+    return 0;
+}
+
+int collect_family(const char *family, void *ctx) {
+    static_cast<std::vector<std::string> *>(ctx)->emplace_back(family);
+    return 0;
+}
+
+// The fonts of the system: for the widths 6, 8, 10 and 12, the first
+// fixed-pitch font of that maximum character width, faces in order.
+void load_system_fonts(DDw_device *dev) {
+    DDwFontTable &ft = DDw_device_default.fonts;
+    std::vector<std::string> faces;
+    PLfont_enum_families(collect_family, &faces);
+    static const int kWidths[] = {6, 8, 10, 12};
+    for (int width : kWidths) {
+        for (const std::string &face : faces) {
+            if (ft.count >= kDDwFontSlots)
+                return;
+            Found f{};
+            f.width = width;
+            PLfont_enum_face(face.c_str(), take_width, &f);
+            if (!f.hit)
+                continue;
+            PLfont *font = PLfont_create(&f.desc);
+            if (font == nullptr)
+                continue;
+            int s = ft.count++;
+            std::snprintf(ft.face[s], sizeof ft.face[s], "%s", face.c_str());
+            ft.font[s] = font;
+            ft.width[s] = f.metrics.max_char_width;
+            ft.height[s] = f.metrics.height;
+            dev->logfont[s] = f.desc;
+            dev->font_owned[s] = 1;
+            break;
+        }
+    }
+}
+
+PLdc *text_dc(DDw_device *dev) {
+    PLdc *dc = DDwAcquireDC(dev);
+    if (dc != nullptr && dev->adopted && !dev->backing && !dev->printing && dev->font != nullptr)
+        PLdc_select_font(dc, dev->font);
+    return dc;
+}
+
+}  // namespace
+
+void DDwLoadFonts(DDw_device *dev) {
+    DDwFontTable &ft = DDw_device_default.fonts;
+    std::memset(&ft, 0, sizeof ft);
+    if (DDwReadIniFonts(dev, DDwIniPath()) == 0) {
+        for (int s = 0; s < kDDwFontSlots; s++)
+            if (ft.font[s] != nullptr)
+                PLfont_delete(ft.font[s]);
+        std::memset(&ft, 0, sizeof ft);
+        load_system_fonts(dev);
+    }
+}
+
+void DDwSelectChSize(DDw_device *dev, int w, int h) {
+    if (dev == nullptr || dev->fonts.count < 1)
+        return;  // no fonts at all: there is no slot to choose
+    int index = std::clamp(std::max(w, h) - 1, 0, dev->fonts.count - 1);
+    PLfont *font = dev->fonts.font[index];
+    if (font == nullptr)
+        return;
+    bool perOperation = dev->adopted && !dev->backing && !dev->printing;
+    if (!perOperation) {
+        PLdc *dc = DDwAcquireDC(dev);
+        if (dc == nullptr) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Can't use font%d, errno=%d", index + 1, 0);
+            VEdspmsg(text);
+            return;
+        }
+        PLdc_select_font(dc, font);
+        DDwReleaseDC(dev, dc);
+    }
+    dev->font = font;
+    DDw_device_default.tmpl_font = font;
+    dev->font_index = index;
+}
+
+void DDwInstallFontSlot(DDw_device *dev, int slot, PLfont *font) {
+    if (slot < 0 || slot >= kDDwFontSlots || font == nullptr)
+        return;
+    dev->fonts.font[slot] = font;
+    dev->font_owned[slot] = 1;
+}
+
+void DDwSetFontSlot(int slot, PLfont *font) {
+    DDw_device *dev = DDw_current;
+    if (dev == nullptr || slot < 0 || slot >= kDDwFontSlots || font == nullptr)
+        return;
+    PLfont *old = dev->fonts.font[slot];
+    bool shared = old != nullptr && DDwIsFontShared(dev, old);
+    if (slot == dev->font_index) {
+        PLdc *dc = DDwAcquireDC(dev);
+        if (dc != nullptr)
+            PLdc_select_font(dc, font);
+        DDwReleaseDC(dev, dc);
+        dev->font = font;
+    }
+    if (old != nullptr && !shared && old != font && dev->font_owned[slot])
+        PLfont_delete(old);
+    dev->fonts.font[slot] = font;
+    dev->font_owned[slot] = 1;
+}
+
+void DDwRotatedTextBox(const DDw_device *dev, int cx, int cy, const float *angle, double box[4]) {
+    const float x = static_cast<float>(dev->cur_x), y = static_cast<float>(dev->cur_y);
+    const float a = (angle != nullptr ? *angle : 0.0f) * 0.017453292f;
+    const float ca = std::cos(a), sa = std::sin(a);
+    // Rotation about (x, y): translate, rotate by rows (cos, sin), (-sin, cos), translate back.
+    auto rotate = [&](float px, float py, double out[2]) {
+        float dx = px - x, dy = py - y;
+        out[0] = std::trunc(ca * dx - sa * dy + x);
+        out[1] = std::trunc(sa * dx + ca * dy + y);
+    };
+    double c[3][2];
+    rotate(x, y + cy, c[0]);
+    rotate(x + cx, y + cy, c[1]);
+    rotate(x + cx, y, c[2]);
+    box[0] = box[2] = dev->cur_x;
+    box[1] = box[3] = dev->cur_y;
+    for (auto &p : c) {
+        box[0] = std::min(box[0], p[0]);
+        box[1] = std::min(box[1], p[1]);
+        box[2] = std::max(box[2], p[0]);
+        box[3] = std::max(box[3], p[1]);
+    }
+}
+
+int DDwXorText(DDw_device *dev, PLdc *dc, const char *s, int length, const float *angle) {
+    int cx = 0, cy = 0;
+    if (!PLdc_text_extent(dc, s, length, &cx, &cy) || cx < 1 || cy < 1)
+        return 0;
+    PLdc *mem = PLdc_create_memory();
+    int ok = 0;
+    if (angle == nullptr || *angle == 0.0f) {
+        PLsurface *bm = PLsurface_create(cx, cy, 32);
+        PLsurface *old = PLdc_select_surface(mem, bm);
+        if (dev->selected != nullptr)
+            PLdc_select_palette(mem, dev->selected, 0);
+        PLdc_select_font(mem, PLdc_font(dc));
+        PLdc_set_bk_mode(mem, PL_TRANSPARENT);
+        PLdc_set_text_color(mem, dev->fore);
+        PLdc_set_text_align(mem, PL_TA_LEFT | PL_TA_TOP);
+        PLdc_text_out(mem, 0, 0, s, length);
+        ok = PLdc_bitblt(dc, DDwX(dev->cur_x), static_cast<int>(dev->dheight - dev->cur_y - cy), cx, cy, mem, 0, 0,
+                         PL_ROP_SRCINVERT);
+        PLdc_select_surface(mem, old);
+        PLsurface_delete(bm);
+    } else {
+        double box[4];
+        DDwRotatedTextBox(dev, cx, cy, angle, box);
+        int w = static_cast<int>(std::fabs(box[2] - box[0]));
+        int h = static_cast<int>(std::fabs(box[3] - box[1]));
+        PLsurface *bm = PLsurface_create(w + 1, h + 1, 1);
+        PLsurface *old = PLdc_select_surface(mem, bm);
+        PLdc_select_font(mem, PLdc_font(dc));
+        PLdc_set_bk_mode(mem, PL_TRANSPARENT);
+        PLdc_set_text_color(mem, PL_RGB(255, 255, 255));
+        PLdc_set_text_align(mem, PL_TA_LEFT | PL_TA_BASELINE);
+        PLdc_text_out(mem, static_cast<int>(dev->cur_x - box[0]), h - std::abs(static_cast<int>(box[1] - dev->cur_y)), s,
+                      length);
+        // White glyph pixels become white in the target and invert it;
+        // black ones become black and leave it.
+        PLcolor text = PLdc_set_text_color(dc, PL_RGB(0, 0, 0));
+        PLcolor back = PLdc_set_bk_color(dc, PL_RGB(255, 255, 255));
+        ok = PLdc_bitblt(dc, static_cast<int>(box[0]), static_cast<int>(dev->dheight - box[1]) - h, w + 1, h + 1, mem, 0,
+                         0, PL_ROP_SRCINVERT);
+        PLdc_set_text_color(dc, text);
+        PLdc_set_bk_color(dc, back);
+        PLdc_select_surface(mem, old);
+        PLsurface_delete(bm);
+    }
+    PLdc_delete(mem);
+    return ok;
+}
+
+DDW_OP(DDch_size) {
+    (void)c, (void)d;
+    DDwSelectChSize(DDw_current, static_cast<int>(a), static_cast<int>(b));
+    return 1;
+}
+
+DDW_OP(DDg_ch_size) {
+    (void)c, (void)d;
+    if (DDw_current == nullptr)
+        return 0;
+    if (auto w = reinterpret_cast<int *>(a))
+        *w = DDw_current->font_index;
+    if (auto h = reinterpret_cast<int *>(b))
+        *h = DDw_current->font_index;
+    return 1;
+}
+
+DDW_OP(DDtext) {
+    (void)b, (void)c, (void)d;
+    DDw_device *dev = DDw_current;
+    auto s = reinterpret_cast<const char *>(a);
+    if (dev == nullptr || s == nullptr)
+        return 0;
+    PLdc *dc = text_dc(dev);
+    if (dc == nullptr)
+        return 0;
+    int n = static_cast<int>(std::strlen(s));
+    PLdc_set_bk_color(dc, dev->back);
+    PLdc_set_text_align(dc, PL_TA_LEFT | PL_TA_BASELINE);
+    PLdc_set_text_color(dc, dev->fore);
+    int mode = dev->printing ? PLdc_set_bk_mode(dc, PL_TRANSPARENT) : 0;
+    int ok;
+    if (dev->draw_mode != 1)
+        ok = PLdc_text_out(dc, DDwX(dev->cur_x), static_cast<int>(dev->dheight - dev->cur_y + 1), s, n);
+    else
+        ok = DDwXorText(dev, dc, s, n, nullptr);
+    if (dev->printing)
+        PLdc_set_bk_mode(dc, mode);
+    if (dev->backing) {
+        int cx = 0, cy = 0;
+        PLdc_text_extent(dc, s, n, &cx, &cy);
+        DDwTag(dev, dev->cur_x, dev->cur_y, dev->cur_x + cx, dev->cur_y + cy);
+    }
+    DDwReleaseDC(dev, dc);
+    return ok;
+}
+
+// Text extent in the current font; the out words are the graphics layer's
+// doubles.
+DDW_OP(DDtextsize) {
+    (void)d;
+    DDw_device *dev = DDw_current;
+    auto s = reinterpret_cast<const char *>(a);
+    auto w = reinterpret_cast<double *>(b);
+    auto h = reinterpret_cast<double *>(c);
+    int cx = 0, cy = 0, ok = 0;
+    PLdc *dc = dev != nullptr && s != nullptr ? text_dc(dev) : nullptr;
+    if (dc != nullptr) {
+        int n = static_cast<int>(std::strlen(s));
+        ok = PLdc_text_extent(dc, s, n, &cx, &cy);
+        PLfontdesc fd{};
+        if (ok && n > 0 && PLfont_describe(PLdc_font(dc), &fd) && (fd.weight > 400 || fd.italic)) {
+            int a0, b0, c0;
+            if (PLdc_char_abc(dc, static_cast<uint8_t>(s[0]), &a0, &b0, &c0) && a0 < 0)
+                cx += -a0;
+            if (PLdc_char_abc(dc, static_cast<uint8_t>(s[n - 1]), &a0, &b0, &c0) && c0 < 0)
+                cx += -c0;
+        }
+        DDwReleaseDC(dev, dc);
+    }
+    if (!ok)
+        cx = cy = 0;
+    if (w != nullptr)
+        *w = cx;
+    if (h != nullptr)
+        *h = cy;
+    return ok;
+}
+
+const DDwSlot DDwtext_table[] = {
+    {GR_OP_TEXT, DDtext},          // 23 text
+    {GR_OP_TEXTSIZE, DDtextsize},  // 24 textsize
+    {GR_OP_CH_SIZE, DDch_size},    // 26 ch_size
+    {GR_OP_FONT, DDfont},          // 25 font
+    {GR_OP_G_CH_SIZE, DDg_ch_size},// 80 g_ch_size
+    // 86 to 91 (scalable fonts) come with the scalable-font family.
+    {kDDwTableEnd, nullptr},
+};
