@@ -35,6 +35,13 @@ int turn_state(const GRpoint &a, const GRpoint &b, const GRpoint &c) {
 
 enum { CONVEX = 0, REFLEX = 1, UNDECIDED = 2 };
 
+bool same_point(const GRpoint &p, const GRpoint &q) { return p.x == q.x && p.y == q.y; }
+
+// Whether c lies strictly to the right of the directed line a -> b.
+bool right_of(const GRpoint &a, const GRpoint &b, const GRpoint &c) {
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) < 0;
+}
+
 // One entry of the triangulation's vertex list.
 struct Vertex {
     int index;  // point index in the caller's array
@@ -59,8 +66,10 @@ struct Triangulation {
         return list[pos].state;
     }
 
-    // Whether position i is an ear: convex, and no reflex vertex strictly
-    // inside the triangle (prev, i, next).
+    // Whether position i is an ear: convex, and no reflex or flat vertex
+    // inside the triangle (prev, i, next) or on its edges. A vertex on an
+    // edge blocks the ear too: cutting it would leave a remainder that
+    // touches itself there, and the later triangles would overlap.
     bool is_ear(int i) {
         if (state(i) != CONVEX)
             return false;
@@ -74,7 +83,9 @@ struct Triangulation {
             const GRpoint &v = pt(j);
             if (v.x < xl || v.x > xh || v.y < yl || v.y > yh)
                 continue;
-            if (turn_state(a, b, v) == CONVEX && turn_state(b, c, v) == CONVEX && turn_state(c, a, v) == CONVEX)
+            if (same_point(v, a) || same_point(v, b) || same_point(v, c))
+                continue;
+            if (!right_of(a, b, v) && !right_of(b, c, v) && !right_of(c, a, v))
                 return false;
         }
         return true;

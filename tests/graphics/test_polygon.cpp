@@ -221,6 +221,29 @@ TEST(Triangulate, ClockwiseAndConcavePolygons) {
     }
 }
 
+// A reflex vertex on a candidate ear's edge blocks that ear: cutting it
+// would leave a remainder that touches itself, and triangles that overlap.
+TEST(Triangulate, VerticesOnACandidateEdgeBlockTheEar) {
+    std::vector<Poly> polys = {
+        {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}},               // dent on the diagonal
+        {{0, 10}, {0, 0}, {10, 0}, {10, 10}, {5, 5}},               // the same, started elsewhere
+        {{0, 0}, {4, 0}, {4, 4}, {2, 2}, {2, 4}, {0, 4}},           // notch touching a diagonal
+        {{0, 0}, {9, 0}, {9, 3}, {6, 3}, {3, 3}, {3, 6}, {0, 6}},   // collinear run along an edge
+    };
+    for (const Poly &poly : polys) {
+        int n = static_cast<int>(poly.size());
+        std::vector<GXtriangle> array(n);
+        GXtriangle *tris = array.data();
+        int count = 0;
+        ASSERT_EQ(GXtriangulate_poly(poly.data(), n, &tris, &count), 1) << n;
+        check_triangulation(poly, tris, count);
+        for (int t = 0; t < count; t++) {
+            GRpoint tri[3] = {poly[tris[t].a], poly[tris[t].b], poly[tris[t].c]};
+            EXPECT_GT(std::fabs(area(tri, 3)), 0.0) << "triangle " << t << " of " << n;
+        }
+    }
+}
+
 TEST(Triangulate, FailuresLeaveNothingToFree) {
     Poly line = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
     Poly repeated = {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}};
