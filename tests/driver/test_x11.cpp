@@ -167,8 +167,10 @@ TEST_F(DriverX11, ExposeRepaintsFromTheBackingStore) {
     PLrect all{0, 0, 64, 48};
     PLdc_fill_rect(PLwindow_dc(dev->window), &all, black);
     PLbrush_delete(black);
+    // Wait until the server has cleared the window, so that whatever expose
+    // the driver answers next repaints after the clear, not before it.
     XClearArea(peer, xw, 0, 0, 0, 0, True);
-    XFlush(peer);
+    XSync(peer, False);
     GRwindow_event e;
     dev->suppress_expose = 0;
     ASSERT_TRUE(wait_event(V_EXPOSE, &e));
