@@ -17,14 +17,32 @@
 #include "qn_config.h"
 #include "qn_environ.h"
 #include "qn_registry.h"
+#include "qn_names.h"
 #include "qn_files.h"
 #include "qn_sprintf.h"
 #include "qn_patmatch.h"
+#include "qn_tablefile.h"
 
 /* Graphics device layer */
 #include "qn_graphics.h"
 #include "qn_grclip.h"
 #include "qn_grmodel.h"
+#include "qn_grlocator.h"
+#include "qn_grlog.h"
+#include "qn_logdev.h"
+#include "qn_grgeom.h"
+#include "qn_grregion.h"
+#include "qn_grdump.h"
+#include "qn_grpalpick.h"
+#include "qn_vprect.h"
+#include "qn_colortable.h"
+#include "qn_pixarray.h"
+#include "qn_grvfont.h"
+#include "qn_grfontname.h"
+#include "qn_grtextarea.h"
+#include "qn_grmsgpane.h"
+#include "qn_grdevtext.h"
+#include "qn_metafile.h"
 
 /* Object model */
 #include "qn_objects.h"
@@ -33,5 +51,13 @@
 #include "qn_transform.h"
 #include "qn_color.h"
 #include "qn_stream.h"
+#include "qn_drawing.h"
+#include "qn_viewport.h"
+#include "qn_screen.h"
+#include "qn_prim.h"
+#include "qn_rectlist.h"
+
+/* Window display driver */
+#include "qn_ddw.h"
 
 #endif
