@@ -32,6 +32,14 @@ void AttrList::push(intptr_t w) {
 // read from its low 32 bits (callers may pass it as an int); the gathering
 // stops after a malformed word, which the driver will refuse, and after
 // kMaxAttrWords words, so that a list without its ending 0 cannot run on.
+intptr_t *AttrList::take(va_list ap) {
+    intptr_t first = va_arg(ap, intptr_t);
+    if (static_cast<uint32_t>(first) == 1)
+        return va_arg(ap, intptr_t *);
+    gather(first, ap);
+    return words();
+}
+
 void AttrList::gather(intptr_t first, va_list ap) {
     intptr_t code = first;
     for (;;) {

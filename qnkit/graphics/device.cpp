@@ -177,15 +177,7 @@ int GRopen_set(const char *name, int *devnum, ...) {
     gr::AttrList list;
     va_list ap;
     va_start(ap, devnum);
-    intptr_t first = va_arg(ap, intptr_t);
-    intptr_t *words;
-    if (static_cast<uint32_t>(first) == 1) {
-        // The list is held by the caller: the word 1, then its address.
-        words = va_arg(ap, intptr_t *);
-    } else {
-        list.gather(first, ap);
-        words = list.words();
-    }
+    intptr_t *words = list.take(ap);
     va_end(ap);
 
     int n = GRnumdevices > 0 ? find_entry(name) : -1;

@@ -75,6 +75,9 @@ public:
     ~AttrList();
     // Gathers the list that starts with the word first and goes on in ap.
     void gather(intptr_t first, va_list ap);
+    // The list of a variadic call: either held by the caller (the word 1,
+    // then its address) or gathered from the arguments into this list.
+    intptr_t *take(va_list ap);
     intptr_t *words() { return data_; }
     int size() const { return size_; }
 

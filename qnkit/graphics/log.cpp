@@ -11,24 +11,12 @@
 
 namespace {
 
-// Double to int by truncation toward zero, saturated at the 32-bit range
-// (not-a-number gives 0), so that no conversion is undefined.
-int lg_trunc(double v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 // Writes " x y" of a screen point in virtual coordinates.
 void lg_point(FILE *f, const GRpoint *p) {
     GRpoint v = {0.0, 0.0};
     if (p != nullptr)
         GRscs_to_vcs(p, &v);
-    std::fprintf(f, " %d %d", lg_trunc(v.x), lg_trunc(v.y));
+    std::fprintf(f, " %d %d", gr::trunc32(v.x), gr::trunc32(v.y));
 }
 
 // A radius converts as the x of the point (r, r).
@@ -36,7 +24,7 @@ int lg_radius(int r) {
     GRpoint p = {static_cast<double>(r), static_cast<double>(r)};
     GRpoint v = {0.0, 0.0};
     GRscs_to_vcs(&p, &v);
-    return lg_trunc(v.x);
+    return gr::trunc32(v.x);
 }
 
 void lg_points(FILE *f, const GRpoint *points, int count) {

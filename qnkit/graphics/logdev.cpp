@@ -214,14 +214,7 @@ int VUopendev_set(const char *name, const char *colorTableFile, ...) {
     gr::AttrList list;
     va_list ap;
     va_start(ap, colorTableFile);
-    intptr_t first = va_arg(ap, intptr_t);
-    intptr_t *words;
-    if (static_cast<uint32_t>(first) == 1) {
-        words = va_arg(ap, intptr_t *);
-    } else {
-        list.gather(first, ap);
-        words = list.words();
-    }
+    intptr_t *words = list.take(ap);
     va_end(ap);
     return open_logical(name, colorTableFile, words);
 }

@@ -768,23 +768,13 @@ private:
     FILE *f_;
 };
 
-int ex_trunc(double v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 class TextOut {
 public:
     explicit TextOut(FILE *f) : f_(f) {}
-    void point(const GRpoint &p) { std::fprintf(f_, "%d %d", ex_trunc(p.x), ex_trunc(p.y)); }
+    void point(const GRpoint &p) { std::fprintf(f_, "%d %d", gr::trunc32(p.x), gr::trunc32(p.y)); }
     void points(const GRpoint *pts, int count) {
         for (int i = 0; i < count; i++)
-            std::fprintf(f_, " %d %d", ex_trunc(pts[i].x), ex_trunc(pts[i].y));
+            std::fprintf(f_, " %d %d", gr::trunc32(pts[i].x), gr::trunc32(pts[i].y));
     }
     // A text on the rest of its line; a line end inside would start a
     // new record, so it is written as a blank.

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "qnkit/graphics/graphics_internal.h"
 #include "qnkit/graphics/vfont_internal.h"
 #include "qn_config.h"
 #include "qn_environ.h"
@@ -75,14 +76,7 @@ int32_t clamp32(int64_t v) {
 // A double in 1/4096, truncated toward zero and limited to the int32 range
 // (NaN gives 0).
 int32_t fixed_of(double v) {
-    if (std::isnan(v))
-        return 0;
-    double f = std::trunc(v * 4096.0);
-    if (f >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (f <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(f);
+    return gr::trunc32(v * 4096.0);
 }
 
 // ---- The table ----

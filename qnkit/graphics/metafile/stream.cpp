@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "qnkit/graphics/graphics_internal.h"
 #include "qnkit/graphics/metafile/metafile_internal.h"
 
 namespace {
@@ -86,15 +87,7 @@ size_t encoded_point(DDmf_device_record *r, char *out, int32_t x, int32_t y) {
 
 namespace mf {
 
-int32_t trunc32(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
+int32_t trunc32(double value) { return gr::trunc32(value); }
 
 void begin(int slot) {
     DDmf_device_record *r = DDmf_device;
