@@ -12,24 +12,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace {
+#include "xvfb_display.h"
 
-std::string fixture_display() {
-    const char *file = getenv("QN_TEST_DISPLAY_FILE");
-    if (!file)
-        return "";
-    FILE *f = fopen(file, "r");
-    if (!f)
-        return "";
-    char buf[64] = "";
-    if (!fgets(buf, sizeof buf, f))
-        buf[0] = 0;
-    fclose(f);
-    std::string s(buf);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
+namespace {
 
 class DriverX11 : public testing::Test {
 protected:
