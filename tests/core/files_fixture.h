@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qn_config.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -92,6 +94,21 @@ public:
 
 private:
     std::filesystem::path old_;
+};
+
+// Sets a boolean configuration key for the scope of a test.
+class ScopedFlag {
+public:
+    ScopedFlag(int key, bool on) : key_(key), old_(VUconfigOut[key]), value_(on ? 1 : 0)
+    {
+        VUconfigOut[key] = &value_;
+    }
+    ~ScopedFlag() { VUconfigOut[key_] = old_; }
+
+private:
+    int key_;
+    void *old_;
+    unsigned char value_;
 };
 
 inline std::string read_all(FILE *file)

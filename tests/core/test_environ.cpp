@@ -16,6 +16,7 @@
 
 using qntest::read_all;
 using qntest::ScopedEnv;
+using qntest::ScopedFlag;
 using qntest::ScratchDir;
 
 namespace {
@@ -46,20 +47,6 @@ int open_descriptors()
     return n;
 }
 
-// Sets a boolean configuration key for the scope of a test.
-class ScopedFlag {
-public:
-    ScopedFlag(int key, bool on) : key_(key), old_(VUconfigOut[key]), value_(on ? 1 : 0)
-    {
-        VUconfigOut[key] = &value_;
-    }
-    ~ScopedFlag() { VUconfigOut[key_] = old_; }
-
-private:
-    int key_;
-    void *old_;
-    unsigned char value_;
-};
 
 // Each test leaves the search path, hooks and fallback openers as empty as
 // it found them.

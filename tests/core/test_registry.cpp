@@ -5,11 +5,14 @@
 #include "qn_registry.h"
 #include "qn_string.h"
 #include "qnkit/core/core_internal.h"
+#include "core/files_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using qntest::ScopedFlag;
 
 namespace {
 
@@ -33,19 +36,6 @@ FDS_DESC getter_cd(intptr_t client)
 }
 FDS_DESC getter_cd_none(intptr_t) { return nullptr; }
 
-class ScopedFlag {
-public:
-    ScopedFlag(int key, bool on) : key_(key), old_(VUconfigOut[key]), value_(on ? 1 : 0)
-    {
-        VUconfigOut[key] = &value_;
-    }
-    ~ScopedFlag() { VUconfigOut[key_] = old_; }
-
-private:
-    int key_;
-    void *old_;
-    unsigned char value_;
-};
 
 int32_t count_rows(const M_usrRow *rows)
 {
