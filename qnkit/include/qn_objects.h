@@ -304,6 +304,51 @@ typedef struct VOservices {
     void (*loWinEventSetup)(VOhandle location, const void *event, VOhandle viewport);
     double *(*loScpGet)(VOhandle location);
     int32_t (*loKey)(VOhandle location);
+    /* blinking: a drawport's view and a view's drawing (display runtime,
+     * data model); drawports and views are opaque pointers */
+    intptr_t (*dpGetView)(void *drawport);
+    VOhandle (*viGetDrawing)(intptr_t view);
+    /* object utilities: the run type (null: 3), visibility masks, dynamics */
+    int32_t (*runType)(void);
+    int32_t (*dyGetVisMask)(VOhandle ob, int32_t *mask);
+    void (*dyDelete)(VOhandle ob);
+    int32_t (*dySet)(VOhandle ob, VOhandle dynamic);
+    VOhandle (*dyCreate)(void);
+    int32_t (*dyAttachData)(VOhandle dynamic, int32_t kind, VOhandle source, const double *min,
+                            const double *max, VOhandle referencePoint, VOhandle *path);
+    int32_t (*forEachSubobject)(VOhandle ob, VOtraverseFn fn, intptr_t arg);
+    /* variable-descriptor objects and their descriptors */
+    int32_t (*vdValid)(VOhandle ob);
+    int32_t (*vdType)(VOhandle ob);
+    VOhandle (*vdSvGet)(VOhandle ob);
+    intptr_t (*vdGetVdp)(VOhandle ob);
+    VOhandle (*vdCreate)(intptr_t base, int32_t kind, intptr_t argument);
+    void (*vdDrange)(intptr_t vdp, double *low, double *high);
+    void (*vdSetDrange)(intptr_t vdp, double low, double high);
+    /* count and table of {int16 threshold, 4-byte colour handle} entries */
+    void (*vdCtt)(intptr_t vdp, int32_t *count, const void **table);
+    intptr_t (*vdBase)(intptr_t vdp);
+    /* threshold tables */
+    VOhandle (*ttDatCreate)(VOhandle vd, int32_t type, VOhandle dflt);
+    int32_t (*ttAddThresh)(VOhandle table, double key, VOhandle datum);
+    int32_t (*ttGetThresh)(VOhandle table, int32_t n, double *key, VOhandle *datum);
+    VOhandle (*ttVd)(VOhandle table);
+    /* input objects and graph data groups */
+    void (*inPutVarList)(VOhandle input, intptr_t *list, int32_t count);
+    intptr_t (*dgGetDgp)(VOhandle graph);
+    intptr_t (*dgDfBuffer)(intptr_t dataGroup);
+    void (*bfReset)(intptr_t dataGroup, intptr_t buffer);
+    /* points, lines and polygons of the graphical object types */
+    void (*ptMoveFloat)(VOhandle point, int32_t mode, double x, double y);
+    void (*ptGet)(VOhandle point, double *drawing, double *pixel);
+    VOhandle (*lnCreate)(VOhandle p1, VOhandle p2, const VOattr *attr);
+    VOhandle (*pyCreate)(VOhandle p1, VOhandle p2, const VOattr *attr);
+    int32_t (*pyPtAdd)(VOhandle polygon, int32_t i, VOhandle point);
+    /* view files: load, drawing, release; the sub-drawing view pool */
+    intptr_t (*maRestore)(const char *name);
+    VOhandle (*mgViewDraw)(intptr_t view);
+    void (*mrView)(intptr_t view);
+    void (*sdPoolReset)(void);
 } VOservices;
 
 QN_API extern VOservices VO_services;

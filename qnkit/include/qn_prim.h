@@ -29,6 +29,10 @@ QN_API void VOgCircle(const GRpoint *centre, int32_t radius, uint8_t filled, con
                       double **list);
 QN_API void VOgArc(const GRpoint *centre, int32_t radius, int32_t angle1, int32_t angle2,
                    uint8_t filled, const double *clip, double **list);
+/* Draws the cubic curve given by its coefficients (GRcubdraw), culled by
+ * the box of its four Bezier control points. */
+QN_API void VOgCubic(const GRpoint *cubic, int32_t lineType, int32_t width, const double *clip,
+                     double **list);
 QN_API void VOgPolygon(const GRpoint *points, int32_t count, const double *clip, double **list);
 QN_API void VOgRect(const GRpoint *p1, const GRpoint *p2, const double *clip, double **list);
 QN_API void VOgReErase(const GRpoint *p1, const GRpoint *p2, const double *clip, double **list);

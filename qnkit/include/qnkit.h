@@ -56,6 +56,9 @@
 #include "qn_screen.h"
 #include "qn_prim.h"
 #include "qn_rectlist.h"
+#include "qn_objtext.h"
+#include "qn_blink.h"
+#include "qn_objutil.h"
 
 /* Window display driver */
 #include "qn_ddw.h"

@@ -76,4 +76,15 @@ int32_t vo_read_i32(VOhandle sm);
 /* 1 once an item read of the stream has failed (end of data, malformed). */
 int32_t vo_sm_failed(VOhandle sm);
 
+/* Text drawing (text.cpp): how many laid-out copies of a text went to the
+ * heap because the text was longer than the stack copy holds. */
+int32_t vo_text_heap_copies();
+
+/* Object utilities (objutil.cpp): installs the visibility and colour
+ * dynamics seams that the evaluation and the drawings call. */
+void vo_util_install();
+/* Installs the object layer's clipped text as the hook of the graphics
+ * layer's device text areas (text.cpp). */
+void vo_text_install();
+
 #endif

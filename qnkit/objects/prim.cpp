@@ -8,6 +8,7 @@
 #include "qn_color.h"
 #include "qn_config.h"
 #include "qn_grclip.h"
+#include "qn_grgeom.h"
 #include "qn_prim.h"
 #include "view_internal.h"
 
@@ -81,6 +82,17 @@ void g_arc_cb(void *arg)
         GRf_sector(a->centre, a->radius, a->a1, a->a2);
     else
         GRsector(a->centre, a->radius, a->a1, a->a2);
+}
+
+struct CubicArgs {
+    const GRpoint *cubic;
+    int32_t type, width;
+};
+
+void g_cubic_cb(void *arg)
+{
+    auto *a = static_cast<CubicArgs *>(arg);
+    GRcubdraw(a->cubic, a->type, a->width);
 }
 
 void g_polygon_cb(void *arg)
@@ -323,6 +335,23 @@ void VOgArc(const GRpoint *centre, int32_t radius, int32_t angle1, int32_t angle
                      centre->y + radius};
     CircleArgs a = {centre, radius, angle1, angle2, filled};
     g_cull_draw(g_arc_cb, &a, box, clip, list);
+}
+
+/* Unlike the other shapes the curve goes to the driver without the clip
+ * pre-test; the driver's own test drops it when it misses the clip box. */
+void VOgCubic(const GRpoint *cubic, int32_t lineType, int32_t width, const double *clip,
+              double **list)
+{
+    if (!cubic)
+        return;
+    GRpoint bezier[4];
+    GRcubtobez(cubic, bezier);
+    double box[4];
+    VOgVpPtsGet(bezier, 4, box);
+    if (width > 1)
+        vo_box_widen(box, (double)(width / 2));
+    CubicArgs a = {cubic, lineType, width};
+    VOgGenericDraw(g_cubic_cb, &a, box, clip, list);
 }
 
 void VOgPolygon(const GRpoint *points, int32_t count, const double *clip, double **list)

@@ -342,6 +342,8 @@ void vo_view_install()
     s.drObReplace = VOdrObReplace;
     s.gIsVisible = VOgIsVisible;
     s.scCurrent = VOscCurrent;
+    vo_util_install();
+    vo_text_install();
     static bool hooked;
     if (!hooked) {
         hooked = true;
