@@ -10,7 +10,7 @@
 
 QN_BEGIN_DECLS
 
-/* A font specification, in the layout of the scalable font description
+/* A parsed font name, in the layout of the scalable font description
  * (eight words). The parser sets the two unused words to 0. */
 typedef struct GXFontSpec {
     float width;    /* pixels */
@@ -20,7 +20,7 @@ typedef struct GXFontSpec {
     int32_t style;  /* not set from a name: 0 */
     int32_t weight; /* 400 normal, 700 bold */
     int32_t size;   /* tenths of a point */
-    char *family;   /* VIstrclone copy owned by the specification, or null */
+    char *family;   /* VIstrclone copy owned by this record, or null */
 } GXFontSpec;
 
 /* 1 when name is non-null, non-empty and begins with '-'. */

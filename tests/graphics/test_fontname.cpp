@@ -1,5 +1,5 @@
 // Font names: recognising and taking apart structured names, building them
-// from a specification, the scalability test and the alias and fallback
+// from parsed fields, the scalability test and the alias and fallback
 // tables.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 const char *const helvetica = "-adobe-helvetica-bold-r-normal--12-120-75-75-p-70-iso8859-1";
 
-// A parsed specification whose family is freed at the end.
+// A parsed font name whose family is freed at the end.
 struct Parsed {
     GXFontSpec spec{};
     int result;
@@ -152,7 +152,7 @@ TEST(FontName, MakesStructuredNamesFromASpecification) {
         GXFontMakeXLFD(c.spec, c.templ, buffer, sizeof buffer);
         EXPECT_STREQ(buffer, c.expected) << c.templ;
     }
-    // A null template takes the specification's family.
+    // A null template takes the parsed family.
     GXFontSpec own{0, 0, 0, 0, 0, 400, 100, const_cast<char *>("-x-y-z-r-n--*-*-*-*-p-*-a-b")};
     char buffer[256];
     GXFontMakeXLFD(&own, nullptr, buffer, sizeof buffer);
