@@ -12,6 +12,7 @@
 #include "objects/eval_fixture.h"
 #include "qn_grgeom.h"
 #include "qn_grvfont.h"
+#include "qn_grdevtext.h"
 #include "qn_objtext.h"
 #include "qnkit/objects/objects_internal.h"
 
@@ -55,6 +56,24 @@ protected:
         return s.commands;
     }
 };
+
+// A device text area with a clip set draws its runs through the object
+// layer's clipped text, which the object layer installs when it starts.
+TEST_F(TextTest, ClippedDeviceTextAreasDrawThroughTheObjectLayer) {
+    static const uint32_t colours[8] = {1, 0, 2, 3, 4, 5, 6, 7};
+    const int16_t cells[2] = {2, 8};
+    const GRpoint at{40, 40};
+    GRta *a = GRtaCreate(0x6, &at, nullptr, cells, 1, colours);
+    ASSERT_NE(a, nullptr);
+    double clip[4] = {0, 0, 639, 479};
+    GRtaClip(a, clip, nullptr);
+    mark();
+    EXPECT_EQ(GRtaWrite(a, 0, 0, 2, "xy", 0x10), 1);
+    std::vector<Drawn> drawn = texts();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "xy");
+    GRtaDestroy(a);
+}
 
 TEST_F(TextTest, CharSizeIndexStartsAtTwoAndZeroOnlyQueries) {
     EXPECT_EQ(VOgChSize(0), 2);
