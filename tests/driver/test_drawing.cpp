@@ -162,6 +162,20 @@ TEST_F(Drawing, ArcsAndSectorsOfAFullTurn) {
     EXPECT_EQ(at(29, 21), kPixWhite);
 }
 
+TEST_F(Drawing, AThinSectorWhoseEndsShareAPixelIsASegmentNotADisc) {
+    GRcolor(kBlue);
+    // Both ends truncate to window pixel (30, 27), yet they differ: one degree.
+    GRpoint c{20.5, 20.5};
+    ASSERT_EQ(GRf_sector(&c, 10, 0, 1), 1);
+    EXPECT_EQ(at(25, 21), kPixBlue);   // the segment from the centre to the start
+    EXPECT_EQ(at(15, 21), kPixWhite);  // no disc
+    EXPECT_EQ(at(20, 26), kPixWhite);
+    GRpoint p{};
+    GRcur_point(&p);
+    EXPECT_NEAR(p.x, 20.5 + 10 * std::cos(M_PI / 180), 1e-9);
+    EXPECT_NEAR(p.y, 20.5 + 10 * std::sin(M_PI / 180), 1e-9);
+}
+
 TEST_F(Drawing, ViewportClipsAndIsStoredNormalised) {
     GRpoint lo{-10, -10}, hi{20, 20};
     ASSERT_EQ(GRviewport(&lo, &hi), 1);
@@ -312,6 +326,18 @@ TEST_F(Backing, DrawingReachesTheWindowAtTheFlushOnlyWhereTagged) {
     // A flush with nothing tagged copies nothing.
     ASSERT_EQ(GRflush(), 1);
     EXPECT_EQ(PLsurface_pixel(PLwindow_surface(dev_->window), 50, 5), kPixWhite);
+}
+
+TEST_F(Backing, AThinSectorDrawnAsASegmentIsTagged) {
+    GRcolor(kRed);
+    // The ends fall on neighbouring pixels of one row: the segment stands in for the pie.
+    GRpoint c{20, 20.5};
+    ASSERT_EQ(GRf_sector(&c, 10, 0, 1), 1);
+    ASSERT_EQ(GRflush(), 1);
+    EXPECT_EQ(at(25, 21), kPixRed);
+    GRpoint p{};
+    GRcur_point(&p);
+    EXPECT_NEAR(p.x, 20 + 10 * std::cos(M_PI / 180), 1e-9);
 }
 
 TEST_F(Backing, ResetEnlargesTheBackingBitmapAndKeepsThePicture) {

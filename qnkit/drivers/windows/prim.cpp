@@ -405,26 +405,31 @@ DDW_OP(DDf_sector) {
     double ps[2], pe[2];
     arc_point(c0, r, start, ps);
     arc_point(c0, r, start + extent, pe);
-    int sx = DDwX(ps[0]), sy = DDwY(dev, ps[1]), ex = DDwX(pe[0]), ey = DDwY(dev, pe[1]);
-    if (sx == ex && sy == ey) {
+    // The same point exactly (a full turn or no turn at all); a thin slice
+    // whose ends only fall on the same pixel is not a full circle.
+    if (ps[0] == pe[0] && ps[1] == pe[1]) {
         if (extent != 0)
             return DDf_circle(a, b, 0, 0);
         Op op(dev);
         return op.ok() ? DDwSegment(dev, op.dc, c0, ps) : 0;
     }
+    int sx = DDwX(ps[0]), sy = DDwY(dev, ps[1]), ex = DDwX(pe[0]), ey = DDwY(dev, pe[1]);
     Op op(dev);
     if (!op.ok())
         return 0;
-    if ((sx == ex || sy == ey) && std::abs(sx - ex) < 2 && std::abs(sy - ey) < 2)
-        return DDwSegment(dev, op.dc, c0, ps);
     Box box(dev, c0[0] - r, c0[1] - r, c0[0] + r, c0[1] + r);
-    const double *from = extent >= 0 ? ps : pe;
-    const double *to = extent >= 0 ? pe : ps;
-    PLpoint shape[4] = {{box.L, box.T},
-                        {box.R, box.B},
-                        {DDwX(from[0]), DDwY(dev, from[1])},
-                        {DDwX(to[0]), DDwY(dev, to[1])}};
-    int ok = fill(dev, op.dc, DDW_SHAPE_PIE, shape, 4);
+    int ok;
+    if ((sx == ex || sy == ey) && std::abs(sx - ex) < 2 && std::abs(sy - ey) < 2) {
+        ok = DDwSegment(dev, op.dc, c0, ps);
+    } else {
+        const double *from = extent >= 0 ? ps : pe;
+        const double *to = extent >= 0 ? pe : ps;
+        PLpoint shape[4] = {{box.L, box.T},
+                            {box.R, box.B},
+                            {DDwX(from[0]), DDwY(dev, from[1])},
+                            {DDwX(to[0]), DDwY(dev, to[1])}};
+        ok = fill(dev, op.dc, DDW_SHAPE_PIE, shape, 4);
+    }
     if (ok) {
         dev->cur_x = pe[0];
         dev->cur_y = pe[1];
