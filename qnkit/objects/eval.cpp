@@ -22,6 +22,7 @@ double *static_list[3];
 struct Context {
     VOevalCtx ctx;
     double clip[4];
+    double **list;  /* the viewport's obscuring list; null when absent */
     bool reaches;
 };
 
@@ -68,7 +69,10 @@ void vp_build(Viewport *v, VOhandle vp, bool boundsMode, const double *rect, Con
         c.ctx.flags |= 2;
     if (!vo_config_flag("QNAVOID_INV_UPDATE", false))
         c.ctx.flags |= 4;
-    c.ctx.obscure = v->obscure;
+    /* Null when more than 300 viewports lie in front, even if a list was
+     * built before they came: the viewport then draws as if nothing hid it. */
+    c.list = VOvpObsvpGet(vp);
+    c.ctx.obscure = c.list;
     if (rect && !c.reaches) {
         std::memcpy(static_box, c.clip, sizeof static_box);
         static_list[0] = static_box;
@@ -237,10 +241,10 @@ int32_t VOvpEval(VOhandle vp, int32_t mode, double *rect, VOgenericFn fn)
     if (p.grid && v->grid) {
         double clip[4];
         std::memcpy(clip, c.clip, sizeof clip);
-        vp_grid_pass(v, clip, v->obscure);
+        vp_grid_pass(v, clip, c.list);
     }
     if (p.frame && v->frame)
-        vp_frame_pass(v, v->outer, rect, v->obscure);
+        vp_frame_pass(v, v->outer, rect, c.list);
     if (white)
         VOcoForeSet(previous);
     return r;

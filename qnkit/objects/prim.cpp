@@ -501,8 +501,9 @@ void VOgatPolyDraw(const GRpoint *points, int32_t count, const VOattr *attr, int
             VOgVpPtsGet(points, count, box);
             if (!VOgatPropFillVp(box, direction, amount))
                 return;
-            double test[4] = {box[0], box[1], box[2], box[3]};
-            if (VOuVpVisible(test, clip, list))
+            /* The share is cut to the clip box in place, so the device
+             * clip keeps the fill inside both. */
+            if (VOuVpVisible(box, clip, list))
                 VOgPolygon(points, count, box, list);
         } else if (clip || list) {
             VOgPolygon(points, count, clip, list);

@@ -231,4 +231,23 @@ TEST_F(Eval, ZoomLimitsAndSnap) {
     expect_golden("eval_zoom.mf", since_mark());
 }
 
+// More than 300 viewports in front: no obscuring list, so the background
+// pass of mode 13 paints nothing outside the drawing, even when a list
+// was built before they came.
+TEST_F(Eval, TooManyViewportsInFrontMeansNoList) {
+    VOhandle dr = drawing();
+    VOhandle vb = viewport(0, 0, 0.5f, 0.5f, dr, 0, VOxfStCreate(0.001, 0, 0));
+    mark();
+    VOvpEval(vb, 13, nullptr, nullptr);
+    std::string with_list = since_mark();
+    EXPECT_NE(with_list.find("R 0,0 "), std::string::npos) << with_list;
+    for (int i = 0; i < 301; i++)
+        ASSERT_NE(viewport(0.9f, 0.9f, 0.95f, 0.95f, 0), 0u);
+    EXPECT_EQ(VOvpObsvpGet(vb), nullptr);
+    mark();
+    VOvpEval(vb, 13, nullptr, nullptr);
+    std::string without = since_mark();
+    EXPECT_EQ(without.find("R 0,0 "), std::string::npos) << without;
+}
+
 }  // namespace

@@ -103,6 +103,20 @@ TEST_F(Prim, RasterNull) {
     EXPECT_EQ(out(), "");
 }
 
+// A proportional fill under a clip box is limited to the part of the
+// filled share that lies inside the clip box.
+TEST_F(Prim, ProportionalFillKeepsToClip) {
+    VOattr attr;
+    VOuAtInit(&attr);
+    attr.fillStatus = 'f';
+    attr.propFillDirection = 1;
+    attr.propFillAmount = 16384;
+    GRpoint pts[4] = {{0, 0}, {99, 0}, {99, 49}, {0, 49}};
+    double clip[4] = {0, 0, 20, 49};
+    VOgatPolyDraw(pts, 4, &attr, 0, clip, nullptr, 0);
+    EXPECT_EQ(out().substr(0, 12), "W 0,0 20,49\n") << out();
+}
+
 TEST(PrimBoxes, IsVisible) {
     double box[4] = {10, 10, 20, 20};
     double clip[4] = {0, 0, 100, 100};
