@@ -43,7 +43,7 @@ size_t ff_search(std::string s, std::vector<std::string> &names, bool *root)
     size_t last = s.find_last_of("/\\");
     std::string dir, pattern;
     if (last == std::string::npos) {
-        dir = ".";
+        dir.assign(1, '.');
         pattern = s;
     } else {
         dir = last == 0 ? std::string("/") : s.substr(0, last);
