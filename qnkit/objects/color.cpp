@@ -159,9 +159,11 @@ VOhandle current_set(VOhandle *word, VOhandle c, int (*send)(int))
     if (c == 0 || c == VO_UNSET_COLOR)
         return prev;
     if (co_kind(c) == VO_COLOR_REF) {
+        /* Referenced first, so that setting the colour that is already
+         * current does not free it. */
+        VOcoReference(c);
         if (prev)
             VOcoDereference(prev);
-        VOcoReference(c);
     }
     if (word)
         *word = c;

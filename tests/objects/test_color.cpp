@@ -90,6 +90,29 @@ TEST(Color, CurrentColours)
     VOcoDereference(ref);
 }
 
+/* Setting the current colour again to the reference record it already is
+ * keeps the record alive: its one reference is the current colour's. */
+TEST(Color, SettingTheSameReferenceKeepsIt)
+{
+    VOhandle fore = 0, back = 0;
+    V_ScrForeColor = &fore;
+    V_ScrBackColor = &back;
+    VOhandle f = VOcoCreate('r', VOcoCreate('i', 3));
+    VOhandle b = VOcoCreate('r', VOcoCreate('i', 4));
+    VOcoForeSet(f);
+    VOcoBackSet(b);
+    EXPECT_EQ(VOcoForeSet(f), f);
+    EXPECT_EQ(VOcoBackSet(b), b);
+    EXPECT_EQ(VOcoValid(f), 1);
+    EXPECT_EQ(VOcoValid(b), 1);
+    EXPECT_EQ(VOcoRefCount(f), 1);
+    EXPECT_EQ(VOcoRefCount(b), 1);
+    EXPECT_EQ(VOcoIndex(fore), 3);
+    V_ScrForeColor = V_ScrBackColor = nullptr;
+    VOcoDereference(f);
+    VOcoDereference(b);
+}
+
 TEST(Color, RoundTripsThroughStreams)
 {
     VOhandle ref = VOcoReference(VOcoCreate('r', VOcoCreate('c', 1, 2, 3)));

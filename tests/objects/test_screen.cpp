@@ -21,6 +21,19 @@ TEST_F(Screen, OpenSameDeviceTwice) {
     EXPECT_TRUE(VOobValid(screen_));
 }
 
+// Reopening the device makes the screen's own colours current again; a
+// reference record that is the current fore colour survives it.
+TEST_F(Screen, ReopenKeepsReferenceColour) {
+    VOhandle ref = VOcoCreate('r', VOcoCreate('i', 5));
+    VOscForecolor(ref);
+    ASSERT_EQ(VOcoRefCount(ref), 1);
+    EXPECT_EQ(VOscOpen(device_.c_str()), screen_);
+    EXPECT_EQ(VOcoValid(ref), 1);
+    EXPECT_EQ(VOcoRefCount(ref), 1);
+    EXPECT_EQ(VOscForecolor(VO_UNSET_COLOR), ref);
+    EXPECT_EQ(VOcoIndex(ref), 5);
+}
+
 TEST_F(Screen, ViewportOrder) {
     VOhandle a = viewport(0, 0, 0.5f, 0.5f, 0), b = viewport(0.25f, 0.25f, 1, 1, 0);
     EXPECT_EQ(VOscVpNext(0), a);
