@@ -78,6 +78,23 @@ TEST_F(Drawing, ConversionsBetweenIndexesAndRgb) {
     EXPECT_EQ(at(5, 5), kPixBlue);
 }
 
+TEST_F(Drawing, ATableThatCannotBecomeAPaletteLeavesThePreviousOne) {
+    PLpalette *selected = dev_->selected;
+    PLpalette *lookup = dev_->lookup;
+    GRcolor_table none{};
+    Messages m;
+    EXPECT_EQ(GRs_color_table(&none), 0);
+    EXPECT_EQ(m.text(), " could not create logical palette");
+    EXPECT_EQ(dev_->selected, selected);
+    EXPECT_EQ(dev_->lookup, lookup);
+    EXPECT_EQ(dev_->ctab->count, 128);
+    EXPECT_EQ(GRg_pixel(kBlue), static_cast<intptr_t>(PL_PALETTERGB(0, 0, 255)));
+    GRcolor(kRed);
+    GRpoint p1{2, 2}, p2{10, 10};
+    GRf_rectangle(&p1, &p2);
+    EXPECT_EQ(at(5, 5), kPixRed);
+}
+
 TEST_F(Drawing, PrimitivesReachTheWindow) {
     GRcolor(kRed);
     GRpoint a{10, 10}, b{20, 20};

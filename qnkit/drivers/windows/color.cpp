@@ -132,19 +132,29 @@ int DDwCreatePalette(DDw_device *dev, const GRcolor_table *t) {
     int ndc = palette_contexts(dev, dcs);
     PLdc *target = dcs[0];
     int bits = PLdc_caps(target, PL_CAP_BITSPIXEL);
+    // A failure puts these back: the previous palettes are let go only once
+    // the new one exists.
+    struct {
+        PLpalette *selected, *lookup;
+        int callers, palette_device, true_color, palette_size, ncolors;
+    } const kept{dev->selected,   dev->lookup,       dev->callers_palette, dev->palette_device,
+                 dev->true_color, dev->palette_size, dev->ncolors};
+    auto fail = [&] {
+        dev->selected = kept.selected;
+        dev->lookup = kept.lookup;
+        dev->callers_palette = kept.callers;
+        dev->palette_device = kept.palette_device;
+        dev->true_color = kept.true_color;
+        dev->palette_size = kept.palette_size;
+        dev->ncolors = kept.ncolors;
+        return 0;
+    };
     int n;
     if (!PLdc_caps(target, PL_CAP_PALETTE_DEVICE)) {
         // Below 2 bits per pixel the capacity is the two colours of the
         // device (no shift by a negative count).
         n = bits >= 2 ? 1 << std::min(bits - 2, 30) : 2;
         dev->palette_device = 0;
-        if (dev->selected != nullptr && !dev->callers_palette) {
-            if (dev->lookup == dev->selected)
-                dev->lookup = nullptr;
-            PLpalette_delete(dev->selected);
-        }
-        if (dev->lookup != nullptr && !dev->callers_palette)
-            PLpalette_delete(dev->lookup);
         dev->selected = dev->lookup = nullptr;
         dev->callers_palette = 0;
         dev->palette_size = dev->ncolors = std::min(n, 256);
@@ -156,7 +166,7 @@ int DDwCreatePalette(DDw_device *dev, const GRcolor_table *t) {
     // The platform has no system palette to take over: static colours stay.
     dev->static_off = 0;
     if (dev->palette_device && n < 1)
-        return 0;
+        return fail();
     int m = std::min(static_cast<int>(t->count), n);
     m = std::clamp(m, 0, 256);
     PLpalentry entries[256] = {};
@@ -177,7 +187,14 @@ int DDwCreatePalette(DDw_device *dev, const GRcolor_table *t) {
         PLpalette *p = PLpalette_create(entries, m);
         if (p == nullptr) {
             VEdspmsg(" could not create logical palette");
-            return 0;
+            return fail();
+        }
+        // The palettes forgotten above for a device without palettes.
+        if (!dev->palette_device && !kept.callers) {
+            if (kept.selected != nullptr)
+                PLpalette_delete(kept.selected);
+            if (kept.lookup != nullptr && kept.lookup != kept.selected)
+                PLpalette_delete(kept.lookup);
         }
         for (int i = 0; i < ndc; i++) {
             PLpalette *out = PLdc_select_palette(dcs[i], p, 0);
