@@ -121,8 +121,6 @@ private:
     bool hidden_;
 };
 
-bool ta_even(double v) { return v == std::floor(v) && std::fmod(v, 2.0) == 0.0; }
-
 double ta_extent(const double *size, int axis, const int16_t *cells, int cellIndex, double unit, bool larger,
                  double fallbackCells) {
     if (size != nullptr && cells != nullptr) {
@@ -194,22 +192,7 @@ GRta *GRtaCreate(uint32_t flags, const GRpoint *anchor, const double *size, cons
     }
     const double ax = anchor != nullptr ? anchor->x : 0.0, ay = anchor != nullptr ? anchor->y : 0.0;
     double *b = a->box;
-    switch (flags & 0xCu) {
-    case 0x4u: b[0] = ax; b[2] = ax + w - 1.0; break;
-    case 0x8u: b[0] = ax - w + 1.0; b[2] = ax; break;
-    default:
-        b[0] = ax - std::floor(w / 2.0);
-        b[2] = ax + std::floor(w / 2.0) - (ta_even(w) ? 1.0 : 0.0);
-        break;
-    }
-    switch (flags & 0x3u) {
-    case 0x2u: b[1] = ay; b[3] = ay + h - 1.0; break;
-    case 0x1u: b[1] = ay - h + 1.0; b[3] = ay; break;
-    default:
-        b[1] = ay - std::floor(h / 2.0) + (ta_even(h) ? 1.0 : 0.0);
-        b[3] = ay + std::floor(h / 2.0);
-        break;
-    }
+    gr::anchor_box(b, ax, ay, w, h, flags);
     ta_onto_device(b);
     // Rows and columns are 16-bit words: a grid that does not fit is not made.
     if (!(rows >= 1.0 && columns >= 1.0 && rows <= 32767.0 && columns <= 32767.0)) {

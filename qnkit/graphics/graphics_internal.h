@@ -125,4 +125,15 @@ const char *colortable_file(const char *given);
 
 }  // namespace gr
 
+// ---- Text areas (textarea.cpp, devtext.cpp) ----
+
+namespace gr {
+
+// Places a w x h box around the anchor (ax, ay) by a text area's placement
+// flags: 0x4 anchor at the left edge, 0x8 at the right, else centred; 0x2
+// at the bottom edge, 0x1 at the top, else centred.
+void anchor_box(double *box, double ax, double ay, double w, double h, uint32_t flags);
+
+}  // namespace gr
+
 #endif

@@ -129,8 +129,6 @@ void ta_empty_box(double *box) {
     box[3] = -16384.0;
 }
 
-bool ta_even(double v) { return v == std::floor(v) && std::fmod(v, 2.0) == 0.0; }
-
 // Places a w x h box at the anchor by the placement flags, or at the top
 // left of the device without an anchor.
 void ta_place(double *box, const GRpoint *anchor, double w, double h, uint32_t flags, const GRpoint &corner) {
@@ -141,23 +139,7 @@ void ta_place(double *box, const GRpoint *anchor, double w, double h, uint32_t f
         box[1] = box[3] - h + 1.0;
         return;
     }
-    const double ax = anchor->x, ay = anchor->y;
-    switch (flags & 0xCu) {
-    case 0x4u: box[0] = ax; box[2] = ax + w - 1.0; break;
-    case 0x8u: box[0] = ax - w + 1.0; box[2] = ax; break;
-    default:
-        box[0] = ax - std::floor(w / 2.0);
-        box[2] = ax + std::floor(w / 2.0) - (ta_even(w) ? 1.0 : 0.0);
-        break;
-    }
-    switch (flags & 0x3u) {
-    case 0x2u: box[1] = ay; box[3] = ay + h - 1.0; break;
-    case 0x1u: box[1] = ay - h + 1.0; box[3] = ay; break;
-    default:
-        box[1] = ay - std::floor(h / 2.0) + (ta_even(h) ? 1.0 : 0.0);
-        box[3] = ay + std::floor(h / 2.0);
-        break;
-    }
+    gr::anchor_box(box, anchor->x, anchor->y, w, h, flags);
 }
 
 // One axis of the requested size: the size, the cells' extent, or the
@@ -427,6 +409,30 @@ int ta_screen_to_char(VUta a, const GRpoint *point, VUtaPos *pos) {
 }
 
 }  // namespace
+
+namespace gr {
+
+void anchor_box(double *box, double ax, double ay, double w, double h, uint32_t flags) {
+    auto even = [](double v) { return v == std::floor(v) && std::fmod(v, 2.0) == 0.0; };
+    switch (flags & 0xCu) {
+    case 0x4u: box[0] = ax; box[2] = ax + w - 1.0; break;
+    case 0x8u: box[0] = ax - w + 1.0; box[2] = ax; break;
+    default:
+        box[0] = ax - std::floor(w / 2.0);
+        box[2] = ax + std::floor(w / 2.0) - (even(w) ? 1.0 : 0.0);
+        break;
+    }
+    switch (flags & 0x3u) {
+    case 0x2u: box[1] = ay; box[3] = ay + h - 1.0; break;
+    case 0x1u: box[1] = ay - h + 1.0; box[3] = ay; break;
+    default:
+        box[1] = ay - std::floor(h / 2.0) + (even(h) ? 1.0 : 0.0);
+        box[3] = ay + std::floor(h / 2.0);
+        break;
+    }
+}
+
+}  // namespace gr
 
 // ---- Creation and destruction ----
 
