@@ -76,31 +76,11 @@ void ta_span(GRta *a, int r, int c1, int c2) {
     }
 }
 
-// A cell rectangle in 32-bit numbers.
-struct Rect {
-    int r1, c1, r2, c2;
-};
+using Rect = gr::CellRect;
 
-Rect ta_rect(const GRta *a, const GRtaRect *rect) {
-    if (rect == nullptr)
-        return Rect{0, 0, a->rows - 1, a->columns - 1};
-    Rect k{rect->row1, rect->column1, rect->row2, rect->column2};
-    if (k.r1 > k.r2)
-        std::swap(k.r1, k.r2);
-    if (k.c1 > k.c2)
-        std::swap(k.c1, k.c2);
-    return k;
-}
+Rect ta_rect(const GRta *a, const GRtaRect *rect) { return gr::cell_rect(a->rows, a->columns, rect); }
 
-bool ta_clip(const GRta *a, Rect &k) {
-    if (k.r2 < 0 || k.c2 < 0 || k.r1 >= a->rows || k.c1 >= a->columns)
-        return false;
-    k.r1 = std::max(k.r1, 0);
-    k.c1 = std::max(k.c1, 0);
-    k.r2 = std::min(k.r2, a->rows - 1);
-    k.c2 = std::min(k.c2, a->columns - 1);
-    return true;
-}
+bool ta_clip(const GRta *a, Rect &k) { return gr::cell_clip(a->rows, a->columns, k); }
 
 // Hides a shown cursor for the length of a scope when the condition holds.
 class CursorHidden {

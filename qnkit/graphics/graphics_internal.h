@@ -4,6 +4,8 @@
 #ifndef QNKIT_GRAPHICS_INTERNAL_H
 #define QNKIT_GRAPHICS_INTERNAL_H
 
+#include <algorithm>
+#include <utility>
 #include <cstdarg>
 #include <type_traits>
 
@@ -133,6 +135,37 @@ namespace gr {
 // flags: 0x4 anchor at the left edge, 0x8 at the right, else centred; 0x2
 // at the bottom edge, 0x1 at the top, else centred.
 void anchor_box(double *box, double ax, double ay, double w, double h, uint32_t flags);
+
+// A rectangle of cells in 32-bit numbers, so clipping arithmetic cannot wrap.
+struct CellRect {
+    int r1, c1, r2, c2;
+};
+
+// A text area's rectangle (row1, column1, row2, column2) with its corners
+// sorted; the whole grid of rows x columns for a null one.
+template <class R>
+CellRect cell_rect(int rows, int columns, const R *rect) {
+    if (rect == nullptr)
+        return CellRect{0, 0, rows - 1, columns - 1};
+    CellRect k{rect->row1, rect->column1, rect->row2, rect->column2};
+    if (k.r1 > k.r2)
+        std::swap(k.r1, k.r2);
+    if (k.c1 > k.c2)
+        std::swap(k.c1, k.c2);
+    return k;
+}
+
+// Clips a sorted rectangle to a grid of rows x columns; false when it lies
+// wholly outside.
+inline bool cell_clip(int rows, int columns, CellRect &k) {
+    if (k.r2 < 0 || k.c2 < 0 || k.r1 >= rows || k.c1 >= columns)
+        return false;
+    k.r1 = std::max(k.r1, 0);
+    k.c1 = std::max(k.c1, 0);
+    k.r2 = std::min(k.r2, rows - 1);
+    k.c2 = std::min(k.c2, columns - 1);
+    return true;
+}
 
 }  // namespace gr
 

@@ -73,34 +73,14 @@ void ta_set(VUta_s *a, int r, int c, int character, int attribute) {
     cell[1] = static_cast<uint8_t>(attribute);
 }
 
-// A cell rectangle in 32-bit numbers, so clipping arithmetic cannot wrap.
-struct Rect {
-    int r1, c1, r2, c2;
-};
+using Rect = gr::CellRect;
 
-Rect ta_rect(const VUta_s *a, const VUtaRect *rect) {
-    if (rect == nullptr)
-        return Rect{0, 0, a->rows - 1, a->columns - 1};
-    Rect r{rect->row1, rect->column1, rect->row2, rect->column2};
-    if (r.r1 > r.r2)
-        std::swap(r.r1, r.r2);
-    if (r.c1 > r.c2)
-        std::swap(r.c1, r.c2);
-    return r;
-}
+Rect ta_rect(const VUta_s *a, const VUtaRect *rect) { return gr::cell_rect(a->rows, a->columns, rect); }
 
 bool ta_empty(const Rect &r) { return r.r1 > r.r2 || r.c1 > r.c2; }
 
 // Clips a sorted rectangle to the grid; false when it lies wholly outside.
-bool ta_clip(const VUta_s *a, Rect &r) {
-    if (r.r2 < 0 || r.c2 < 0 || r.r1 >= a->rows || r.c1 >= a->columns)
-        return false;
-    r.r1 = std::max(r.r1, 0);
-    r.c1 = std::max(r.c1, 0);
-    r.r2 = std::min(r.r2, a->rows - 1);
-    r.c2 = std::min(r.c2, a->columns - 1);
-    return true;
-}
+bool ta_clip(const VUta_s *a, Rect &r) { return gr::cell_clip(a->rows, a->columns, r); }
 
 // The row and column a row writer starts from; false when the row lies
 // outside the grid or the column is not below the column count.
