@@ -74,14 +74,6 @@ struct SrcMap {
     }
 };
 
-/* The ink's pixel at (x, y) as a pattern operand (null brush: black). */
-uint32_t pat_at(const PLink &k, int x, int y)
-{
-    int skip;
-    uint32_t v = pl_ink_at(k, x, y, &skip);
-    return k.kind == 0 ? 0 : v;
-}
-
 } // namespace
 
 int PLdc_bitblt(PLdc *dst, int x, int y, int w, int h, PLdc *src, int sx, int sy, PLrop3 rop)
@@ -98,42 +90,38 @@ int PLdc_bitblt(PLdc *dst, int x, int y, int w, int h, PLdc *src, int sx, int sy
     SrcMap map(dst, use_s ? src : nullptr);
     PLink pat = use_p ? pl_brush_ink(dst, dst->brush) : PLink{};
     bool pat_solid = pat.kind <= 1;
-    uint32_t psolid = pat.kind == 1 ? pat.pixel : 0;
+    PLropk k = pl_rop_ready(rop, pat_solid, pat.kind == 1 ? pat.pixel : 0);
 
-    /* Rows of the source are taken out first, so overlapping copies within
-     * one surface read what was there before. */
-    std::vector<uint32_t> row((size_t)w);
+    /* Within one surface the rows go in the order that reads each source
+     * row before it is written over; a row that overlaps its own source
+     * is taken out first unless it is a plain copy. */
     bool overlap = use_s && ss == ds;
-    std::vector<uint32_t> copy;
-    if (overlap) {
-        copy.resize((size_t)w * h);
-        for (int j = 0; j < h; j++)
-            memcpy(&copy[(size_t)j * w], ss->pixels + (size_t)(sy + j) * ss->stride + sx, (size_t)w * 4);
-    }
-    for (int j = 0; j < h; j++) {
+    bool upward = overlap && sy < y;
+    bool same_rows = overlap && sy == y && sx != x && !k.copy;
+    std::vector<uint32_t> row((map.mode || same_rows) ? (size_t)w : 0);
+    for (int n = 0; n < h; n++) {
+        int j = upward ? h - 1 - n : n;
         uint32_t *d = ds->pixels + (size_t)(y + j) * ds->stride + x;
         const uint32_t *s = nullptr;
         if (use_s) {
-            s = overlap ? &copy[(size_t)j * w] : ss->pixels + (size_t)(sy + j) * ss->stride + sx;
+            s = ss->pixels + (size_t)(sy + j) * ss->stride + sx;
             if (map.mode) {
                 for (int i = 0; i < w; i++)
                     row[i] = map(s[i]);
                 s = row.data();
+            } else if (same_rows) {
+                memcpy(row.data(), s, (size_t)w * 4);
+                s = row.data();
             }
         }
-        if (rop == PL_ROP_SRCCOPY) {
-            memmove(d, s, (size_t)w * 4);
-        } else if (rop == PL_ROP_SRCAND) {
-            for (int i = 0; i < w; i++) d[i] &= s[i];
-        } else if (rop == PL_ROP_SRCPAINT) {
-            for (int i = 0; i < w; i++) d[i] |= s[i];
-        } else if (rop == PL_ROP_SRCINVERT) {
-            for (int i = 0; i < w; i++) d[i] ^= s[i];
-        } else {
-            for (int i = 0; i < w; i++) {
-                uint32_t p = pat_solid ? psolid : pat_at(pat, x + i, y + j);
-                d[i] = pl_rop3(rop, p, s ? s[i] : 0, d[i]);
-            }
+        if (!(k.reads & PL_READ_P)) {
+            pl_rop_run(k, d, s, nullptr, w);
+            continue;
+        }
+        PLinkrow pat_row(pat, y + j, x, w, false);
+        for (int i = 0; i < w; i += PL_RUN) {
+            int m = std::min((int)PL_RUN, w - i);
+            pl_rop_run(k, d + i, s ? s + i : nullptr, pat_row.run(i, m), m);
         }
     }
     pl_dirty(ds, x, y, x + w, y + h);
@@ -187,19 +175,39 @@ int PLdc_stretch_dib(PLdc *dst, int dx, int dy, int dw, int dh, const PLdib *dib
     PLsurface *ds = dst->surface;
     bool mono = ds->bits == 1;
     PLink pat = rop_uses_pat(rop) ? pl_brush_ink(dst, dst->brush) : PLink{};
-    for (int j = std::max(0, b.top - dy); j < dh && dy + j < b.bottom; j++) {
-        int syy = sy + (int)(((int64_t)j * 2 + 1) * sh / (2 * (int64_t)dh));
+    PLropk k = pl_rop_ready(rop, pat.kind <= 1, pat.kind == 1 ? pat.pixel : 0);
+    /* Nearest source pixel of destination column i or row j. */
+    auto src_x = [&](int i) { return sx + (int)(((int64_t)i * 2 + 1) * sw / (2 * (int64_t)dw)); };
+    auto src_y = [&](int j) { return sy + (int)(((int64_t)j * 2 + 1) * sh / (2 * (int64_t)dh)); };
+    /* The source column grows with the destination column, so the columns
+     * that find theirs inside the image are one run [i0, i1). */
+    int i0 = std::max(0, b.left - dx), i1 = std::min(dw, b.right - dx);
+    while (i0 < i1 && src_x(i0) < 0)
+        i0++;
+    while (i1 > i0 && src_x(i1 - 1) >= img->width)
+        i1--;
+    std::vector<uint32_t> row((size_t)std::max(i1 - i0, 0));
+    for (int j = std::max(0, b.top - dy); i1 > i0 && j < dh && dy + j < b.bottom; j++) {
+        int syy = src_y(j);
         if (syy < 0 || syy >= img->height)
             continue;
-        for (int i = std::max(0, b.left - dx); i < dw && dx + i < b.right; i++) {
-            int sxx = sx + (int)(((int64_t)i * 2 + 1) * sw / (2 * (int64_t)dw));
-            if (sxx < 0 || sxx >= img->width)
-                continue;
-            uint32_t s = img->pixels[(size_t)syy * img->stride + sxx];
+        const uint32_t *in = img->pixels + (size_t)syy * img->stride;
+        for (int i = i0; i < i1; i++) {
+            uint32_t s = in[src_x(i)];
             if (mono)
                 s = (((s >> 16) & 0xFF) + ((s >> 8) & 0xFF) + (s & 0xFF)) >= 384 ? 0xFFFFFF : 0;
-            uint32_t &d = ds->pixels[(size_t)(dy + j) * ds->stride + dx + i];
-            d = pl_rop3(rop, pat_at(pat, dx + i, dy + j), s, d);
+            row[i - i0] = s;
+        }
+        uint32_t *d = ds->pixels + (size_t)(dy + j) * ds->stride + dx + i0;
+        int n = i1 - i0;
+        if (!(k.reads & PL_READ_P)) {
+            pl_rop_run(k, d, row.data(), nullptr, n);
+            continue;
+        }
+        PLinkrow pat_row(pat, dy + j, dx + i0, n, false);
+        for (int i = 0; i < n; i += PL_RUN) {
+            int m = std::min((int)PL_RUN, n - i);
+            pl_rop_run(k, d + i, row.data() + i, pat_row.run(i, m), m);
         }
     }
     pl_dirty(ds, std::max(dx, b.left), std::max(dy, b.top), std::min(dx + dw, b.right), std::min(dy + dh, b.bottom));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,6 +41,14 @@ struct Mask {
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             m[(size_t)(y - r.top) * w + (x - r.left)] = v;
     }
+    /* Pixels [x0, x1) of row y, as far as they are inside, get v. */
+    void fill(int y, int x0, int x1, uint8_t v)
+    {
+        x0 = std::max(x0, r.left);
+        x1 = std::min(x1, r.right);
+        if (y >= r.top && y < r.bottom && x1 > x0)
+            memset(&m[(size_t)(y - r.top) * w + (x0 - r.left)], v, (size_t)(x1 - x0));
+    }
     void set_if(int x, int y, uint8_t v, uint8_t only)
     {
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
@@ -50,6 +59,23 @@ struct Mask {
     }
 };
 
+/* The end of the run of equal mask values that starts at x: eight bytes at
+ * a time while they all match, then one by one. */
+int run_end(const uint8_t *row, int x, int w)
+{
+    uint8_t v = row[x];
+    const uint64_t all = 0x0101010101010101ull * v;
+    int e = x + 1;
+    for (uint64_t word; e + 8 <= w; e += 8) {
+        memcpy(&word, row + e, 8);
+        if (word != all)
+            break;
+    }
+    while (e < w && row[e] == v)
+        e++;
+    return e;
+}
+
 /* Combines the mask into the surface: value v takes inks[v]. */
 void apply(PLdc *dc, const Mask &mk, const PLink inks[4])
 {
@@ -58,9 +84,7 @@ void apply(PLdc *dc, const Mask &mk, const PLink inks[4])
         int x = 0;
         while (x < mk.w) {
             uint8_t v = row[x];
-            int e = x + 1;
-            while (e < mk.w && row[e] == v)
-                e++;
+            int e = run_end(row, x, mk.w);
             if (v)
                 pl_span(dc->surface, mk.r.top + y, mk.r.left + x, mk.r.left + e, inks[v], dc->rop2);
             x = e;
@@ -362,22 +386,27 @@ void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed)
     PLrect b;
     if (!pl_dc_bounds(dc, &b))
         return;
-    uint32_t p = pl_resolve(dc, dc->pen->d.color);
+    PLropk k = pl_rop_ready(pl_rop3_of_rop2(dc->rop2), 1, pl_resolve(dc, dc->pen->d.color));
     PLsurface *s = dc->surface;
-    int rop = dc->rop2;
     bool mono = s->bits == 1;
+    /* The pixels drawn are gathered into one dirty rectangle. */
+    PLrect drawn{b.right, b.bottom, b.left, b.top};
     auto plot = [&](int x, int y) {
         if (x < b.left || x >= b.right || y < b.top || y >= b.bottom)
             return;
         uint32_t &d = s->pixels[(size_t)y * s->stride + x];
-        uint32_t v = rop == PL_R2_COPYPEN ? p : pl_rop2(rop, p, d);
+        uint32_t v = (k.reads & PL_READ_D) ? pl_rop_pixel(k, 0, d) : k.x[0];
         d = mono ? (v ? 0xFFFFFF : 0) : v;
-        pl_dirty(s, x, y, x + 1, y + 1);
+        drawn.left = std::min(drawn.left, x);
+        drawn.top = std::min(drawn.top, y);
+        drawn.right = std::max(drawn.right, x + 1);
+        drawn.bottom = std::max(drawn.bottom, y + 1);
     };
     for (int i = 0; i + 1 < n; i++)
         bresenham(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, plot);
     if (closed && n > 1)
         bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, plot);
+    pl_dirty(s, drawn.left, drawn.top, drawn.right, drawn.bottom);
 }
 
 int polyline(PLdc *dc, const PLpoint *pts, int n)
@@ -523,15 +552,19 @@ int curved(PLdc *dc, int what, int l, int t, int r, int b, int xs, int ys, int x
         if (!e.span(y, 0, x0, x1))
             continue;
         e.ring(y, penw, x0, x1, i0, i1);
+        if (full && what != CHORD) {
+            /* The outline left of i0 and from i1 on, the inside between. */
+            uint8_t edge_v = has_pen ? 2 : fills ? 1 : 0, in_v = fills ? 1 : 0;
+            if (edge_v) {
+                mk.fill(y, x0, std::min(i0, x1), edge_v);
+                mk.fill(y, std::max({x0, i0, i1}), x1, edge_v);
+            }
+            if (in_v)
+                mk.fill(y, std::max(x0, i0), std::min(x1, i1), in_v);
+            continue;
+        }
         for (int x = std::max(x0, mk.r.left); x < std::min(x1, mk.r.right); x++) {
             bool edge = x < i0 || x >= i1;
-            if (full && what != CHORD) {
-                if (has_pen && edge)
-                    mk.set(x, y, 2);
-                else if (fills)
-                    mk.set(x, y, 1);
-                continue;
-            }
             double a = e.angle(x + 0.5, y + 0.5);
             bool in_sweep = full || sw.in(a);
             bool in_shape;
@@ -650,18 +683,22 @@ int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
     if (!mk.init(dc, PLrect{l, t, r, b}))
         return 1;
     int pw = pen_thin(pen) ? 1 : pen->d.width;
-    for (int y = mk.r.top; y < mk.r.bottom; y++)
-        for (int x = mk.r.left; x < mk.r.right; x++)
-            mk.set(x, y, 1);
+    std::fill(mk.m.begin(), mk.m.end(), 1);
     if (pen_thin(pen)) {
         PLpoint pts[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
         Dasher dash(pen->d);
         thin_path_mask(dc, mk, pts, 4, true, dash);
     } else {
-        for (int y = mk.r.top; y < mk.r.bottom; y++)
-            for (int x = mk.r.left; x < mk.r.right; x++)
-                if (x < l + pw || x >= r - pw || y < t + pw || y >= b - pw)
-                    mk.set(x, y, 2);
+        /* The frame: whole rows at the top and bottom, pw pixels at each
+         * side of the rows between. */
+        for (int y = mk.r.top; y < mk.r.bottom; y++) {
+            if (y < t + pw || y >= b - pw) {
+                mk.fill(y, l, r, 2);
+            } else {
+                mk.fill(y, l, std::min(l + pw, r), 2);
+                mk.fill(y, std::max(r - pw, l), r, 2);
+            }
+        }
     }
     PLink inks[4];
     pen_inks(dc, inks, dc->brush);

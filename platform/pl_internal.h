@@ -78,12 +78,11 @@ int pl_dc_bounds(const PLdc *dc, PLrect *out);
  * turned black or white. */
 uint32_t pl_resolve(const PLdc *dc, PLcolor c);
 void pl_dirty(PLsurface *s, int l, int t, int r, int b);
-uint32_t pl_rop2(int code, uint32_t p, uint32_t d);
-uint32_t pl_rop3(PLrop3 rop, uint32_t p, uint32_t s, uint32_t d);
 
 /* An ink: what one pixel of a fill or line becomes before the raster
- * operation.  Solid inks are one pixel value; others are computed per pixel
- * and may leave a pixel alone (transparent hatch background). */
+ * operation.  Solid inks are one pixel value; hatches and patterns are
+ * worked out along a row (PLinkrow), and a transparent hatch leaves its
+ * background pixels alone. */
 struct PLink {
     int kind;          /* 0 none, 1 solid, 2 hatch, 3 pattern */
     uint32_t pixel;    /* solid and hatch foreground */
@@ -98,11 +97,62 @@ struct PLink {
 };
 PLink pl_brush_ink(const PLdc *dc, const PLbrush *b);
 PLink pl_solid_ink(uint32_t pixel);
-/* The ink's pixel at (x, y); *skip set when the pixel is to be left alone. */
-uint32_t pl_ink_at(const PLink &ink, int x, int y, int *skip);
 /* Combines one run of a row [x0, x1) with the ink by the raster operation;
- * the run is inside the bounds already. */
+ * the run is inside the bounds already.  Every fill and outline ends here. */
 void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2);
+
+/* Longest run of a hatch or pattern handed out at once. */
+enum { PL_RUN = 1024 };
+/* The pixels of a hatch or pattern ink along a row, from x0 for n pixels,
+ * handed out in runs.  An ink that repeats within PL_RUN pixels is worked
+ * out once and every run is a window into it; a wider one is worked out
+ * run by run.  With `coverage`, a hatch gives all ones where it draws its
+ * colour and zero elsewhere in place of its pixels. */
+class PLinkrow {
+public:
+    PLinkrow(const PLink &ink, int y, int x0, int n, bool coverage);
+    /* Pixels [x0 + off, x0 + off + len), len <= PL_RUN. */
+    const uint32_t *run(int off, int len);
+
+private:
+    void make(int x, int len);
+    const PLink &ink_;
+    int y_, x0_, period_;
+    bool coverage_, once_;
+    uint32_t pix_[2 * PL_RUN];
+};
+
+/* A ternary raster operation made ready for runs of pixels.  Whatever the
+ * operation, it comes down to
+ *     r = ((d & a) ^ x) ^ (s & ((d & b) ^ y))
+ * per bit, with the set [1] of coefficients where the pattern bit is 1 and
+ * [0] where it is 0; a solid pattern is folded into both sets.  `reads`
+ * says which operands the result depends on, `copy` that it is the source
+ * as it stands. */
+enum { PL_READ_D = 1, PL_READ_S = 2, PL_READ_P = 4 };
+struct PLropk {
+    uint32_t a[2], x[2], b[2], y[2];
+    int reads;
+    int copy;
+};
+/* The operation with one pattern pixel for every pixel (solid set), or
+ * with a pattern row given to each run. */
+PLropk pl_rop_ready(PLrop3 rop, int solid, uint32_t pattern);
+/* The operation with the solid pattern where the pattern row is all ones,
+ * the destination left as it is where the row is zero. */
+PLropk pl_rop_where(PLrop3 rop, uint32_t pattern);
+/* The ternary operation equal to a binary one (the source unused). */
+PLrop3 pl_rop3_of_rop2(int rop2);
+/* One pixel through an operation made ready with a solid pattern. */
+inline uint32_t pl_rop_pixel(const PLropk &k, uint32_t s, uint32_t d)
+{
+    return ((d & k.a[0]) ^ k.x[0]) ^ (s & ((d & k.b[0]) ^ k.y[0]));
+}
+/* d[i] becomes the operation on (p[i], s[i], d[i]) for i < n, kept to 24
+ * bits (a plain copy moves the pixels as they stand); p is read only when
+ * the operation reads a pattern row, s only when it reads the source.  s
+ * is d itself or does not overlap it. */
+void pl_rop_run(const PLropk &k, uint32_t *d, const uint32_t *s, const uint32_t *p, int n);
 
 /* Fills the pixels whose centres lie inside the quadrilateral with one
  * pixel value, copy mode, within the context's bounds (pl_draw.cpp). */

@@ -5,9 +5,11 @@
 #include "platform/pl_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 /* ---- Surfaces ------------------------------------------------------------ */
 
@@ -138,54 +140,6 @@ PLsurface *PLsurface_from_dib(const PLdib *dib)
         }
     }
     return s;
-}
-
-/* ---- Raster operations --------------------------------------------------- */
-
-uint32_t pl_rop2(int code, uint32_t p, uint32_t d)
-{
-    uint32_t r;
-    switch (code) {
-    case PL_R2_COPYPEN: r = p; break;
-    case PL_R2_XORPEN: r = p ^ d; break;
-    case PL_R2_NOP: r = d; break;
-    case PL_R2_NOT: r = ~d; break;
-    default: {
-        unsigned t = (unsigned)(code - 1) & 15;
-        r = 0;
-        if (t & 8) r |= p & d;
-        if (t & 4) r |= p & ~d;
-        if (t & 2) r |= ~p & d;
-        if (t & 1) r |= ~p & ~d;
-    }
-    }
-    return r & 0xFFFFFF;
-}
-
-uint32_t pl_rop3(PLrop3 rop, uint32_t p, uint32_t s, uint32_t d)
-{
-    uint32_t r;
-    switch (rop) {
-    case PL_ROP_SRCCOPY: r = s; break;
-    case PL_ROP_SRCAND: r = s & d; break;
-    case PL_ROP_SRCPAINT: r = s | d; break;
-    case PL_ROP_SRCINVERT: r = s ^ d; break;
-    case PL_ROP_NOTSRCCOPY: r = ~s; break;
-    case PL_ROP_MERGECOPY: r = p & s; break;
-    case PL_ROP_PATCOPY: r = p; break;
-    case PL_ROP_DSTINVERT: r = ~d; break;
-    case PL_ROP_PATINVERT: r = p ^ d; break;
-    case PL_ROP_BLACKNESS: r = 0; break;
-    case PL_ROP_WHITENESS: r = 0xFFFFFF; break;
-    default:
-        r = 0;
-        for (int i = 0; i < 8; i++) {
-            if (!(rop & (1 << i)))
-                continue;
-            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-        }
-    }
-    return r & 0xFFFFFF;
 }
 
 /* ---- Objects ------------------------------------------------------------- */
@@ -861,28 +815,248 @@ static inline int pl_mod(int a, int m)
     return r < 0 ? r + m : r;
 }
 
-/* The ink's pixel at (x, y); 0 in *skip means draw. */
-uint32_t pl_ink_at(const PLink &k, int x, int y, int *skip)
+PLinkrow::PLinkrow(const PLink &ink, int y, int x0, int n, bool coverage)
+    : ink_(ink), y_(y), x0_(x0), period_(ink.kind == 2 ? 8 : ink.kind == 3 ? ink.pat->width : 1),
+      coverage_(coverage), once_(period_ <= PL_RUN)
 {
-    *skip = 0;
+    if (once_)
+        make(x0, std::min(n, PL_RUN + period_ - 1));
+}
+
+const uint32_t *PLinkrow::run(int off, int len)
+{
+    if (!once_) {
+        make(x0_ + off, len);
+        return pix_;
+    }
+    return pix_ + off % period_;
+}
+
+/* One period of the row is worked out pixel by pixel; the rest repeats
+ * it, doubled with block copies. */
+void PLinkrow::make(int x, int n)
+{
+    const PLink &k = ink_;
+    if (n <= 0)
+        return;
+    uint32_t *out = pix_;
+    int first = std::min(n, period_);
     if (k.kind == 2) {
-        int bx = pl_mod(x - k.org.x, 8), by = pl_mod(y - k.org.y, 8);
-        if (pl_hatch_bits[k.hatch][by] & (0x80 >> bx))
-            return k.pixel;
-        if (!k.opaque)
-            *skip = 1;
-        return k.back;
+        uint8_t bits = pl_hatch_bits[k.hatch][pl_mod(y_ - k.org.y, 8)];
+        uint32_t on = coverage_ ? ~0u : k.pixel, off = coverage_ ? 0u : k.back;
+        int q = pl_mod(x - k.org.x, 8);
+        for (int i = 0; i < first; i++, q = (q + 1) & 7)
+            out[i] = (bits & (0x80 >> q)) ? on : off;
+    } else if (k.kind == 3) {
+        const uint32_t *src = k.pat->pixels + (size_t)pl_mod(y_ - k.org.y, k.pat->height) * k.pat->stride;
+        int q = pl_mod(x - k.org.x, period_);
+        for (int i = 0; i < first; i++) {
+            uint32_t v = src[q];
+            out[i] = k.mono_pat ? (v ? k.back : k.fore) : k.to_mono ? pl_to_mono(v) : v;
+            if (++q == period_)
+                q = 0;
+        }
+    } else {
+        out[0] = k.pixel;
     }
-    if (k.kind == 3) {
-        int px = pl_mod(x - k.org.x, k.pat->width), py = pl_mod(y - k.org.y, k.pat->height);
-        uint32_t v = k.pat->pixels[(size_t)py * k.pat->stride + px];
-        if (k.mono_pat)
-            return v ? k.back : k.fore;
-        return k.to_mono ? pl_to_mono(v) : v;
+    for (int f = period_; f < n;) {
+        int c = std::min(f, n - f);
+        memcpy(out + f, out, (size_t)c * 4);
+        f += c;
     }
-    if (k.kind == 0)
-        *skip = 1;
-    return k.pixel;
+}
+
+/* ---- Raster-operation kernels -------------------------------------------- */
+
+/* Pixels go four at a time through the compiler's generic vectors (SSE2 on
+ * x86-64, NEON on ARM, pairs of words elsewhere); loads and stores go
+ * through memcpy, so rows need no alignment. */
+typedef uint32_t pl_vec __attribute__((vector_size(16)));
+enum { PL_LANES = sizeof(pl_vec) / sizeof(uint32_t) };
+
+static inline pl_vec pl_vload(const uint32_t *p)
+{
+    pl_vec v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+static inline void pl_vstore(uint32_t *p, pl_vec v)
+{
+    memcpy(p, &v, sizeof v);
+}
+
+/* A binary operation's truth table (bit 2 * pen + destination) spread over
+ * the ternary one's (bit 4 * pattern + 2 * source + destination). */
+static constexpr PLrop3 pl_rop3_from_table(unsigned t)
+{
+    unsigned r = 0;
+    for (int i = 0; i < 8; i++)
+        if ((t >> (2 * (i >> 2) + (i & 1))) & 1)
+            r |= 1u << i;
+    return (PLrop3)r;
+}
+
+template <size_t... I> static constexpr std::array<PLrop3, 16> pl_rop3_table(std::index_sequence<I...>)
+{
+    return {pl_rop3_from_table(I)...};
+}
+
+static constexpr std::array<PLrop3, 16> pl_rop2_as_rop3 = pl_rop3_table(std::make_index_sequence<16>());
+
+PLrop3 pl_rop3_of_rop2(int rop2)
+{
+    return pl_rop2_as_rop3[(unsigned)(rop2 - 1) & 15];
+}
+
+/* Coefficient set j of k where every pattern bit is as in pat: t[i] is
+ * the result for (source, destination) = (i >> 1, i & 1). */
+static void pl_rop_coef(PLropk &k, int j, PLrop3 rop, uint32_t pat)
+{
+    uint32_t t[4];
+    for (int i = 0; i < 4; i++)
+        t[i] = (pat & (((rop >> (4 + i)) & 1) ? ~0u : 0u)) | (~pat & (((rop >> i) & 1) ? ~0u : 0u));
+    k.x[j] = t[0] & 0xFFFFFF;
+    k.a[j] = (t[0] ^ t[1]) & 0xFFFFFF;
+    k.y[j] = (t[0] ^ t[2]) & 0xFFFFFF;
+    k.b[j] = (t[0] ^ t[1] ^ t[2] ^ t[3]) & 0xFFFFFF;
+}
+
+/* What the operation reads, from its coefficients. */
+static void pl_rop_reads(PLropk &k)
+{
+    k.reads = 0;
+    for (int j = 0; j < 2; j++) {
+        if (k.a[j] | k.b[j])
+            k.reads |= PL_READ_D;
+        if (k.b[j] | k.y[j])
+            k.reads |= PL_READ_S;
+    }
+    if (k.a[0] != k.a[1] || k.x[0] != k.x[1] || k.b[0] != k.b[1] || k.y[0] != k.y[1])
+        k.reads |= PL_READ_P;
+    k.copy = k.reads == PL_READ_S && k.x[0] == 0 && k.y[0] == 0xFFFFFF;
+}
+
+PLropk pl_rop_ready(PLrop3 rop, int solid, uint32_t pattern)
+{
+    PLropk k{};
+    pl_rop_coef(k, 0, rop, solid ? pattern : 0u);
+    pl_rop_coef(k, 1, rop, solid ? pattern : ~0u);
+    pl_rop_reads(k);
+    return k;
+}
+
+PLropk pl_rop_where(PLrop3 rop, uint32_t pattern)
+{
+    PLropk k{};
+    k.a[0] = ~0u;  /* r = d, all 32 bits of it */
+    pl_rop_coef(k, 1, rop, pattern);
+    pl_rop_reads(k);
+    return k;
+}
+
+template <class V> struct PLcoefs {
+    V a[2], x[2], b[2], y[2];
+    explicit PLcoefs(const PLropk &k)
+    {
+        for (int j = 0; j < 2; j++) {
+            a[j] = V{} + k.a[j];
+            x[j] = V{} + k.x[j];
+            b[j] = V{} + k.b[j];
+            y[j] = V{} + k.y[j];
+        }
+    }
+};
+
+/* One word of pixels (a vector or a single pixel) through the operation.
+ * The flags say which terms of the formula are present (coefficient not
+ * zero in either set) and whether the pattern row is read; the operands
+ * and terms left out are optimised away. */
+template <bool X, bool A, bool Y, bool B, bool P, class V>
+static inline V pl_rop_word(const PLcoefs<V> &c, V d, V s, V p)
+{
+    V g[2];
+    for (int j = 0; j < 2; j++) {
+        g[j] = X ? c.x[j] : V{};
+        if constexpr (A)
+            g[j] ^= d & c.a[j];
+        if constexpr (Y || B) {
+            V h = Y ? c.y[j] : V{};
+            if constexpr (B)
+                h ^= d & c.b[j];
+            g[j] ^= s & h;
+        }
+    }
+    if constexpr (P)
+        return g[0] ^ (p & (g[0] ^ g[1]));
+    return g[0];
+}
+
+template <bool X, bool A, bool Y, bool B, bool P>
+static void pl_rop_kernel(const PLropk &k, uint32_t *d, const uint32_t *s, const uint32_t *p, int n)
+{
+    constexpr bool D = A || B, S = Y || B;
+    const PLcoefs<pl_vec> cv(k);
+    const PLcoefs<uint32_t> c1(k);
+    auto one = [&](int i) {
+        d[i] = pl_rop_word<X, A, Y, B, P, uint32_t>(c1, D ? d[i] : 0, S ? s[i] : 0, P ? p[i] : 0);
+    };
+    /* Single pixels up to a vector boundary of d, so that no wide store
+     * straddles two cache lines. */
+    int i = 0;
+    for (; i < n && ((uintptr_t)(d + i) & (sizeof(pl_vec) - 1)); i++)
+        one(i);
+    for (; i + 2 * PL_LANES <= n; i += 2 * PL_LANES) {
+        pl_vec dv[2] = {}, sv[2] = {}, pv[2] = {};
+        for (int h = 0; h < 2; h++) {
+            int o = i + h * PL_LANES;
+            if constexpr (D)
+                dv[h] = pl_vload(d + o);
+            if constexpr (S)
+                sv[h] = pl_vload(s + o);
+            if constexpr (P)
+                pv[h] = pl_vload(p + o);
+        }
+        for (int h = 0; h < 2; h++)
+            pl_vstore(d + i + h * PL_LANES, pl_rop_word<X, A, Y, B, P>(cv, dv[h], sv[h], pv[h]));
+    }
+    for (; i < n; i++)
+        one(i);
+}
+
+typedef void (*PLropfn)(const PLropk &, uint32_t *, const uint32_t *, const uint32_t *, int);
+
+template <size_t... I> static constexpr std::array<PLropfn, sizeof...(I)> pl_rop_kernel_table(std::index_sequence<I...>)
+{
+    return {pl_rop_kernel<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0, (I & 16) != 0>...};
+}
+
+/* The kernels by the terms present: 1 x, 2 a, 4 y, 8 b, 16 a pattern row. */
+static constexpr std::array<PLropfn, 32> pl_rop_kernels = pl_rop_kernel_table(std::make_index_sequence<32>());
+
+void pl_rop_run(const PLropk &k, uint32_t *d, const uint32_t *s, const uint32_t *p, int n)
+{
+    if (n <= 0)
+        return;
+    if (k.copy) {
+        if (d != s)
+            memmove(d, s, (size_t)n * 4);
+        return;
+    }
+    int terms = ((k.x[0] | k.x[1]) ? 1 : 0) | ((k.a[0] | k.a[1]) ? 2 : 0) | ((k.y[0] | k.y[1]) ? 4 : 0) |
+                ((k.b[0] | k.b[1]) ? 8 : 0) | ((k.reads & PL_READ_P) ? 16 : 0);
+    pl_rop_kernels[terms](k, d, s, p, n);
+}
+
+/* ---- Spans --------------------------------------------------------------- */
+
+/* A 1-bit surface's pixels of a run (those where drawn is not zero, when
+ * it is given) turned black or white. */
+static void pl_mono_run(uint32_t *row, const uint32_t *drawn, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (!drawn || drawn[i])
+            row[i] = pl_to_mono(row[i]);
 }
 
 void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2)
@@ -891,29 +1065,25 @@ void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2)
         return;
     uint32_t *row = s->pixels + (size_t)y * s->stride;
     pl_dirty(s, x0, y, x1, y + 1);
+    PLrop3 rop = pl_rop3_of_rop2(rop2);
+    bool mono = s->bits == 1;
     if (ink.kind == 1) {
-        uint32_t p = ink.pixel;
-        if (rop2 == PL_R2_COPYPEN) {
-            std::fill(row + x0, row + x1, p);
-        } else if (rop2 == PL_R2_XORPEN) {
-            for (int x = x0; x < x1; x++)
-                row[x] ^= p;
-        } else {
-            for (int x = x0; x < x1; x++)
-                row[x] = pl_rop2(rop2, p, row[x]);
-        }
-        if (s->bits == 1)
-            for (int x = x0; x < x1; x++)
-                row[x] = pl_to_mono(row[x]);
+        pl_rop_run(pl_rop_ready(rop, 1, ink.pixel), row + x0, nullptr, nullptr, x1 - x0);
+        if (mono)
+            pl_mono_run(row + x0, nullptr, x1 - x0);
         return;
     }
-    for (int x = x0; x < x1; x++) {
-        int skip;
-        uint32_t p = pl_ink_at(ink, x, y, &skip);
-        if (skip)
-            continue;
-        uint32_t v = pl_rop2(rop2, p, row[x]);
-        row[x] = s->bits == 1 ? pl_to_mono(v) : v;
+    /* Hatches and patterns.  A transparent hatch draws one colour where its
+     * coverage row is set and leaves the other pixels alone. */
+    bool clear = ink.kind == 2 && !ink.opaque;
+    PLropk k = clear ? pl_rop_where(rop, ink.pixel) : pl_rop_ready(rop, 0, 0);
+    PLinkrow ink_row(ink, y, x0, x1 - x0, clear);
+    for (int x = x0; x < x1; x += PL_RUN) {
+        int n = std::min((int)PL_RUN, x1 - x);
+        const uint32_t *pat = ink_row.run(x - x0, n);
+        pl_rop_run(k, row + x, nullptr, pat, n);
+        if (mono)
+            pl_mono_run(row + x, clear ? pat : nullptr, n);
     }
 }
 
