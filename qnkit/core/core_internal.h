@@ -122,6 +122,24 @@ std::string VU_expand_env(std::string_view text, bool *closed);
 // path that opened.
 FILE *VU_attempt_open(const char *name, std::string *found);
 
+// The openers and expanders with the size of the caller's buffer: found
+// (or buffer, text) holds size bytes; a path or an expansion that does not
+// fit counts as a failure and nothing is written (an opened file is closed
+// again). found may be null with size 0. The exported forms call these
+// with PATH_MAX (paths) and 1024 (expand_env).
+FILE *VI_attempt_open_sized(const char *name, char *found, size_t size);
+FILE *VI_attempt_open_with_mode_sized(const char *name, char *found, size_t size, const char *mode);
+FILE *VI_attempt_open_with_magic_sized(const char *name, char *found, size_t size, const char *const *magics);
+char *VI_expandfilename_sized(const char *name, char *buffer, size_t size);
+// 1 when every %NAME% of text was replaced and the result fits in size
+// bytes; 0 when a '%' has no closing '%' (the rest is kept) or the result
+// does not fit (text is then left unchanged).
+int VU_expand_env_sized(char *text, size_t size);
+
+// The most that expand_env reads and writes: texts and expansions of up to
+// 1023 characters and their terminating zero.
+constexpr size_t VU_expand_env_limit = 1024;
+
 // Registration seams of the built-in name tables, for the layers that own
 // the entries: the graph-formatter and input-class layers fill the rows of
 // their VD and VN words (word is the address of the exported word), the

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,10 @@ int32_t ev_bufsize = 0;
 // Configuration keys read here.
 constexpr int32_t ev_key_pathcollapse = 44;
 constexpr int32_t ev_key_silent_filesearch = 46;
+
+// The longest path a caller's found buffer is asked to hold, its zero
+// included.
+constexpr size_t ev_path_max = PATH_MAX;
 
 // Magic words of the text forms that VIattempt_open reopens in text mode.
 const char *const ev_text_magics[] = {"OEXP", "AX", "AI", "AR"};
@@ -246,7 +251,7 @@ const char *VUpathsepstring(void) { return ";"; }
 char VUfilesepchar(void) { return '/'; }
 const char *VUfilesepstring(void) { return "/"; }
 
-int expand_env(char *text, size_t size)
+int VU_expand_env_sized(char *text, size_t size)
 {
     if (!text)
         return 0;
@@ -254,6 +259,27 @@ int expand_env(char *text, size_t size)
     std::string out = VU_expand_env(text, &closed);
     if (out.size() + 1 > size)
         return 0;
+    std::memcpy(text, out.c_str(), out.size() + 1);
+    return closed ? 1 : 0;
+}
+
+int expand_env(char *text)
+{
+    if (!text)
+        return 0;
+    // Read no further than the longest text taken, so that an unterminated
+    // or over-long text is refused without running past its buffer.
+    size_t length = strnlen(text, VU_expand_env_limit);
+    if (length >= VU_expand_env_limit) {
+        VEerrsignal(VE_SEVERE, 3, "Text longer than 1023 characters; not expanded.", "expand_env");
+        return 0;
+    }
+    bool closed = true;
+    std::string out = VU_expand_env(std::string_view(text, length), &closed);
+    if (out.size() >= VU_expand_env_limit) {
+        VEerrsignal(VE_SEVERE, 3, "Expanded text longer than 1023 characters; not expanded.", "expand_env");
+        return 0;
+    }
     std::memcpy(text, out.c_str(), out.size() + 1);
     return closed ? 1 : 0;
 }
@@ -456,44 +482,70 @@ void VUxcleanup(void)
 
 /* ---- Openers along the search path -------------------------------------- */
 
-FILE *VIattempt_open(const char *name, char *found, size_t foundSize)
+FILE *VI_attempt_open_sized(const char *name, char *found, size_t size)
 {
     std::string path;
     FILE *file = VU_attempt_open(name, &path);
-    if (file && !ev_copy_out(path, found, foundSize)) {
+    if (file && !ev_copy_out(path, found, size)) {
         std::fclose(file);
         return nullptr;
     }
     return file;
 }
 
-FILE *VIattempt_open_with_mode(const char *name, char *found, size_t foundSize, const char *mode)
+FILE *VI_attempt_open_with_mode_sized(const char *name, char *found, size_t size, const char *mode)
 {
     if (!name)
         return nullptr;
     std::string path;
     FILE *file = ev_open_along(name, mode, &path);
-    if (file && !ev_copy_out(path, found, foundSize)) {
+    if (file && !ev_copy_out(path, found, size)) {
         std::fclose(file);
         return nullptr;
     }
     return file;
 }
 
-FILE *VIattempt_open_with_magic(const char *name, char *found, size_t foundSize, const char *const *magics)
+FILE *VI_attempt_open_with_magic_sized(const char *name, char *found, size_t size, const char *const *magics)
 {
     if (!name)
         return nullptr;
     std::string path;
     FILE *file = ev_attempt_open_magic(name, magics, &path);
-    if (file && !ev_copy_out(path, found, foundSize)) {
+    if (file && !ev_copy_out(path, found, size)) {
         std::fclose(file);
         return nullptr;
     }
     return file;
 }
 
-FILE *VIfopen_with_magic(const char *path, const char *const *magics)
+char *VI_expandfilename_sized(const char *name, char *buffer, size_t size)
+{
+    FILE *file = VI_attempt_open_sized(name, buffer, size);
+    if (!file)
+        return nullptr;
+    std::fclose(file);
+    return buffer;
+}
+
+// The caller's found buffer has no size: a path that opens is shorter than
+// PATH_MAX (the system refuses longer ones), so PATH_MAX bytes bound it.
+FILE *VIattempt_open(const char *name, char *found)
+{
+    return VI_attempt_open_sized(name, found, found ? ev_path_max : 0);
+}
+
+FILE *VIattempt_open_with_mode(const char *name, char *found, const char *mode)
+{
+    return VI_attempt_open_with_mode_sized(name, found, found ? ev_path_max : 0, mode);
+}
+
+FILE *VIattempt_open_with_magic(const char *name, char *found, char **magics)
+{
+    return VI_attempt_open_with_magic_sized(name, found, found ? ev_path_max : 0, magics);
+}
+
+FILE *VIfopen_with_magic(const char *path, char **magics)
 {
     if (!path)
         return nullptr;
@@ -534,13 +586,9 @@ void VIremove_fileopen(VUfallbackOpener fn)
 
 void VIsetbufsize(int32_t size) { ev_bufsize = size; }
 
-char *VIexpandfilename(const char *name, char *buffer, size_t size)
+char *VIexpandfilename(const char *name, char *buffer)
 {
-    FILE *file = VIattempt_open(name, buffer, size);
-    if (!file)
-        return nullptr;
-    std::fclose(file);
-    return buffer;
+    return VI_expandfilename_sized(name, buffer, buffer ? ev_path_max : 0);
 }
 
 /* ---- Raw transfers and access checks ------------------------------------ */

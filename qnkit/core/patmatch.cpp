@@ -1,6 +1,6 @@
 /* Pattern matching. VIpatmatch compiles a line pattern (literals, '.',
- * sets, closures, escapes) and searches a string for it with the closure
- * backtracking described below; the object, input and graph code use it to
+ * sets, closures, escapes) and searches a string for it in one pass over
+ * the string (see pm_search); the object, input and graph code use it to
  * recognise words in names, labels and formatter arguments. VIexpcomp,
  * VIexpexec and VIexpcmp compare a whole string with a file-name wildcard;
  * applications call them, the library does not. */
@@ -29,14 +29,9 @@ struct Element {
     std::bitset<256> members; // of a set
 };
 
-// The compiled pattern and the scratch fields of its closures. The matched
-// count and the start position are string positions, as wide as the
-// string's length can be.
+// The compiled pattern: its elements in order.
 struct LinePattern {
     Element el[kMaxCompiledBytes];
-    int previousClosure[kMaxCompiledBytes]; // -1: none before
-    size_t count[kMaxCompiledBytes];
-    size_t start[kMaxCompiledBytes];
     int n = 0;
 };
 
@@ -126,7 +121,6 @@ bool pm_compile(const char *pattern, LinePattern &pt)
     const auto *p = reinterpret_cast<const unsigned char *>(pattern);
     const auto *begin = p;
     int bytes = 0;
-    int lastClosure = -1;
     pt.n = 0;
     while (*p) {
         if (*p == '*' && p != begin) {
@@ -134,8 +128,6 @@ bool pm_compile(const char *pattern, LinePattern &pt)
             if (e.closure)
                 return false;
             e.closure = true;
-            pt.previousClosure[pt.n - 1] = lastClosure;
-            lastClosure = pt.n - 1;
             bytes += 4;
             ++p;
         } else {
@@ -153,7 +145,6 @@ bool pm_compile(const char *pattern, LinePattern &pt)
                 e.c = *p++;
                 bytes += 2;
             }
-            pt.previousClosure[pt.n] = -1;
             ++pt.n;
         }
         if (bytes + 1 > kMaxCompiledBytes)
@@ -177,43 +168,34 @@ bool pm_element_matches(const Element &e, unsigned char c, bool anyCase)
     return false;
 }
 
-// Matches the pattern at position pos of s (length len). A closure first
-// takes all it can; on a mismatch the most recent closure that still holds
-// characters gives one back and matching goes on after it.
-bool pm_match_at(LinePattern &pt, const unsigned char *s, size_t len, size_t pos, bool anyCase)
+// True when the pattern matches at some start position of s (length len,
+// at least 1). Matching at one position succeeds when the closures can give
+// their elements some counts (each up to all they can take) under which
+// every element in turn matches and the pattern ends, whatever follows in
+// the string; trying the counts one by one from the greediest down takes
+// time exponential in the closures. The same answer comes from one pass
+// over the string that keeps the set of pattern positions reached so far,
+// from every start position at once: a closure's position stays live while
+// its element matches and also stands for the position after it (count 0).
+// That takes time of the order of the string length times the elements.
+bool pm_search(const LinePattern &pt, const unsigned char *s, size_t len, bool anyCase)
 {
-    int pi = 0;
-    size_t si = pos;
-    int current = -1;
-    for (;;) {
-        if (pi == pt.n)
+    std::bitset<kMaxCompiledBytes + 1> live;
+    for (size_t pos = 0;; ++pos) {
+        if (pos < len)
+            live.set(0); // a start position with a character under it
+        for (int i = 0; i < pt.n; ++i)
+            if (pt.el[i].closure && live.test(static_cast<size_t>(i)))
+                live.set(static_cast<size_t>(i) + 1);
+        if (live.test(static_cast<size_t>(pt.n)))
             return true;
-        const Element &e = pt.el[pi];
-        if (e.closure) {
-            current = pi;
-            size_t k = 0;
-            while (si + k < len && pm_element_matches(e, s[si + k], anyCase))
-                ++k;
-            pt.count[pi] = k;
-            pt.start[pi] = si;
-            si += k;
-            ++pi;
-            continue;
-        }
-        if (si < len && pm_element_matches(e, s[si], anyCase)) {
-            ++si;
-            ++pi;
-            continue;
-        }
-        int c = current;
-        while (c >= 0 && pt.count[c] == 0)
-            c = pt.previousClosure[c];
-        if (c < 0)
+        if (pos == len)
             return false;
-        --pt.count[c];
-        si = pt.start[c] + pt.count[c];
-        pi = c + 1;
-        current = c;
+        std::bitset<kMaxCompiledBytes + 1> next;
+        for (int i = 0; i < pt.n; ++i)
+            if (live.test(static_cast<size_t>(i)) && pm_element_matches(pt.el[i], s[pos], anyCase))
+                next.set(static_cast<size_t>(pt.el[i].closure ? i : i + 1));
+        live = next;
     }
 }
 
@@ -351,11 +333,7 @@ extern "C" QN_API int32_t VIpatmatch(const char *string, const char *pattern, in
     if (!pm_compile(pattern, pt))
         return 0;
     const auto *s = reinterpret_cast<const unsigned char *>(string);
-    size_t len = std::strlen(string);
-    for (size_t pos = 0; pos < len; ++pos)
-        if (pm_match_at(pt, s, len, pos, caseFlag != 0))
-            return 1;
-    return 0;
+    return pm_search(pt, s, std::strlen(string), caseFlag != 0) ? 1 : 0;
 }
 
 extern "C" QN_API char *VIexpcomp(const char *pattern)

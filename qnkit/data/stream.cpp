@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include "qnkit/objects/objects_internal.h"
 #include "qn_environ.h"
 #include "qn_error.h"
@@ -21,6 +22,13 @@ namespace {
 struct PackedTable {
     int32_t last;
     VTht table;
+};
+
+/* A saved handle whose body is being read, and the object made for it so
+ * far (0 until the reader records it). */
+struct Pending {
+    uint32_t saved;
+    VOhandle ob;
 };
 
 struct Stream {
@@ -42,6 +50,14 @@ struct Stream {
     uint8_t failed;         /* an item read has failed */
     uint8_t finished;       /* the closing text has been written */
     PackedTable *packed;    /* 128 tables, for the old reference form */
+    /* Reading objects back (see objects_internal.h). */
+    int64_t fileSize;       /* a reading file stream's size, -1 when unknown */
+    uint8_t damaged;        /* a reader found the data inconsistent: reads fail */
+    int32_t nesting;        /* objects being read inside one another */
+    Pending *pending;       /* bodies being read, innermost last */
+    int32_t pendingCount, pendingCap;
+    VOhandle *held;         /* objects released when the stream closes */
+    int32_t heldCount, heldCap;
 };
 
 constexpr int32_t DEFAULT_BLOCK = 4000;
@@ -354,7 +370,7 @@ int32_t text_read_raw(Stream *s, uint8_t *buf, int32_t n, const char *routine)
 
 int32_t read_raw(Stream *s, void *buf, int32_t n, const char *routine)
 {
-    if (!s || s->write || n < 0)
+    if (!s || s->write || s->damaged || n < 0)
         return 0;
     if (!s->binary)
         return text_read_raw(s, static_cast<uint8_t *>(buf), n, routine);
@@ -448,11 +464,86 @@ void ref_bytes(VOhandle ob, uint8_t *type, uint8_t *flags)
     }
 }
 
+/* Grows an array of n items of the given size to hold at least one more;
+ * false when that is impossible. */
+template <class T> bool grow_for_one(T *&items, int32_t n, int32_t &cap)
+{
+    if (n < cap)
+        return true;
+    if (cap > INT32_MAX / 2 - 8)
+        return false;
+    int32_t ncap = cap ? cap * 2 : 16;
+    items = static_cast<T *>(VUrealloc(items, sizeof(T) * (size_t)ncap));
+    cap = ncap;
+    return true;
+}
+
+/* The bytes a reading stream still holds, -1 when unknown. */
+int64_t sm_left(Stream *s)
+{
+    if (!s->file)
+        return s->remaining;
+    if (s->fileSize < 0)
+        return -1;
+    long at = ftell(s->file);
+    if (at < 0)
+        return -1;
+    return s->fileSize > at ? s->fileSize - at : 0;
+}
+
+/* Releases the objects handed to the stream; a release may free them and
+ * what they hold. */
+void release_held(Stream *s)
+{
+    VOhandle *held = s->held;
+    int32_t n = s->heldCount;
+    s->held = nullptr;
+    s->heldCount = s->heldCap = 0;
+    for (int32_t i = 0; i < n; i++)
+        VOobDereference(held[i]);
+    if (held)
+        VUfree(held);
+}
+
+/* A damaged stream gives up what it holds as soon as the outermost read
+ * has returned: no reader is then left holding a part of those objects,
+ * and no read can name them again. */
+void settle(Stream *s)
+{
+    if (s->damaged && s->pendingCount == 0 && s->nesting == 0)
+        release_held(s);
+}
+
+/* The symbol table value for a key, when it is a handle: -1 when the key
+ * is recorded with a value that is no handle (a refused slot key). */
+int64_t symbol_value(Stream *s, uint32_t saved)
+{
+    intptr_t value = 0;
+    if (!s->symbols || !VThtfind(s->symbols, (intptr_t)(int32_t)saved, &value))
+        return 0;
+    if (value <= 0 || (uintptr_t)value > 0xFFFFFFFFu)
+        return -1;
+    return (int64_t)value;
+}
+
+Pending *find_pending(Stream *s, uint32_t saved)
+{
+    for (int32_t i = s->pendingCount - 1; i >= 0; i--)
+        if (s->pending[i].saved == saved)
+            return &s->pending[i];
+    return nullptr;
+}
+
 void stream_release(Stream *s)
 {
     if (s->symbols)
         VThtdestroy(s->symbols, nullptr, nullptr);
     s->symbols = nullptr;
+    release_held(s);
+    if (s->pending)
+        VUfree(s->pending);
+    s->pending = nullptr;
+    s->pendingCount = s->pendingCap = 0;
     free_packed(s);
     s->h.flags = 0;
     VOhpDelete(sm_pool, s);
@@ -482,6 +573,196 @@ int32_t vo_sm_failed(VOhandle sm)
     return (!s || s->failed) ? 1 : 0;
 }
 
+int32_t vo_sm_damage(VOhandle sm, const char *message, const char *routine)
+{
+    Stream *s = sm_get(sm);
+    if (s && !s->damaged) {
+        s->damaged = 1;
+        s->failed = 1;
+        VEerrsignal(VE_SEVERE, 4, message, routine);
+    }
+    return 0;
+}
+
+int32_t vo_sm_damaged(VOhandle sm)
+{
+    Stream *s = sm_get(sm);
+    return (!s || s->damaged) ? 1 : 0;
+}
+
+int32_t vo_sm_can_hold(VOhandle sm, int64_t count, int32_t width, const char *routine)
+{
+    Stream *s = sm_get(sm);
+    if (!s || s->write || s->damaged)
+        return 0;
+    int64_t per = s->binary ? (width > 0 ? width : 1) : 2;
+    int64_t left = sm_left(s);
+    if (count < 0 || (left >= 0 && count > left / per))
+        return vo_sm_damage(sm, "Object stream damaged: a count exceeds the data left.", routine);
+    return 1;
+}
+
+int32_t vo_sm_nest(VOhandle sm, int32_t delta)
+{
+    Stream *s = sm_get(sm);
+    if (!s)
+        return 0;
+    if (delta < 0) {
+        if (s->nesting > 0)
+            s->nesting--;
+        settle(s);
+        return 1;
+    }
+    if (s->damaged)
+        return 0;
+    if (s->nesting >= VO_SM_MAX_NESTING)
+        return vo_sm_damage(sm, "Object stream damaged: objects nested too deep.", "VOobRetrieve");
+    s->nesting++;
+    return 1;
+}
+
+void vo_sm_hold(VOhandle sm, VOhandle ob)
+{
+    Stream *s = sm_get(sm);
+    if (!s || !ob)
+        return;
+    if (!grow_for_one(s->held, s->heldCount, s->heldCap)) {
+        /* Cannot happen before memory runs out; keep the object alive. */
+        VOobReference(ob);
+        return;
+    }
+    s->held[s->heldCount++] = VOobReference(ob);
+}
+
+VOhandle vo_sm_lookup(VOhandle sm, uint32_t saved, int32_t *pending)
+{
+    if (pending)
+        *pending = 0;
+    Stream *s = sm_get(sm);
+    if (!s || s->damaged)
+        return 0;
+    if (Pending *p = find_pending(s, saved)) {
+        if (pending)
+            *pending = 1;
+        return p->ob;
+    }
+    int64_t v = symbol_value(s, saved);
+    return v > 0 ? (VOhandle)v : 0;
+}
+
+int vo_sm_open(VOhandle sm, uint32_t saved, uint8_t savedType, int type, VOhandle *found,
+               const char *routine)
+{
+    *found = 0;
+    Stream *s = sm_get(sm);
+    if (!s || s->write || s->damaged)
+        return VO_SM_NONE;
+    if (savedType != type) {
+        if (savedType != 0 || saved != 0)
+            vo_sm_damage(sm, "Object stream damaged: a reference names an object of another type.",
+                         routine);
+        return VO_SM_NONE;
+    }
+    if (find_pending(s, saved)) {
+        vo_sm_damage(sm, "Object stream damaged: an object refers to itself.", routine);
+        return VO_SM_NONE;
+    }
+    int64_t v = symbol_value(s, saved);
+    if (v != 0) {
+        if (v < 0 || vo_raw_type((VOhandle)v) != type) {
+            vo_sm_damage(sm, "Object stream damaged: a reference names an object of another type.",
+                         routine);
+            return VO_SM_NONE;
+        }
+        *found = (VOhandle)v;
+        return VO_SM_KNOWN;
+    }
+    if (s->pendingCount >= VO_SM_MAX_NESTING) {
+        vo_sm_damage(sm, "Object stream damaged: objects nested too deep.", routine);
+        return VO_SM_NONE;
+    }
+    if (!grow_for_one(s->pending, s->pendingCount, s->pendingCap)) {
+        vo_sm_damage(sm, "Object stream damaged: objects nested too deep.", routine);
+        return VO_SM_NONE;
+    }
+    s->pending[s->pendingCount++] = Pending{saved, 0};
+    return VO_SM_BODY;
+}
+
+void vo_sm_record(VOhandle sm, uint32_t saved, VOhandle ob)
+{
+    Stream *s = sm_get(sm);
+    if (!s)
+        return;
+    if (Pending *p = find_pending(s, saved))
+        p->ob = ob;
+    if (ob)
+        VOsmAddEntry(sm, saved, (intptr_t)ob);
+}
+
+VOhandle vo_sm_close(VOhandle sm, uint32_t saved, VOhandle ob)
+{
+    Stream *s = sm_get(sm);
+    if (!s)
+        return ob;
+    /* Bodies end in the reverse order they began. */
+    if (s->pendingCount > 0 && s->pending[s->pendingCount - 1].saved == saved) {
+        s->pendingCount--;
+    } else if (Pending *p = find_pending(s, saved)) {
+        int32_t i = (int32_t)(p - s->pending);
+        memmove(p, p + 1, sizeof(Pending) * (size_t)(s->pendingCount - i - 1));
+        s->pendingCount--;
+    }
+    if (s->damaged) {
+        vo_sm_hold(sm, ob);
+        settle(s);
+        return 0;
+    }
+    if (ob)
+        VOsmAddEntry(sm, saved, (intptr_t)ob);
+    return ob;
+}
+
+/* The object is one whose body is still being read. */
+static bool is_pending_object(Stream *s, VOhandle ob)
+{
+    for (int32_t i = 0; i < s->pendingCount; i++)
+        if (s->pending[i].ob == ob)
+            return true;
+    return false;
+}
+
+VOhandle vo_retrieve_typed(VOhandle sm, const uint8_t *types, int ntypes)
+{
+    VOhandle ob = VOobRetrieve(sm);
+    Stream *s = sm_get(sm);
+    if (!ob || !s)
+        return 0;
+    if (is_pending_object(s, ob)) {
+        vo_sm_damage(sm, "Object stream damaged: an object refers to itself.", "VOobRetrieve");
+        return 0;
+    }
+    if (s->damaged) {
+        vo_sm_hold(sm, ob);
+        settle(s);
+        return 0;
+    }
+    if (ntypes > 0) {
+        int t = vo_raw_type(ob);
+        bool ok = false;
+        for (int i = 0; i < ntypes && !ok; i++)
+            ok = types[i] == t;
+        if (!ok) {
+            vo_sm_damage(sm, "Object stream damaged: a reference names an object of another type.",
+                         "VOobRetrieve");
+            vo_sm_hold(sm, ob);
+            settle(s);
+            return 0;
+        }
+    }
+    return ob;
+}
+
 QN_BEGIN_DECLS
 
 VOhandle VOsmCreate(int32_t access, FILE *file, void *block, int32_t size, VOsmGrowFn grow)
@@ -496,9 +777,13 @@ VOhandle VOsmCreate(int32_t access, FILE *file, void *block, int32_t size, VOsmG
     templ.write = access != 'r';
     templ.version = VC_vernum;
     templ.grow = grow ? grow : VUrealloc;
+    templ.fileSize = -1;
     if (file) {
         templ.file = file;
         templ.callerOwned = size != 1;
+        struct stat st;
+        if (access == 'r' && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+            templ.fileSize = (int64_t)st.st_size;
     } else if (access == 'r') {
         if (!block || size <= 0) {
             VEerrsignal(VE_SEVERE, 5, "No memory block or size given.", "VOsmCreate");
@@ -562,7 +847,7 @@ VOhandle VOsmFOpen(const char *name, int32_t access)
         size_t len = strlen(name);
         if (len < sizeof path) {
             memcpy(path, name, len + 1);
-            expand_env(path, sizeof path);
+            expand_env(path);
             f = fopen(path, "wb");
         }
     } else if (access == 'r') {
@@ -730,7 +1015,7 @@ int32_t VOsmNumWrite(VOhandle sm, const void *value, int32_t code)
 void VOsmNumRead(VOhandle sm, void *buffer, int32_t code)
 {
     Stream *s = sm_get(sm);
-    if (!s || s->write || !buffer)
+    if (!s || s->write || s->damaged || !buffer)
         return;
     int width = code == VO_SM_FLOAT ? 4 : 8;
     if (s->binary) {
@@ -801,7 +1086,7 @@ int32_t VOsmStrWrite(VOhandle sm, const char *text)
 char *VOsmStrRead(VOhandle sm)
 {
     Stream *s = sm_get(sm);
-    if (!s || s->write)
+    if (!s || s->write || s->damaged)
         return nullptr;
     const char *routine = "VOsmStrRead";
     int32_t len = 0;
@@ -885,7 +1170,7 @@ int32_t VOsmPtrWrite(VOhandle sm, uint32_t pointer)
 uint32_t VOsmPtrRead(VOhandle sm)
 {
     Stream *s = sm_get(sm);
-    if (!s || s->write)
+    if (!s || s->write || s->damaged)
         return 0;
     const char *routine = "VOsmPtrRead";
     uint32_t v = 0;
@@ -936,7 +1221,7 @@ uint32_t VOsmObRead(VOhandle sm, VOsmObRef *ref)
         ref = &local;
     *ref = VOsmObRef{0, 0, 0};
     Stream *s = sm_get(sm);
-    if (!s || s->write)
+    if (!s || s->write || s->damaged)
         return 0;
     const char *routine = "VOsmObRead";
     uint32_t word = 0;
@@ -987,7 +1272,7 @@ int32_t VOsmArrayRead(VOhandle sm, void *buffer, int32_t width, int32_t count)
 int32_t VOsmNumArrayRead(VOhandle sm, void *buffer, int32_t code, int32_t count)
 {
     Stream *s = sm_get(sm);
-    if (!s || s->write || !buffer)
+    if (!s || s->write || s->damaged || !buffer)
         return 0;
     int width = code == VO_SM_FLOAT ? 4 : 8;
     uint8_t *b = static_cast<uint8_t *>(buffer);

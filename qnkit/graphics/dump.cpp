@@ -145,6 +145,8 @@ int GRIDSformat(FILE *dump, FILE *out) {
     char *name = read_name(dump);
     if (name == nullptr)
         return 0;
+    // The dump names the device it came from, not where that writes.
+    gr::drop_output_options(name, "screen dump");
     int device = -1;
     int opened = GRopen(name, &device);
     VUfree(name);

@@ -6,6 +6,7 @@
 #include "qn_grfontname.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -82,6 +83,17 @@ bool fn_float(std::string_view &text, float *value) {
     if (ec != std::errc())
         return false;
     text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return true;
+}
+
+// The integer part of v when v is finite and the part fits an int32_t.
+// A size beyond that (or not a number) is no size at all: the callers
+// treat it as absent rather than convert it.
+bool fn_int_part(double v, int32_t *out) {
+    if (!std::isfinite(v) || v <= -2147483649.0 || v >= 2147483648.0)
+        return false;
+    if (out)
+        *out = static_cast<int32_t>(v);
     return true;
 }
 
@@ -199,23 +211,26 @@ int GXFontParseXLFD(const char *name, GXFontSpec *spec) {
     if (fn_specified(field(3)))
         spec->slant = field(3) == "i" ? 20.0f : 0.0f;
     if (std::string_view pixel = field(6); fn_specified(pixel)) {
+        // Pixel sizes are written back as integers: one that is not a
+        // number or does not fit is left out.
         float m[4], v;
         if (pixel[0] == '[') {
-            if (fn_matrix(pixel, m)) {
+            if (fn_matrix(pixel, m) && fn_int_part(m[0], nullptr) && fn_int_part(m[3], nullptr)) {
                 spec->width = m[0];
                 spec->height = m[3];
             }
-        } else if (fn_float(pixel, &v)) {
+        } else if (fn_float(pixel, &v) && fn_int_part(v, nullptr)) {
             spec->width = spec->height = v;
         }
     }
     if (std::string_view point = field(7); fn_specified(point)) {
         float m[4], v;
+        int32_t size;
         if (point[0] == '[') {
-            if (fn_matrix(point, m))
-                spec->size = static_cast<int32_t>(10.0f * m[0]);
-        } else if (fn_float(point, &v)) {
-            spec->size = static_cast<int32_t>(v);
+            if (fn_matrix(point, m) && fn_int_part(10.0f * m[0], &size))
+                spec->size = size;
+        } else if (fn_float(point, &v) && fn_int_part(v, &size)) {
+            spec->size = size;
         }
     }
     return 1;
@@ -245,11 +260,16 @@ int GXFontMakeXLFD(const GXFontSpec *spec, const char *templ, char *buffer, size
             continue;
         switch (++dashes) {
         case 7:
-            if (spec->size != 0)
+            if (spec->size != 0) {
                 out.put('0');
-            else
-                out.put("[" + std::to_string(static_cast<int32_t>(spec->width)) + " 0 0 " +
-                        std::to_string(static_cast<int32_t>(spec->height)) + "]");
+            } else {
+                // A width or height that is not a number or does not fit
+                // is absent: it is written as the default 0.
+                int32_t w = 0, h = 0;
+                fn_int_part(spec->width, &w);
+                fn_int_part(spec->height, &h);
+                out.put("[" + std::to_string(w) + " 0 0 " + std::to_string(h) + "]");
+            }
             skip_field();
             break;
         case 8:

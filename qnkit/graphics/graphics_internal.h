@@ -116,6 +116,19 @@ inline int32_t trunc32(double v) {
 
 }  // namespace gr
 
+// ---- Device names read from files (playback.cpp) ----
+
+namespace gr {
+
+// Cuts a metafile device string read from a log or a screen dump after its
+// description file, dropping its options (among them the output file), so
+// that a file cannot choose where its device writes; names of other device
+// types are left alone. What is dropped is said on the error output,
+// prefixed by who.
+void drop_output_options(char *name, const char *who);
+
+}  // namespace gr
+
 // ---- Logical devices and colour-table files (logdev.cpp) ----
 
 namespace gr {

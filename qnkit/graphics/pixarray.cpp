@@ -2,15 +2,17 @@
  * row layout, pixel access, the sequential scan that every pixel loop of
  * the library steps inline (qn_pixarray.h), and byte swapping. The
  * transforms that make one array from another are in pixtransform.cpp. */
+#include <cstdint>
 #include <cstring>
 
 #include "qnkit/graphics/pixarray_internal.h"
+#include "qn_error.h"
 #include "qn_pixarray.h"
 
 namespace {
 
-// Bytes of one stored row for the given layout fields.
-int32_t px_bytes_per_row(int32_t width, int bpp, int unit, int padding) {
+// Bytes of one stored row for the given layout fields, without narrowing.
+int64_t px_row_bytes64(int32_t width, int bpp, int unit, int padding) {
     int64_t bits = static_cast<int64_t>(width) * bpp;
     int64_t bytes;
     if (bpp >= 8)
@@ -27,7 +29,34 @@ int32_t px_bytes_per_row(int32_t width, int bpp, int unit, int padding) {
         bytes = (bytes + 1) & ~int64_t{1};
     else if (padding == 32)
         bytes = (bytes + 3) & ~int64_t{3};
-    return static_cast<int32_t>(bytes);
+    return bytes;
+}
+
+int32_t px_bytes_per_row(int32_t width, int bpp, int unit, int padding) {
+    return static_cast<int32_t>(px_row_bytes64(width, bpp, unit, padding));
+}
+
+// True when pixel (x, y) lies inside the array and its bytes inside the
+// pixel storage: the record may have been filled field by field, so its
+// data size is checked as well as its width and height.
+bool px_inside(const VUpixarray *a, int32_t x, int32_t y) {
+    if (a->data == nullptr || x < 0 || y < 0 || x >= a->width || y >= a->height)
+        return false;
+    int bpp = a->bits_per_pixel;
+    if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 32)
+        return false;
+    int64_t bpr = px_row_bytes64(a->width, bpp, a->scan_unit, a->row_padding);
+    if (bpr <= 0 || bpr > INT32_MAX)
+        return false;
+    int64_t stored = a->row_order ? y : static_cast<int64_t>(a->height) - 1 - y;
+    int64_t end;  // one past the last byte the pixel touches, from the row start
+    if (bpp >= 8) {
+        end = (static_cast<int64_t>(x) + 1) * (bpp / 8);
+    } else {
+        int unit = (a->scan_unit == 16 || a->scan_unit == 32) ? a->scan_unit : 8;
+        end = (static_cast<int64_t>(x) * bpp / unit + 1) * (unit / 8);
+    }
+    return end <= bpr && stored * bpr + bpr <= static_cast<int64_t>(a->data_size);
 }
 
 uint32_t px_swap32(uint32_t v) {
@@ -92,7 +121,24 @@ void VUpxDefault(VUpixarray *a, int32_t rows, int32_t columns, const GRcolor_tab
     a->unit_byte_order = 1;
     a->data = nullptr;
     a->extra = nullptr;
-    a->data_size = static_cast<uint32_t>(static_cast<int64_t>(rows) * VUpxBytesPerRow(a));
+    int64_t size = -1;
+    if (rows >= 0 && columns >= 0) {
+        int64_t bpr = px_row_bytes64(columns, a->bits_per_pixel, a->scan_unit, a->row_padding);
+        if (bpr <= INT32_MAX)
+            size = rows * bpr;
+    }
+    if (size < 0 || size > static_cast<int64_t>(UINT32_MAX)) {
+        /* The storage could not be described by the 32-bit data size (or
+         * the size is negative): describe an empty array instead, so no
+         * owner allocates a wrapped size and no loop runs past it. */
+        VEerrsignal(VE_SEVERE, 4, "Pixel array too large", "VUpxDefault");
+        if (a->color_table)
+            VUfree(a->color_table);
+        a->color_table = nullptr;
+        a->width = a->height = 0;
+        size = 0;
+    }
+    a->data_size = static_cast<uint32_t>(size);
 }
 
 int32_t VUpxBytesPerRow(const VUpixarray *a)
@@ -110,7 +156,14 @@ int VUpxValid(const VUpixarray *a)
         return 0;
     if (a->depth > a->bits_per_pixel || a->data_size == 0)
         return 0;
-    return static_cast<int64_t>(a->data_size) >= static_cast<int64_t>(a->height) * VUpxBytesPerRow(a);
+    // A negative size, or a row whose byte count does not fit the 32 bits
+    // every pixel loop steps by, describes no storage.
+    if (a->width < 0 || a->height < 0)
+        return 0;
+    int64_t bpr = px_row_bytes64(a->width, a->bits_per_pixel, a->scan_unit, a->row_padding);
+    if (bpr > INT32_MAX || (bpr == 0 && a->width > 0))
+        return 0;
+    return static_cast<int64_t>(a->data_size) >= static_cast<int64_t>(a->height) * bpr;
 }
 
 int VUpxRowCompatible(const VUpixarray *a, const VUpixarray *b)
@@ -156,7 +209,7 @@ void VUpxScanInit(const VUpixarray *a, VUpxScan *s, uint8_t **pointer, int order
     s->bytes_per_row = VUpxBytesPerRow(a);
     if (bpp < 8) {
         s->pixel_mask = (1u << bpp) - 1;
-        for (int j = 0; j + bpp <= 8; j += bpp) {
+        for (int j = 0; bpp > 0 && j + bpp <= 8; j += bpp) {
             int shift = a->bit_order ? 8 - bpp - j : j;
             s->shift[j] = static_cast<uint8_t>(shift);
             s->mask[j] = static_cast<uint8_t>(s->pixel_mask << shift);
@@ -201,17 +254,25 @@ void VUpxScanSeek(const VUpixarray *a, VUpxScan *s, int x, int y)
     s->pointer = s->row_start + u * ub + (s->address_order ? k : ub - 1 - k);
 }
 
-uint32_t VUpxGetPixel(const VUpixarray *a, int x, int y)
+/* The value of pixel (x, y); 0 for a pixel outside the array or its
+ * storage. */
+uint32_t VUpxGetPixel(const VUpixarray *a, int32_t x, int32_t y)
 {
+    if (!px_inside(a, x, y))
+        return 0;
     VUpxScan s;
-    VUpxScanSeek(a, &s, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    VUpxScanSeek(a, &s, x, y);
     return VUpxScanPeek(&s);
 }
 
-void VUpxSetPixel(VUpixarray *a, int x, int y, uint32_t value)
+/* Stores value into pixel (x, y); a pixel outside the array or its storage
+ * is left alone. */
+void VUpxSetPixel(VUpixarray *a, int32_t x, int32_t y, uint32_t value)
 {
+    if (!px_inside(a, x, y))
+        return;
     VUpxScan s;
-    VUpxScanSeek(a, &s, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    VUpxScanSeek(a, &s, x, y);
     VUpxScanPoke(&s, value);
 }
 

@@ -520,11 +520,13 @@ bool pb_read(In &in, Shape shape, Record *r, int nameRoom) {
 
 // ---- Playback ----
 
-// Names that a log opens: a metafile device string keeps its form and its
+}  // namespace
+
+// A metafile device string read from a file keeps its form and its
 // description file, but loses the options after them, among which the
-// output file, so that a log cannot choose a file to write. Other device
-// types have no output-file option.
-void pb_drop_output(char *name) {
+// output file, so that a log or a dump cannot choose a file to write.
+// Other device types have no output-file option.
+void gr::drop_output_options(char *name, const char *who) {
     if (!GXmultidevcomp(GRdev_name[0], name))
         return;
     char *p = std::strchr(name, ':');  // end of the device name
@@ -543,10 +545,16 @@ void pb_drop_output(char *name) {
         if (*q == ':' && q[-1] != '\\')
             break;
     if (*q != '\0') {
-        std::fprintf(stderr, "log playback: options after the description file of %s dropped\n", name);
+        std::fprintf(stderr, "%s: options after the description file of %s dropped\n", who, name);
         *q = '\0';
     }
 }
+
+namespace {
+
+// Entries of the caller's map: the size of the device table when the
+// playback began. A log that opens devices grows the table, never the map.
+int32_t pbMapEntries = 0;
 
 // Sends a logged device number through the map; false (reported) when it
 // is outside the map.
@@ -555,7 +563,7 @@ bool pb_map(const int *map, int32_t logged, int *device) {
         *device = logged;
         return true;
     }
-    if (logged < 0 || logged >= GRnumdevices) {
+    if (logged < 0 || logged >= pbMapEntries) {
         std::fprintf(stderr, "log playback: device %d is not in the device map\n", static_cast<int>(logged));
         return false;
     }
@@ -574,7 +582,7 @@ void pb_open(Record *r, const int *map) {
             std::fprintf(stderr, "log playback: device %s has no device in the map\n", r->text);
         return;
     }
-    pb_drop_output(r->text);
+    gr::drop_output_options(r->text, "log playback");
     GRopen(r->text, &n);
 }
 
@@ -709,6 +717,11 @@ bool pb_perform(In &in, Record *r, const int *map) {
 // Reads and performs records to the end of the log.
 template <typename In>
 int pb_play(In &in, const int *map, int nameRoom, const char *routine) {
+    struct MapEntries {
+        int32_t saved = pbMapEntries;
+        MapEntries() { pbMapEntries = GRnumdevices; }
+        ~MapEntries() { pbMapEntries = saved; }
+    } entries;
     for (;;) {
         Record r;
         Got got = in.code(&r.code);

@@ -136,14 +136,16 @@ int GRprint_start(intptr_t word) {
 
 int GRprint_end(void) { return control(GR_OP_PRINT_END, GR_OP_PRINT_END, true); }
 
-int GRprint_set(intptr_t a, intptr_t b) {
+// The driver stores a word through the result pointer: for a query it is
+// the address of its settings record, so the word is pointer-sized.
+intptr_t GRprint_set(intptr_t a, intptr_t b) {
     if (!gr::current())
         return 0;
     if (gr::logging())
         gr::log_code(GR_OP_PRINT_SET);
     if (!gr::has_slot(GR_OP_PRINT_SET))
         return 0;
-    int result = 0;
+    intptr_t result = 0;
     gr::call(GR_OP_PRINT_SET, &result, a, b);
     return result;
 }

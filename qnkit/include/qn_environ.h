@@ -25,10 +25,12 @@ QN_API char VUfilesepchar(void);
 QN_API const char *VUfilesepstring(void);
 
 /* Replaces every %NAME% in text, in place, by VUgetenv(NAME) (nothing for
- * an unset variable). size is the number of bytes text may hold. Returns
- * 1; 0 when a '%' has no closing '%' (the rest is kept as it is) or when
- * the result would not fit in size bytes (text is then left unchanged). */
-QN_API int expand_env(char *text, size_t size);
+ * an unset variable). text and its expansion hold at most 1023
+ * characters: at most 1024 bytes are written. Returns 1; 0 when a '%' has
+ * no closing '%' (the rest is kept as it is), and 0 with an error report
+ * when text or its expansion is longer than 1023 characters (text is then
+ * left unchanged). */
+QN_API int expand_env(char *text);
 /* A new VUmalloc copy of text (null for null). */
 QN_API char *VUstrClone(const char *text);
 
@@ -72,22 +74,23 @@ QN_API VUnetOpenHook VUxSetNetOpen(VUnetOpenHook fn);
 QN_API VUopenHook VUxSetOpenHook(VUopenHook fn);
 QN_API void VUxcleanup(void);
 
-/* Openers along the search path. found is a buffer of foundSize bytes that
- * receives the path that opened (may be null with size 0); a path that
- * does not fit counts as not found. */
-QN_API FILE *VIattempt_open(const char *name, char *found, size_t foundSize);
-QN_API FILE *VIattempt_open_with_mode(const char *name, char *found, size_t foundSize, const char *mode);
-QN_API FILE *VIattempt_open_with_magic(const char *name, char *found, size_t foundSize, const char *const *magics);
+/* Openers along the search path. found (may be null) receives the path
+ * that opened; a path that opens is shorter than PATH_MAX, so at most
+ * PATH_MAX bytes are written to it. */
+QN_API FILE *VIattempt_open(const char *name, char *found);
+QN_API FILE *VIattempt_open_with_mode(const char *name, char *found, const char *mode);
+/* magics: a null-terminated list of the texts a file may begin with. */
+QN_API FILE *VIattempt_open_with_magic(const char *name, char *found, char **magics);
 /* The library's general file open: along the search path, then by base
  * name, then through the fallback openers. */
-QN_API FILE *VIfopen_with_magic(const char *path, const char *const *magics);
+QN_API FILE *VIfopen_with_magic(const char *path, char **magics);
 QN_API FILE *VIfopen(const char *path);
 QN_API void VIadd_fileopen(VUfallbackOpener fn);
 QN_API void VIremove_fileopen(VUfallbackOpener fn);
 QN_API void VIsetbufsize(int32_t size);
-/* buffer (holding the full path found) when name opens along the search
- * path, else null. */
-QN_API char *VIexpandfilename(const char *name, char *buffer, size_t size);
+/* buffer (holding the full path found, at most PATH_MAX bytes) when name
+ * opens along the search path, else null. */
+QN_API char *VIexpandfilename(const char *name, char *buffer);
 
 /* One read or write of count items; the number of whole items moved. */
 QN_API int32_t VIfreadl(void *buffer, int32_t itemSize, int32_t count, FILE *file);

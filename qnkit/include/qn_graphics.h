@@ -291,7 +291,7 @@ QN_API int GRflush(void);
 QN_API int GRend_frame(void);
 QN_API int GRprint_start(intptr_t word);
 QN_API int GRprint_end(void);
-QN_API int GRprint_set(intptr_t a, intptr_t b);
+QN_API intptr_t GRprint_set(intptr_t a, intptr_t b);
 QN_API int GRprint_reset(void);
 QN_API int GR_pr_toggle(void);
 QN_API int GRsetfio(const char *name, intptr_t a, intptr_t b);

@@ -231,7 +231,7 @@ QN_API void VUattrGetFields(const VOattr *attr, VOhandle *fore, VOhandle *back,
 QN_API VUfloat_pt *VUfloat_ptCreate(void);
 QN_API void VUfloat_ptDelete(VUfloat_pt *pt);
 QN_API void VUfloat_ptPutFields(VUfloat_pt *pt, double x, double y);
-QN_API void VUfloat_ptGetFields(const VUfloat_pt *pt, double *x, double *y);
+QN_API void VUfloat_ptGetFields(const VUfloat_pt *pt, float *x, float *y);
 
 /* Box utilities. A box is double[4]: x0, y0, x1, y1, corners inclusive. */
 QN_API void VOuVpEmpty(double *box);

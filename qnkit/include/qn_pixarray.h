@@ -69,8 +69,9 @@ QN_API int VUpxValid(const VUpixarray *array);
 QN_API int VUpxRowCompatible(const VUpixarray *a, const VUpixarray *b);
 QN_API void VUpxCopy(VUpixarray *destination, const VUpixarray *source);
 QN_API void VUpxFree(VUpixarray *array);
-QN_API uint32_t VUpxGetPixel(const VUpixarray *array, int x, int y);
-QN_API void VUpxSetPixel(VUpixarray *array, int x, int y, uint32_t value);
+/* Pixel (x, y); outside the array a get answers 0 and a set stores nothing. */
+QN_API uint32_t VUpxGetPixel(const VUpixarray *array, int32_t x, int32_t y);
+QN_API void VUpxSetPixel(VUpixarray *array, int32_t x, int32_t y, uint32_t value);
 /* order 1: logical row 0 (the top) first; 0: the bottom row first. The
  * first byte to visit goes to *pointer (may be null). */
 QN_API void VUpxScanInit(const VUpixarray *array, VUpxScan *scan, uint8_t **pointer, int order);

@@ -252,14 +252,14 @@ void VUfloat_ptPutFields(VUfloat_pt *pt, double x, double y)
     pt->y = (float)y;
 }
 
-void VUfloat_ptGetFields(const VUfloat_pt *pt, double *x, double *y)
+/* Copies the stored floats out as they are: the out-pointers are floats,
+ * like the float fields of VUattrGetFields. */
+void VUfloat_ptGetFields(const VUfloat_pt *pt, float *x, float *y)
 {
     if (!pt)
         return;
-    if (x)
-        *x = pt->x;
-    if (y)
-        *y = pt->y;
+    get(pt->x, x);
+    get(pt->y, y);
 }
 
 QN_END_DECLS

@@ -338,8 +338,8 @@ void bl_save(const intptr_t *stored, VOhandle stream, int32_t, VOhandle)
 
 void bl_retrieve(VOhandle stream, intptr_t *stored, int32_t, VOhandle)
 {
-    VOhandle fore = VOobRetrieve(stream);
-    VOhandle back = VOobRetrieve(stream);
+    VOhandle fore = vo_retrieve_typed(stream, VO_COLOR_TYPES, 4);
+    VOhandle back = vo_retrieve_typed(stream, VO_COLOR_TYPES, 4);
     int32_t rate = vo_read_i32(stream);
     int32_t version = VOsmGetVersion(stream);
     if (version < 31) {
@@ -377,7 +377,9 @@ QN_BEGIN_DECLS
 
 VOhandle VOobRegisterBlinkSlotkey(void)
 {
-    if (bl_key && VOskValid(bl_key))
+    /* Keys are forgotten by name at shutdown (VOskDeleteAll): a key no
+     * longer found by its name is declared again. */
+    if (bl_key && VOskFind("V_BLINK_SLOT") == bl_key)
         return bl_key;
     bl_key = VOskDeclare("V_BLINK_SLOT", 'x');
     if (bl_key) {

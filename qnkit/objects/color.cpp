@@ -23,6 +23,7 @@ struct ColorRef {
 };
 
 VOheapPool *co_pool;
+int32_t co_live;    /* live reference records */
 uint8_t save_as_index = 0;
 uint8_t convert_on_load = 1;
 
@@ -203,6 +204,11 @@ void xor_init()
 
 } // namespace
 
+int32_t vo_co_live()
+{
+    return co_live;
+}
+
 QN_BEGIN_DECLS
 
 VOhandle *V_ScrForeColor = nullptr;
@@ -252,6 +258,7 @@ VOhandle VOcoCreate(int32_t kind, ...)
         }
         ref->target = VOcoReference(target);
         c = vo_handle(ref);
+        co_live++;
         break;
     }
     }
@@ -273,6 +280,7 @@ void VOcoDereference(VOhandle c)
         return;
     VOhandle target = ref->target;
     VOhpDelete(co_pool, ref);
+    co_live--;
     VOcoDereference(target);
 }
 
@@ -409,8 +417,14 @@ int32_t VOcoSave(VOhandle c, VOhandle stream)
     return r;
 }
 
+/* Reads a colour. A colour handle is taken from the stream only when it
+ * is what its type says (an index or RGB immediate, or a handle that
+ * stands for no object and is no pool address), and a reference record
+ * only targets a colour read for it: anything else damages the stream and
+ * gives 0. */
 VOhandle VOcoRetrieve(VOhandle stream)
 {
+    static const char routine[] = "VOcoRetrieve";
     VOsmObRef ref = {0, 0, 0};
     uint32_t saved = VOsmObRead(stream, &ref);
     VOhandle h = saved;
@@ -421,32 +435,50 @@ VOhandle VOcoRetrieve(VOhandle stream)
         if (ref.type != VO_COLOR_REF)
             h = ((((VOhandle)ref.type & 63) << 2) | 3) | (saved << 8);
     }
-    if (ref.type == VO_INDEX_COLOR) {
-        if (version >= 22)
-            return h;
-        if (ref.flags == 'n')
+    if (ref.type == VO_INDEX_COLOR && (version >= 22 || ref.flags == 'n')) {
+        if (version < 22)
             return VOcoCreate('i', (int)h);
-    } else if (ref.type == VO_RGB_COLOR) {
+        if ((h & 0xFF) != 0x13)
+            return (VOhandle)vo_sm_damage(stream, "Object stream damaged: a colour is malformed.",
+                                          routine);
+        return h;
+    }
+    if (ref.type == VO_RGB_COLOR) {
+        if ((h & 0xFF) != 0x4B)
+            return (VOhandle)vo_sm_damage(stream, "Object stream damaged: a colour is malformed.",
+                                          routine);
         if (convert_on_load && device_current()) {
             VOhandle ndx = VOcoNdxGet(h);
             return ndx ? ndx : h;
         }
         return h;
-    } else if (ref.type != VO_COLOR_REF) {
+    }
+    if (ref.type != VO_COLOR_REF && ref.type != VO_INDEX_COLOR) {
+        /* Handed back as it is (-1 among them), unless it would be taken
+         * for an object. */
+        if (vo_type(h) != 0 || (h != 0 && (h & 3) == 0))
+            return (VOhandle)vo_sm_damage(
+                stream, "Object stream damaged: a reference names an object of another type.",
+                routine);
         return h;
     }
-    if (VOhandle known = (VOhandle)VOsmGetEntry(stream, saved))
+    /* A reference record (an old index colour of another flag reads as
+     * one too). */
+    VOhandle known = 0;
+    if (vo_sm_open(stream, saved, VO_COLOR_REF, VO_COLOR_REF, &known, routine) != VO_SM_BODY)
         return known;
     VOhandle target = VOcoRetrieve(stream);
     if (version == 26) {
-        VOcoRetrieve(stream);
+        vo_sm_hold(stream, VOcoRetrieve(stream));
         uint8_t dropped;
         VOsmRead(stream, &dropped, 1);
     }
-    VOhandle made = VOcoCreate('r', target);
-    if (made)
-        VOsmAddEntry(stream, saved, (intptr_t)made);
-    return made;
+    VOhandle made = 0;
+    if (vo_sm_damaged(stream))
+        vo_sm_hold(stream, target);  /* a record read for it goes with the stream */
+    else
+        made = VOcoCreate('r', target);
+    return vo_sm_close(stream, saved, made);
 }
 
 VOhandle MOxorGetColorOb(VOhandle ob, VOhandle back)

@@ -417,27 +417,28 @@ int32_t VOdqSave(VOhandle dq, VOhandle stream)
     return 1;
 }
 
-/* Reads a deque; entries that come back as 0 leave no gap. The count read
- * only bounds the loop: reading stops at the end of the data. */
+/* Reads a deque; entries that come back as 0 leave no gap, and reading
+ * stops at the end of the data. A count the data left cannot hold, or an
+ * entry that is the deque itself, fails the read (0). */
 VOhandle VOdqRetrieve(VOhandle stream)
 {
     VOsmObRef ref = {0, 0, 0};
     uint32_t saved = VOsmObRead(stream, &ref);
-    if (ref.type != VO_DEQUE)
-        return 0;
-    if (VOhandle known = (VOhandle)VOsmGetEntry(stream, saved))
+    VOhandle known = 0;
+    if (vo_sm_open(stream, saved, ref.type, VO_DEQUE, &known, "VOdqRetrieve") != VO_SM_BODY)
         return known;
     int32_t count = vo_read_i32(stream);
     if (count < 0)
         count = 0;
+    if (!vo_sm_can_hold(stream, count, 1, "VOdqRetrieve"))
+        return vo_sm_close(stream, saved, 0);
     VOhandle dq = VOdqCreate(count < 1024 ? count : 1024);
-    for (int32_t i = 0; i < count && !vo_sm_failed(stream); i++) {
-        VOhandle ob = VOobRetrieve(stream);
+    for (int32_t i = 0; dq && i < count && !vo_sm_failed(stream); i++) {
+        VOhandle ob = vo_retrieve_typed(stream, nullptr, 0);
         if (ob)
             VOdqAdd(dq, 't', (intptr_t)ob);
     }
-    VOsmAddEntry(stream, saved, (intptr_t)dq);
-    return dq;
+    return vo_sm_close(stream, saved, dq);
 }
 
 QN_END_DECLS

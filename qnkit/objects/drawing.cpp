@@ -1002,48 +1002,56 @@ int32_t VOdrSave(VOhandle dr, VOhandle stream)
     return 1;
 }
 
+/* Reads a drawing. Its colours resolve only to colours (or none), its slot
+ * table only to a table of no other owner, and nothing read inside it may
+ * be the drawing itself; any of these, or a count the data cannot hold,
+ * fails the read (0, the parts read released). */
 VOhandle VOdrRetrieve(VOhandle stream)
 {
+    static const char routine[] = "VOdrRetrieve";
     VOsmObRef ref = {0, 0, 0};
     uint32_t saved = VOsmObRead(stream, &ref);
-    if (ref.type != VO_DRAWING)
-        return 0;
-    if (VOhandle known = (VOhandle)VOsmGetEntry(stream, saved))
-        return known;
-    VOhandle dr;
+    VOhandle dr = 0;
+    if (vo_sm_open(stream, saved, ref.type, VO_DRAWING, &dr, routine) != VO_SM_BODY)
+        return dr;
     if (!(ref.flags & VO_FLAG_CURRENT)) {
-        dr = VOdrCreate();
         uint8_t b[2] = {0, 0};
         int32_t count = VOsmRead(stream, b, 2) == 2 ? (b[0] | b[1] << 8) : 0;
-        for (int32_t i = 0; i < count && !vo_sm_failed(stream); i++)
-            if (VOhandle ob = VOobRetrieve(stream))
+        if (!vo_sm_can_hold(stream, count, 1, routine))
+            return vo_sm_close(stream, saved, 0);
+        dr = VOdrCreate();
+        for (int32_t i = 0; dr && i < count && !vo_sm_failed(stream); i++)
+            if (VOhandle ob = vo_retrieve_typed(stream, nullptr, 0))
                 VOdrObAdd(dr, ob);
     } else {
         VOhandle dq = VOdqRetrieve(stream);
-        if (!dq)
-            return 0;
-        dr = VOdrCreateFromDeque(dq);
-        if (!dr) {
-            VOdqReference(dq);
-            VOdqDereference(dq);
-            return 0;
+        if (dq) {
+            dr = VOdrCreateFromDeque(dq);
+            if (!dr)
+                vo_sm_hold(stream, dq);
         }
     }
-    if (!dr)
-        return 0;
-    VOsmAddEntry(stream, saved, (intptr_t)dr);
-    VOdrForecolor(dr, VOobRetrieve(stream));
-    VOhandle back = VOobRetrieve(stream);
-    VOdrBackcolor(dr, back);
-    if ((ref.flags & 0xC0) == 0xC0) {
-        if (VOhandle st = VOstRetrieve(stream))
+    if (!dr || vo_sm_damaged(stream))
+        return vo_sm_close(stream, saved, dr);
+    /* Recorded now, so that its slot table can name it as the owner. */
+    vo_sm_record(stream, saved, dr);
+    VOdrForecolor(dr, vo_retrieve_typed(stream, VO_COLOR_TYPES, 4));
+    VOdrBackcolor(dr, vo_retrieve_typed(stream, VO_COLOR_TYPES, 4));
+    if ((ref.flags & 0xC0) == 0xC0 && !vo_sm_damaged(stream)) {
+        VOhandle st = VOstRetrieve(stream);
+        if (st && VOstGetParentObject(st))
+            vo_sm_damage(stream, "Object stream damaged: a slot table belongs to another object.",
+                         routine);
+        else if (st)
             VOdrSetSlotTable(dr, st);
     }
     /* Every current stream carries the names (version 0 is current). */
     int32_t version = VOsmGetVersion(stream);
-    if (version != 0 && version < 4)
-        return dr;
+    if (vo_sm_damaged(stream) || (version != 0 && version < 4))
+        return vo_sm_close(stream, saved, dr);
     int32_t count = dr_read_count(stream);
+    if (count < 0 || !vo_sm_can_hold(stream, count, 8, routine))
+        return vo_sm_close(stream, saved, dr);
     Drawing *d = dr_get(dr);
     if (!d->names && count >= 1)
         d->names = VOdqReference(VOdqCreateGeneric(count < 1024 ? count : 1024, name_add,
@@ -1051,12 +1059,19 @@ VOhandle VOdrRetrieve(VOhandle stream)
     for (int32_t i = 0; i < count && !vo_sm_failed(stream); i++) {
         VOsmObRef oref = {0, 0, 0};
         uint32_t h = VOsmObRead(stream, &oref);
-        VOhandle ob = (VOhandle)VOsmGetEntry(stream, h);
+        int32_t pending = 0;
+        VOhandle ob = vo_sm_lookup(stream, h, &pending);
+        if (ob && (pending || vo_raw_type(ob) != oref.type)) {
+            vo_sm_damage(stream,
+                         "Object stream damaged: a name is given to an object it cannot name.",
+                         routine);
+            break;
+        }
         char *name = VOsmStrRead(stream);
         if (ob && name && !vo_sm_failed(stream))
             dr_append_name(d, ob, name);
     }
-    return dr;
+    return vo_sm_close(stream, saved, dr);
 }
 
 QN_END_DECLS

@@ -434,13 +434,21 @@ int32_t VOobSave(VOhandle ob, VOhandle stream)
     return VO__save[raw] ? VO__save[raw](ob, stream) : 0;
 }
 
+/* Reads the type byte and the type's body. Objects read inside one another
+ * are counted, so that damaged data nesting them without end fails the
+ * stream instead of exhausting the stack. */
 VOhandle VOobRetrieve(VOhandle stream)
 {
     uint8_t b = 0;
     if (VOsmRead(stream, &b, 1) != 1)
         return 0;
-    if (b >= 1 && b <= VO_MAX_TYPE)
-        return VO__retrieve[b] ? VO__retrieve[b](stream) : 0;
+    if (b >= 1 && b <= VO_MAX_TYPE) {
+        if (!VO__retrieve[b] || !vo_sm_nest(stream, 1))
+            return 0;
+        VOhandle ob = VO__retrieve[b](stream);
+        vo_sm_nest(stream, -1);
+        return ob;
+    }
     if (b == 255) {
         VOsmObRef ref = {0, 0, 0};
         return VOsmObRead(stream, &ref) == 0xFFFFFFFFu ? (VOhandle)-1 : 0;

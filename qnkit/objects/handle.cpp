@@ -14,6 +14,9 @@
 
 namespace {
 
+/* Every entry below is the exported function of the type's family, except
+ * these two destroy adapters, whose exported functions have another form:
+ * the record pool's takes a pool pointer, the stream's close has a result. */
 void hp_destroy(VOhandle pool)
 {
     VOhpDestroy(reinterpret_cast<VOheapPool *>((uintptr_t)pool));
@@ -22,11 +25,6 @@ void hp_destroy(VOhandle pool)
 void sm_destroy(VOhandle sm)
 {
     VOsmClose(sm);
-}
-
-int32_t dq_eval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn)
-{
-    return VOdqEval(ob, mode, ctx, fn);
 }
 
 /* One row of the interface, in slot order. */
@@ -68,7 +66,7 @@ constexpr VOrow builtin_row(int type)
     case VO_DEQUE:
         return VOrow{VOdqDereference, VOdqDestroy, VOdqReference, VOdqRefCount, VOdqClone,
             VOdqValid, VOdqRetrieve, VOdqSave, VOdqTraverse, nullptr, nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, dq_eval, nullptr, nullptr, nullptr};
+            nullptr, nullptr, nullptr, nullptr, nullptr, VOdqEval, nullptr, nullptr, nullptr};
     case VO_HEAP_POOL:
         return VOrow{nullptr, hp_destroy, nullptr, nullptr, nullptr, nullptr, nullptr,
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -76,6 +76,95 @@ int32_t vo_read_i32(VOhandle sm);
 /* 1 once an item read of the stream has failed (end of data, malformed). */
 int32_t vo_sm_failed(VOhandle sm);
 
+/* Reading objects back from a stream.
+ *
+ * A saved handle is only a key within one stream, so a damaged stream can
+ * name anything with it: an object of another type, or the object whose
+ * body is being read. Every Retrieve therefore resolves references through
+ * these calls, which check that what a key names is of the kind the reader
+ * expects and refuse an object that is still being read (which would make
+ * it one of its own parts). A fault of that kind "damages" the stream: the
+ * error is reported once (severity 2, code 4, routine of the reader that
+ * found it), every later item read fails, and each Retrieve on the way out
+ * gives 0. Objects a reader read but cannot use are handed to the stream
+ * (vo_sm_hold) instead of being released on the spot, so that nothing the
+ * symbol table can still name is freed under a reader: the stream releases
+ * them when it closes, or, once damaged, as soon as the outermost read has
+ * returned. */
+
+/* The type code of the handle -1 (no object, "no colour"), to be listed by
+ * readers that accept it. */
+constexpr uint8_t VO_TYPE_NONE = 63;
+/* Objects deeper than this inside one another damage the stream. */
+constexpr int32_t VO_SM_MAX_NESTING = 400;
+
+/* The colour types a colour field can hold, then the type of -1: readers
+ * pass 3 for "a colour or none (0)", 4 to accept -1 as well. */
+inline constexpr uint8_t VO_COLOR_TYPES[4] = {VO_INDEX_COLOR, VO_RGB_COLOR, VO_COLOR_REF,
+                                              VO_TYPE_NONE};
+
+/* Reads the next object (as VOobRetrieve) for a reader that can use only
+ * the type codes types[0..ntypes-1]; ntypes 0 accepts any type. A saved
+ * null gives 0. An object of another type, or one still being read (of
+ * any type), damages the stream and gives 0 (the object read is handed to
+ * the stream to release); so does anything read from a stream that got
+ * damaged on the way. The result carries no reference of the caller's:
+ * take one before reading on. After a 0, vo_sm_damaged tells a refusal
+ * from a saved null. */
+VOhandle vo_retrieve_typed(VOhandle stream, const uint8_t *types, int ntypes);
+
+/* The outcomes of vo_sm_open. */
+enum VOsmOpen {
+    VO_SM_NONE = 0,     /* give 0 (*found): null reference, end of data, or damage */
+    VO_SM_KNOWN = 1,    /* the key names a finished object of the type: give *found */
+    VO_SM_BODY = 2      /* the body follows: read it, then vo_sm_close */
+};
+
+/* Called by a Retrieve right after reading its own object reference
+ * (saved handle and its type byte), expecting type code `type`. A key
+ * already recorded gives VO_SM_KNOWN with the object, when it is finished
+ * and of that type; else the stream is damaged. A new key is marked as
+ * being read (VO_SM_BODY). A reference of another type damages the stream;
+ * a null reference or a failed read gives VO_SM_NONE quietly. */
+int vo_sm_open(VOhandle stream, uint32_t saved, uint8_t savedType, int type, VOhandle *found,
+               const char *routine);
+/* Records the object whose body is being read under its key while it is
+ * still being read (so that, say, its slot table can name it as owner);
+ * lookups keep refusing it as a part until vo_sm_close. */
+void vo_sm_record(VOhandle stream, uint32_t saved, VOhandle ob);
+/* Ends the body opened by vo_sm_open. On a healthy stream the object
+ * (when not 0) is recorded under its key as finished and returned; on a
+ * damaged one it is handed to the stream to release and 0 is returned. */
+VOhandle vo_sm_close(VOhandle stream, uint32_t saved, VOhandle ob);
+
+/* Looks a key up: the object recorded for it (0 when none, and on a
+ * damaged stream); *pending (may be null) is set to 1 when that object is
+ * still being read. It checks nothing and damages nothing: only a reader
+ * that may accept an object being read (a slot table's owner) uses it, the
+ * others vo_sm_open or vo_retrieve_typed. */
+VOhandle vo_sm_lookup(VOhandle stream, uint32_t saved, int32_t *pending);
+
+/* Damages the stream (reported once); returns 0. */
+int32_t vo_sm_damage(VOhandle stream, const char *message, const char *routine);
+/* 1 once the stream is damaged (or not a live stream). */
+int32_t vo_sm_damaged(VOhandle stream);
+/* 1 when the data left in the stream can hold count items of at least
+ * width bytes each in the binary form (2 bytes each in the text form);
+ * else the stream is damaged and 0 returned. A file stream whose size is
+ * unknown answers 1: readers still grow arrays as items arrive. */
+int32_t vo_sm_can_hold(VOhandle stream, int64_t count, int32_t width, const char *routine);
+/* Enters (delta 1) or leaves (-1) one level of objects read inside one
+ * another (VOobRetrieve does this); entering beyond VO_SM_MAX_NESTING
+ * damages the stream and gives 0. */
+int32_t vo_sm_nest(VOhandle stream, int32_t delta);
+/* Hands an object a reader read but cannot use to the stream, which keeps
+ * a reference to it until it closes (or, damaged, until the outermost read
+ * returns). */
+void vo_sm_hold(VOhandle stream, VOhandle ob);
+
+/* The number of live colour reference records (color.cpp). */
+int32_t vo_co_live();
+
 /* Text drawing (text.cpp): how many laid-out copies of a text went to the
  * heap because the text was longer than the stack copy holds. */
 int32_t vo_text_heap_copies();

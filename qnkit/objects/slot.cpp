@@ -48,6 +48,8 @@ int32_t st_live;
  * table reader can step over the value saved with it. */
 int32_t sk_refused_letter;
 int32_t sk_refused_count;
+/* Set while a table reads the key of an entry, whose value follows it. */
+bool sk_value_follows;
 
 SlotKey *sk_get(VOhandle h)
 {
@@ -150,14 +152,41 @@ void iarray_save(const intptr_t *s, VOhandle sm, int32_t n, VOhandle)
     for (int32_t i = 0; i < n; i++)
         vo_write_i32(sm, a ? a[i] : 0);
 }
+/* Reads the n 4-byte items of an array value (raw words, or float numbers)
+ * into a new block. The count must be backed by the data left, and the
+ * block grows as items arrive, so a stream of unknown size cannot make it
+ * larger than what it holds. A short array damages the stream: null. */
+void *read_items(VOhandle sm, int32_t n, bool floats)
+{
+    const char *routine = floats ? "VOsmNumArrayRead" : "VOsmArrayRead";
+    if (n <= 0)
+        return VUmalloc(0);
+    if (!vo_sm_can_hold(sm, n, 4, routine))
+        return nullptr;
+    constexpr int32_t STEP = 4096;
+    int32_t cap = n < STEP ? n : STEP, got = 0;
+    uint8_t *a = static_cast<uint8_t *>(VUmalloc(4 * (size_t)cap));
+    while (got < n) {
+        if (got == cap) {
+            cap = cap > n / 2 ? n : cap * 2;
+            a = static_cast<uint8_t *>(VUrealloc(a, 4 * (size_t)cap));
+        }
+        int32_t want = cap - got;
+        int32_t r = floats ? VOsmNumArrayRead(sm, a + 4 * (size_t)got, VO_SM_FLOAT, want)
+                           : VOsmArrayRead(sm, a + 4 * (size_t)got, 4, want);
+        got += r > 0 ? r : 0;
+        if (r < want) {
+            VUfree(a);
+            vo_sm_damage(sm, "Object stream damaged: a count exceeds the data left.", routine);
+            return nullptr;
+        }
+    }
+    return a;
+}
+
 void iarray_retrieve(VOhandle sm, intptr_t *s, int32_t n, VOhandle)
 {
-    size_t bytes = 4 * (size_t)(n > 0 ? n : 0);
-    int32_t *a = static_cast<int32_t *>(VUmalloc(bytes));
-    if (bytes)
-        memset(a, 0, bytes);
-    VOsmArrayRead(sm, a, 4, n);
-    *s = (intptr_t)a;
+    *s = (intptr_t)read_items(sm, n, false);
 }
 void farray_save(const intptr_t *s, VOhandle sm, int32_t n, VOhandle)
 {
@@ -169,12 +198,7 @@ void farray_save(const intptr_t *s, VOhandle sm, int32_t n, VOhandle)
 }
 void farray_retrieve(VOhandle sm, intptr_t *s, int32_t n, VOhandle)
 {
-    size_t bytes = 4 * (size_t)(n > 0 ? n : 0);
-    float *a = static_cast<float *>(VUmalloc(bytes));
-    if (bytes)
-        memset(a, 0, bytes);
-    VOsmNumArrayRead(sm, a, VO_SM_FLOAT, n);
-    *s = (intptr_t)a;
+    *s = (intptr_t)read_items(sm, n, true);
 }
 
 void text_assign(const void *v, intptr_t *s, int32_t, VOhandle)
@@ -214,27 +238,31 @@ void object_save(const intptr_t *s, VOhandle sm, int32_t, VOhandle)
 }
 void object_retrieve(VOhandle sm, intptr_t *s, int32_t, VOhandle)
 {
-    *s = (intptr_t)VOobReference(VOobRetrieve(sm));
+    *s = (intptr_t)VOobReference(vo_retrieve_typed(sm, nullptr, 0));
 }
 
-/* Dynamic objects attach to their owner through the display runtime; with
- * no runtime installed the handle is kept as given. */
+/* Dynamic objects attach to their owner through the display runtime. With
+ * no runtime installed the slot simply holds the handle with a reference of
+ * its own, dropped by deassign, as an 'o' slot does: a value read back from
+ * a stream comes with that reference. */
 void dynamic_assign(const void *v, intptr_t *s, int32_t, VOhandle owner)
 {
     VOhandle dy = *static_cast<const VOhandle *>(v);
     *s = VO_services.dyAttachObject ? (intptr_t)VO_services.dyAttachObject(dy, owner)
-                                    : (intptr_t)dy;
+                                    : (intptr_t)VOobReference(dy);
 }
 void dynamic_clone(const intptr_t *s, intptr_t *c, int32_t, VOhandle owner)
 {
     VOhandle dy = VO_services.dyClone ? VO_services.dyClone((VOhandle)*s) : 0;
     *c = (dy && VO_services.dyAttachObject) ? (intptr_t)VO_services.dyAttachObject(dy, owner)
-                                            : (intptr_t)dy;
+                                            : (intptr_t)VOobReference(dy);
 }
 void dynamic_deassign(intptr_t *s, int32_t, VOhandle owner)
 {
     if (*s && VO_services.dyDetachObject)
         VO_services.dyDetachObject((VOhandle)*s, owner);
+    else
+        VOobDereference((VOhandle)*s);
     *s = 0;
 }
 
@@ -361,8 +389,9 @@ void skip_value(VOhandle sm, int32_t letter, int32_t count)
         VOsmStrRead(sm);
         break;
     default:
-        object_retrieve(sm, &word, 0, 0);
-        object_deassign(&word, 0, 0);
+        /* The object may be named again later in the stream: the stream
+         * keeps it until it closes. */
+        vo_sm_hold(sm, vo_retrieve_typed(sm, nullptr, 0));
         break;
     }
 }
@@ -544,12 +573,23 @@ VOhandle VOskRetrieve(VOhandle stream)
     uint32_t saved = VOsmObRead(stream, &ref);
     sk_refused_letter = 0;
     sk_refused_count = 0;
-    if (ref.type != VO_SLOTKEY)
+    if (ref.type != VO_SLOTKEY) {
+        if (ref.type != 0 || saved != 0)
+            vo_sm_damage(stream,
+                         "Object stream damaged: a reference names an object of another type.",
+                         "VOskRetrieve");
         return 0;
+    }
     if (VOsmHasEntry(stream, saved)) {
         intptr_t known = VOsmGetEntry(stream, saved);
-        if (known > 0)
+        if (known > 0 && sk_get((VOhandle)known))
             return (VOhandle)known;
+        if (known >= 0) {
+            vo_sm_damage(stream,
+                         "Object stream damaged: a reference names an object of another type.",
+                         "VOskRetrieve");
+            return 0;
+        }
         sk_refused_letter = (int32_t)((-known) & 0xFF);
         sk_refused_count = (int32_t)((-known) >> 8);
         return 0;
@@ -558,8 +598,17 @@ VOhandle VOskRetrieve(VOhandle stream)
     char *name = t ? VIstrclone(t) : nullptr;
     int32_t letter = vo_read_i32(stream);
     int32_t count = 0;
-    if (letter == 'I' || letter == 'F')
+    if (letter == 'I' || letter == 'F') {
         count = vo_read_i32(stream);
+        /* In a table the key's value of count items follows: a count the
+         * data left cannot hold is damage, and must not become a declared
+         * key. */
+        if (sk_value_follows && count > 0 && !vo_sm_can_hold(stream, count, 4, "VOskRetrieve")) {
+            if (name)
+                VUfree(name);
+            return 0;
+        }
+    }
     VOhandle key = name ? sk_declare(name, letter, count) : 0;
     if (name)
         VUfree(name);
@@ -793,46 +842,60 @@ int32_t VOstSave(VOhandle st, VOhandle stream)
 
 /* Reads a table. An entry whose key cannot be declared here (its name is
  * taken by a key of another letter) has its value skipped by the saved
- * letter; an entry whose key cannot be read at all fails the load, since
- * the rest of the stream could no longer be trusted. */
+ * letter. An entry whose key cannot be read at all, or that holds some
+ * other object where the key belongs, damages the stream, since the rest
+ * of it could no longer be trusted; so does an owner of another type than
+ * its reference says. */
 VOhandle VOstRetrieve(VOhandle stream)
 {
+    static const char routine[] = "VOstRetrieve";
+    static const uint8_t key_type = VO_SLOTKEY;
     VOsmObRef ref = {0, 0, 0};
     uint32_t saved = VOsmObRead(stream, &ref);
-    if (ref.type != VO_SLOTTABLE)
-        return 0;
-    if (VOhandle known = (VOhandle)VOsmGetEntry(stream, saved))
+    VOhandle known = 0;
+    if (vo_sm_open(stream, saved, ref.type, VO_SLOTTABLE, &known, routine) != VO_SM_BODY)
         return known;
+    /* The owner is usually the object whose body is being read: it is
+     * handed to the value handlers only, never made a part of the table. */
     VOsmObRef owner_ref = {0, 0, 0};
     uint32_t owner_saved = VOsmObRead(stream, &owner_ref);
-    VOhandle owner = owner_saved ? (VOhandle)VOsmGetEntry(stream, owner_saved) : 0;
+    VOhandle owner = owner_saved ? vo_sm_lookup(stream, owner_saved, nullptr) : 0;
+    if (owner && vo_raw_type(owner) != owner_ref.type) {
+        vo_sm_damage(stream, "Object stream damaged: a reference names an object of another type.",
+                     routine);
+        return vo_sm_close(stream, saved, 0);
+    }
     int32_t count = vo_read_i32(stream);
     if (count < 0)
         count = 0;
+    if (!vo_sm_can_hold(stream, count, 1, routine))
+        return vo_sm_close(stream, saved, 0);
     VOhandle st = VOstCreate(count < 1024 ? count : 1024);
     SlotTable *t = st_get(st);
     if (!t)
-        return 0;
-    /* The owner read is handed to the value handlers; the table itself is
-     * left unattached so that the owner's SetSlotTable can attach it. */
-    for (int32_t i = 0; i < count; i++) {
-        VOhandle key = VOobRetrieve(stream);
+        return vo_sm_close(stream, saved, 0);
+    /* The table is left unattached so that the owner's SetSlotTable can
+     * attach it. Values read before damage is found stay in the table,
+     * which the stream then releases when it closes. */
+    for (int32_t i = 0; i < count && !vo_sm_damaged(stream); i++) {
+        sk_value_follows = true;
+        VOhandle key = vo_retrieve_typed(stream, &key_type, 1);
+        sk_value_follows = false;
         SlotKey *k = sk_get(key);
         if (!k) {
             if (sk_refused_letter && !vo_sm_failed(stream)) {
                 skip_value(stream, sk_refused_letter, sk_refused_count);
                 continue;
             }
-            VOstDereference(st);
-            return 0;
+            vo_sm_damage(stream, "Object stream damaged: a slot has no key.", routine);
+            break;
         }
         intptr_t value = 0;
         if (k->m.retrieve)
             k->m.retrieve(stream, &value, k->size, owner);
         st_append(t, key, value, 0);
     }
-    VOsmAddEntry(stream, saved, (intptr_t)st);
-    return st;
+    return vo_sm_close(stream, saved, st);
 }
 
 int32_t VOobSupportsSlots(VOhandle ob)

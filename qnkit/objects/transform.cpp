@@ -396,11 +396,9 @@ VOhandle VOxfRetrieve(VOhandle stream)
 {
     VOsmObRef ref = {0, 0, 0};
     uint32_t saved = VOsmObRead(stream, &ref);
-    if (ref.type != VO_TRANSFORM)
-        return 0;
-    if (VOhandle known = (VOhandle)VOsmGetEntry(stream, saved))
-        return known;
     VOhandle xf = 0;
+    if (vo_sm_open(stream, saved, ref.type, VO_TRANSFORM, &xf, "VOxfRetrieve") != VO_SM_BODY)
+        return xf;
     if (ref.flags == 's') {
         double sx = 0, sy = 0;
         VOsmRead(stream, &sx, 8);
@@ -420,9 +418,7 @@ VOhandle VOxfRetrieve(VOhandle stream)
         }
         xf = VOxfMatCreateD(m);
     }
-    if (xf)
-        VOsmAddEntry(stream, saved, (intptr_t)xf);
-    return xf;
+    return vo_sm_close(stream, saved, xf);
 }
 
 QN_END_DECLS

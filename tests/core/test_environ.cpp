@@ -5,10 +5,16 @@
 #include "qn_error.h"
 #include "qn_memory.h"
 #include "core/files_fixture.h"
+#include "qnkit/core/core_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 
 #include <cstring>
 #include <string>
@@ -109,10 +115,11 @@ TEST_F(EnvironTest, ExpandEnv)
     for (const auto &c : cases) {
         char buffer[64] = {};
         std::strcpy(buffer, c.in);
-        EXPECT_EQ(expand_env(buffer, c.size), c.result) << c.in;
+        EXPECT_EQ(VU_expand_env_sized(buffer, c.size), c.result) << c.in;
         EXPECT_STREQ(buffer, c.out) << c.in;
     }
-    EXPECT_EQ(expand_env(nullptr, 10), 0);
+    EXPECT_EQ(VU_expand_env_sized(nullptr, 10), 0);
+    EXPECT_EQ(expand_env(nullptr), 0);
 }
 
 TEST_F(EnvironTest, ExpandEnvNeverWritesPastItsSize)
@@ -121,7 +128,7 @@ TEST_F(EnvironTest, ExpandEnvNeverWritesPastItsSize)
     char buffer[32] = "%QNTEST_BIG%";
     char *exact = static_cast<char *>(VUmalloc(sizeof buffer));
     std::memcpy(exact, buffer, sizeof buffer);
-    EXPECT_EQ(expand_env(exact, sizeof buffer), 0);
+    EXPECT_EQ(VU_expand_env_sized(exact, sizeof buffer), 0);
     EXPECT_STREQ(exact, "%QNTEST_BIG%");
     VUfree(exact);
 }
@@ -329,7 +336,7 @@ TEST_F(EnvironTest, AttemptOpenSniffsTextForms)
     for (const auto &c : files) {
         dir_.write(c.name, c.content);
         char found[512];
-        FILE *f = VIattempt_open(c.name, found, sizeof found);
+        FILE *f = VI_attempt_open_sized(c.name, found, sizeof found);
         ASSERT_NE(f, nullptr) << c.name;
         EXPECT_EQ(std::ftell(f), 0) << c.name;
         EXPECT_EQ(read_all(f), c.content) << c.name;
@@ -338,20 +345,20 @@ TEST_F(EnvironTest, AttemptOpenSniffsTextForms)
     }
     char small[8];
     int before = open_descriptors();
-    EXPECT_EQ(VIattempt_open("view.txt", small, sizeof small), nullptr);
+    EXPECT_EQ(VI_attempt_open_sized("view.txt", small, sizeof small), nullptr);
     EXPECT_EQ(open_descriptors(), before);
-    EXPECT_EQ(VIattempt_open("nothing-here", nullptr, 0), nullptr);
+    EXPECT_EQ(VI_attempt_open_sized("nothing-here", nullptr, 0), nullptr);
 
     char found[512];
-    FILE *f = VIattempt_open_with_mode("bin.dat", found, sizeof found, "r");
+    FILE *f = VI_attempt_open_with_mode_sized("bin.dat", found, sizeof found, "r");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_EQ(std::string(found), dir_ / "bin.dat");
 
-    EXPECT_EQ(VIexpandfilename("font.txt", found, sizeof found), found);
+    EXPECT_EQ(VI_expandfilename_sized("font.txt", found, sizeof found), found);
     EXPECT_EQ(std::string(found), dir_ / "font.txt");
-    EXPECT_EQ(VIexpandfilename("font.txt", small, sizeof small), nullptr);
-    EXPECT_EQ(VIexpandfilename("nothing-here", found, sizeof found), nullptr);
+    EXPECT_EQ(VI_expandfilename_sized("font.txt", small, sizeof small), nullptr);
+    EXPECT_EQ(VI_expandfilename_sized("nothing-here", found, sizeof found), nullptr);
 }
 
 TEST_F(EnvironTest, AttemptOpenWithMagic)
@@ -365,19 +372,19 @@ TEST_F(EnvironTest, AttemptOpenWithMagic)
     const char *longMagic[] = {"nope", "0123456789XYZ", nullptr};
     char found[512];
     int before = open_descriptors();
-    EXPECT_EQ(VIattempt_open_with_magic("other", found, sizeof found, gif), nullptr);
-    EXPECT_EQ(VIattempt_open_with_magic("short", found, sizeof found, gif), nullptr);
+    EXPECT_EQ(VI_attempt_open_with_magic_sized("other", found, sizeof found, gif), nullptr);
+    EXPECT_EQ(VI_attempt_open_with_magic_sized("short", found, sizeof found, gif), nullptr);
     EXPECT_EQ(open_descriptors(), before);
 
-    FILE *f = VIattempt_open_with_magic("pic.gif", found, sizeof found, gif);
+    FILE *f = VI_attempt_open_with_magic_sized("pic.gif", found, sizeof found, gif);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(read_all(f), "GIF89a....");
     std::fclose(f);
     // A magic longer than 10 bytes is compared over its first 10.
-    f = VIattempt_open_with_magic("long", found, sizeof found, longMagic);
+    f = VI_attempt_open_with_magic_sized("long", found, sizeof found, longMagic);
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    f = VIattempt_open_with_magic("other", found, sizeof found, nullptr);
+    f = VI_attempt_open_with_magic_sized("other", found, sizeof found, nullptr);
     ASSERT_NE(f, nullptr);
     std::fclose(f);
 }
@@ -498,6 +505,197 @@ TEST_F(EnvironTest, CleanupFreesTheFoundBuffer)
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_EQ(std::string(found), file);
+}
+
+// The exported openers take the caller's buffer without a size: a caller
+// written to that interface passes the mode and the magic list right after
+// the buffer.
+TEST_F(EnvironTest, OpenersTakeModeAndMagicsAfterTheBuffer)
+{
+    VUsetSearchPath(dir_.path().c_str());
+    dir_.write("f.txt", "line\n");
+    dir_.write("x.v", "GIF89a....");
+    dir_.write("y.v", "PNG.......");
+    char found[4096];
+    FILE *f = VIattempt_open_with_mode("f.txt", found, "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_all(f), "line\n");
+    std::fclose(f);
+    EXPECT_EQ(std::string(found), dir_ / "f.txt");
+
+    char gif8[] = "GIF8";
+    char *magics[] = {gif8, nullptr};
+    std::memset(found, 0, sizeof found);
+    f = VIattempt_open_with_magic("x.v", found, magics);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_all(f), "GIF89a....");
+    std::fclose(f);
+    EXPECT_EQ(std::string(found), dir_ / "x.v");
+    int before = open_descriptors();
+    EXPECT_EQ(VIattempt_open_with_magic("y.v", found, magics), nullptr);
+    EXPECT_EQ(open_descriptors(), before);
+    f = VIfopen_with_magic("x.v", magics);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(VIfopen_with_magic("y.v", magics), nullptr);
+
+    f = VIattempt_open("f.txt", found);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(std::string(found), dir_ / "f.txt");
+    // Without a buffer the file still opens; nothing is copied.
+    f = VIattempt_open("f.txt", nullptr);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::memset(found, 0, sizeof found);
+    EXPECT_EQ(VIexpandfilename("f.txt", found), found);
+    EXPECT_EQ(std::string(found), dir_ / "f.txt");
+    EXPECT_EQ(VIexpandfilename("nothing-here", found), nullptr);
+}
+
+// A folder under base whose path is exactly length characters long, made
+// one component at a time (the whole path may be too long for the system
+// to take at once); its deepest descriptor is returned open in *fd.
+std::string deep_folder(const std::string &base, size_t length, int *fd)
+{
+    std::string path = base;
+    int dir = open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    while (dir >= 0 && path.size() < length) {
+        size_t room = length - path.size() - 1;  // after the '/'
+        // Leave no remainder too short for a component of its own.
+        size_t piece = room > 200 ? (room - 200 < 2 ? 150 : 200) : room;
+        std::string name(piece, 'd');
+        mkdirat(dir, name.c_str(), 0700);
+        int next = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(dir);
+        dir = next;
+        path += "/" + name;
+    }
+    *fd = dir;
+    return path;
+}
+
+// Removes what deep_folder made under base, deepest first.
+void remove_deep(const std::string &base)
+{
+    std::vector<int> fds;
+    std::vector<std::string> names;
+    int dir = open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    while (dir >= 0) {
+        fds.push_back(dir);
+        DIR *d = fdopendir(dup(dir));
+        std::string sub;
+        std::vector<std::string> files;
+        while (d) {
+            struct dirent *e = readdir(d);
+            if (!e)
+                break;
+            std::string n = e->d_name;
+            if (n == "." || n == "..")
+                continue;
+            if (e->d_type == DT_DIR)
+                sub = n;
+            else
+                files.push_back(n);
+        }
+        if (d)
+            closedir(d);
+        for (const std::string &f : files)
+            unlinkat(dir, f.c_str(), 0);
+        if (sub.empty())
+            break;
+        names.push_back(sub);
+        dir = openat(dir, sub.c_str(), O_RDONLY | O_DIRECTORY);
+    }
+    for (size_t i = names.size(); i-- > 0;)
+        unlinkat(fds[i], names[i].c_str(), AT_REMOVEDIR);
+    for (int f : fds)
+        close(f);
+}
+
+TEST_F(EnvironTest, FoundPathsUpToPathMaxAndNoMore)
+{
+    constexpr size_t guard = 64;
+    struct {
+        size_t pathLength;  // of the file found, without its zero
+        bool opens;
+    } cases[] = {{PATH_MAX - 1, true}, {PATH_MAX, false}, {PATH_MAX + 300, false}};
+    for (const auto &c : cases) {
+        std::string base = dir_.mkdir("deep");
+        int fd = -1;
+        std::string folder = deep_folder(base, c.pathLength - 2, &fd);  // "/n" follows
+        ASSERT_GE(fd, 0);
+        int file = openat(fd, "n", O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(write(file, "deep", 4), 4);
+        close(file);
+        close(fd);
+        ASSERT_EQ(folder.size() + 2, c.pathLength);
+        VUsetSearchPath(folder.c_str());
+
+        // The caller's buffer is PATH_MAX bytes; what lies after it stays.
+        char *found = static_cast<char *>(VUmalloc(PATH_MAX + guard));
+        std::memset(found, '#', PATH_MAX + guard);
+        FILE *f = VIattempt_open("n", found);
+        EXPECT_EQ(f != nullptr, c.opens) << c.pathLength;
+        if (f) {
+            std::fclose(f);
+            EXPECT_EQ(std::string(found), folder + "/n");
+        } else {
+            EXPECT_EQ(found[0], '#');
+        }
+        char *same = VIexpandfilename("n", found);
+        EXPECT_EQ(same != nullptr, c.opens);
+        f = VIattempt_open_with_mode("n", found, "r");
+        EXPECT_EQ(f != nullptr, c.opens);
+        if (f)
+            std::fclose(f);
+        for (size_t i = PATH_MAX; i < PATH_MAX + guard; i++)
+            ASSERT_EQ(found[i], '#') << c.pathLength;
+        VUfree(found);
+        VUsetSearchPath(nullptr);
+        remove_deep(base);
+        rmdir(base.c_str());
+    }
+}
+
+// expand_env takes texts of up to 1023 characters and writes at most 1024
+// bytes; anything longer is reported and left as it was.
+TEST_F(EnvironTest, ExpandEnvBoundedBy1024Bytes)
+{
+    VEdisplayFunction old = VEdspfunset(capture_display);
+    std::string fits(1023 - 2, 'v');
+    std::string over(1024 - 2, 'v');
+    ScopedEnv a("QNTEST_FITS", fits.c_str());
+    ScopedEnv b("QNTEST_OVER", over.c_str());
+    struct {
+        std::string in;
+        int result;
+        std::string out;
+        bool reported;
+    } cases[] = {
+        {std::string(1023, 'x'), 1, std::string(1023, 'x'), false},
+        {std::string(1024, 'x'), 0, std::string(1024, 'x'), true},
+        {"<%QNTEST_FITS%>", 1, "<" + fits + ">", false},        // 1023 after expansion
+        {"<%QNTEST_OVER%>", 0, "<%QNTEST_OVER%>", true},         // 1024 after expansion
+        {"%QNTEST_OVER%%QNTEST_OVER%", 0, "%QNTEST_OVER%%QNTEST_OVER%", true},
+        {"open%QNTEST_FITS", 0, "open%QNTEST_FITS", false},
+    };
+    for (const auto &c : cases) {
+        g_shown.clear();
+        // Exactly as many bytes as the larger of the text and the bound, so
+        // that a write past the bound runs off the block.
+        size_t size = std::max<size_t>(c.in.size() + 1, 1024);
+        char *text = static_cast<char *>(VUmalloc(size));
+        std::memcpy(text, c.in.c_str(), c.in.size() + 1);
+        EXPECT_EQ(expand_env(text), c.result) << c.in.substr(0, 40);
+        EXPECT_EQ(std::string(text), c.out) << c.in.substr(0, 40);
+        EXPECT_EQ(!g_shown.empty(), c.reported) << c.in.substr(0, 40);
+        if (c.reported)
+            EXPECT_NE(g_shown.find("expand_env"), std::string::npos) << g_shown;
+        VUfree(text);
+    }
+    VEdspfunset(old);
 }
 
 }  // namespace

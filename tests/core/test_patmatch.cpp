@@ -125,6 +125,43 @@ TEST(Patmatch, ClosuresBacktrackOverLongStrings)
     EXPECT_EQ(VIpatmatch(u.c_str(), "q[!z]*qz", 0), 1);
 }
 
+// Several closures over a long string: every way of sharing the string
+// among the closures is a possible match, and the answer must come out the
+// same as for short strings.
+TEST(Patmatch, ManyClosuresOverLongStrings)
+{
+    const std::string run(1000, 'a');
+    std::string manyAny;
+    for (int i = 0; i < 12; ++i)
+        manyAny += ".*";
+    struct {
+        std::string string;
+        std::string pattern;
+        int32_t caseFlag;
+        int32_t expected;
+    } table[] = {
+        {run + "I", ".*.*.*I", 0, 1},
+        {"I" + run, ".*.*.*I", 0, 1},
+        {run, ".*.*.*I", 0, 0},
+        {run + "i", ".*.*.*I", 0, 0},
+        {run + "i", ".*.*.*I", 1, 1},
+        {run, manyAny + "x", 0, 0},
+        {run + "x", manyAny + "x", 0, 1},
+        {run, "a*a*a*a*b", 0, 0},
+        {run + "b", "a*a*a*a*b", 0, 1},
+        {run + "\n" + run + "b", ".*.*\n.*b", 0, 1},
+        {run + "\n" + run + "b", ".*.*b.*\n", 0, 0},
+        {run + "\n" + run, "a.*.*a.*.*\n", 0, 1},
+        {run + "\n" + run, ".*.*.*.*\n.*.*c", 0, 0},
+        {std::string(500, 'b') + run, "[ab]*b*a*[!ab]", 0, 0},
+        {std::string(500, 'b') + run + "c", "[ab]*b*a*[!ab]", 0, 1},
+        {std::string(500, 'b') + run, "b*[!b]*ab", 0, 0},
+    };
+    for (const auto &m : table)
+        EXPECT_EQ(VIpatmatch(m.string.c_str(), m.pattern.c_str(), m.caseFlag), m.expected)
+            << "\"" << m.pattern << "\" over " << m.string.size() << " characters";
+}
+
 // Reference for random line patterns: each element is a test of one
 // character, optionally repeated; searched with plain recursion.
 struct RefElement {

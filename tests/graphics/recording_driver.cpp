@@ -177,7 +177,7 @@ void act(int slot, const intptr_t w[4]) {
         if (w[1])
             *pt(w[1]) = st.current;
         break;
-    case GR_OP_PRINT_SET: *ip(w[0]) = st.printResult; break;
+    case GR_OP_PRINT_SET: *reinterpret_cast<intptr_t *>(w[0]) = st.printResult; break;
     case GR_OP_TEXTSIZE:
         *reinterpret_cast<double *>(w[1]) = 8.0 * std::strlen(reinterpret_cast<const char *>(w[0]));
         *reinterpret_cast<double *>(w[2]) = 10.0;

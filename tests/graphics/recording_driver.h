@@ -29,7 +29,7 @@ struct Settings {
     int index = 0;                       // rgbtoindex without a table
     double scale = 1.0;                  // screen = virtual * scale
     uint8_t polling = 0;                 // flag answered by cr_status
-    int printResult = 7;                 // word stored by print_set
+    intptr_t printResult = 7;            // word stored by print_set
     int depth = 8;                       // answered by rassize
     intptr_t nextRaster = 100;           // rascreate / rasget hand these out
     GRpoint viewport[2] = {{0, 0}, {639, 479}};

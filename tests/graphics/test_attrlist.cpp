@@ -137,6 +137,11 @@ TEST_F(Control, NoCurrentDeviceCallsNothing) {
 TEST_F(Control, PrintSetReturnsTheWordTheDriverStored) {
     EXPECT_EQ(GRprint_set(11, 22), 7);
     EXPECT_EQ(rec::lines(), (Lines{"83 print_set out 11 22"}));
+    // A query answers with the address of the driver's settings: all of
+    // the pointer-sized word comes back.
+    static int settings;
+    rec::settings().printResult = reinterpret_cast<intptr_t>(&settings);
+    EXPECT_EQ(GRprint_set(11, 22), reinterpret_cast<intptr_t>(&settings));
 }
 
 TEST_F(Control, AspectRatioIsTheConvertedVirtualCornerPlusOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,80 @@ TEST_F(Dump, RasterThatCannotBeRestored) {
     int result = -1;
     EXPECT_TRUE(format(&result).empty());
     EXPECT_EQ(result, 0);
+}
+
+// The device name of a dump chooses the device, never the file it writes:
+// a metafile name loses the options after its description file.
+TEST_F(Dump, DumpedMetafileNameLosesItsOutputOption) {
+    GRtableMaker saved = GRmake_table[0];
+    GXset_devtype_maker("METAFILE", rec::make_table);
+    struct Case {
+        const char *dumped;
+        const char *opened;
+    } cases[] = {
+        {"METAFILE:A::Ochosen.mf", "METAFILE:A:"},
+        {"METAFILE:B:screen.desc:O/tmp/qn_should_not_exist.mf", "METAFILE:B:screen.desc"},
+        {"metafile:ascii:a\\:b.desc:o/x:Oy", "metafile:ascii:a\\:b.desc"},
+        {"METAFILE:B:<c:desc>:Oplot.mf", "METAFILE:B:<c:desc>"},
+        {"METAFILE::Oplot.mf", "METAFILE::Oplot.mf"},  // a description file, read only
+        {"METAFILE:B", "METAFILE:B"},
+    };
+    make(1, 1);
+    for (const Case &k : cases) {
+        for (int i = 0; i < GRnumdevices; i++)
+            if (GRopened[i] && i != dev_)
+                GRclose(i);
+        rec::clear();
+        FILE *dump = std::tmpfile();
+        FILE *out = std::tmpfile();
+        uint32_t n = static_cast<uint32_t>(std::strlen(k.dumped));
+        const unsigned char length[4] = {static_cast<unsigned char>(n), 0, 0, 0};
+        std::fwrite(length, 1, 4, dump);
+        std::fwrite(k.dumped, 1, n, dump);
+        std::rewind(dump);
+        testing::internal::CaptureStderr();
+        GRIDSformat(dump, out);
+        testing::internal::GetCapturedStderr();
+        std::fclose(dump);
+        std::fclose(out);
+        ASSERT_FALSE(rec::calls().empty()) << k.dumped;
+        EXPECT_EQ(rec::calls()[0].text.find(std::string("61 open_set \"") + k.opened + "\""), 0u)
+            << rec::calls()[0].text;
+    }
+    for (int i = 0; i < GRnumdevices; i++)
+        if (GRopened[i] && i != dev_)
+            GRclose(i);
+    GRmake_table[0] = saved;
+}
+
+// Through the metafile driver itself: the file a dump names is not made.
+TEST_F(Dump, DumpOfAMetafileDeviceMakesNoFileOfItsChoosing) {
+    std::string chosen = testing::TempDir() + "/qn_dump_chosen.mf";
+    std::remove(chosen.c_str());
+    std::string name = "METAFILE:A::O" + chosen;
+    FILE *dump = std::tmpfile();
+    FILE *out = std::tmpfile();
+    const unsigned char length[4] = {static_cast<unsigned char>(name.size()), 0, 0, 0};
+    std::fwrite(length, 1, 4, dump);
+    std::fwrite(name.data(), 1, name.size(), dump);
+    std::rewind(dump);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    GRIDSformat(dump, out);
+    for (int i = 0; i < GRnumdevices; i++)
+        if (GRopened[i] && i != dev_)
+            GRclose(i);
+    std::string said = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    std::fclose(dump);
+    std::fclose(out);
+    FILE *f = std::fopen(chosen.c_str(), "rb");
+    EXPECT_EQ(f, nullptr) << "the dump chose " << chosen;
+    if (f != nullptr) {
+        std::fclose(f);
+        std::remove(chosen.c_str());
+    }
+    EXPECT_NE(said.find("screen dump: options after the description file"), std::string::npos) << said;
 }
 
 }  // namespace

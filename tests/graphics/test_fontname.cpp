@@ -3,6 +3,7 @@
 // tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -128,6 +129,58 @@ TEST(FontName, FractionalSizes) {
     char buffer[128];
     GXFontMakeXLFD(&spec, "-x-y-bold-r-normal--*-*-*-*-p-*-iso8859-1", buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "-x-y-bold-r-normal--0-[12.500000 0 0 12.500000]-*-*-p-0-iso8859-1");
+}
+
+// A size that is not a number, or whose integer part does not fit 32 bits,
+// is no size: the field counts as absent and keeps the default.
+TEST(FontName, SizesOutOfRangeAreAbsent) {
+    struct Case {
+        const char *name;
+        float width, height;
+        int size;
+    } cases[] = {
+        {"--c------1E33", 0, 0, 120},
+        {"--c------nan", 0, 0, 120},
+        {"--c------inf", 0, 0, 120},
+        {"--c------+inf", 0, 0, 120},
+        {"--c------2147483647", 0, 0, 120},  // the float is 2^31
+        {"--c------2147483520", 0, 0, 2147483520},
+        {"--c------[1E30 0 0 1]", 0, 0, 120},
+        {"--c------[214748368 0 0 1]", 0, 0, 120},  // ten times it passes 2^31
+        {"--c------[nan 0 0 1]", 0, 0, 120},
+        {"--c------[2.5 0 0 1]", 0, 0, 25},
+        {"--c-----1E20", 0, 0, 120},
+        {"--c-----nan", 0, 0, 120},
+        {"--c-----infinity", 0, 0, 120},
+        {"--c-----[1E20 0 0 12]", 0, 0, 120},
+        {"--c-----[12 0 0 nan]", 0, 0, 120},
+        {"--c-----[12 0 0 14]", 12, 14, 120},
+        {"--c-----2147483520", 2147483520.0f, 2147483520.0f, 120},
+    };
+    for (const Case &c : cases) {
+        Parsed p(c.name);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(p.result, 1);
+        EXPECT_EQ(p.family(), "c");
+        EXPECT_EQ(p.spec.width, c.width);
+        EXPECT_EQ(p.spec.height, c.height);
+        EXPECT_EQ(p.spec.size, c.size);
+    }
+    // A specification made by hand with such a pixel size writes it as 0.
+    const float huge = 1e20f, nan = std::nanf("");
+    struct Made {
+        GXFontSpec spec;
+        const char *expected;
+    } made[] = {
+        {{huge, huge, 0, 0, 0, 400, 0, nullptr}, "-a-b-c-d-e--[0 0 0 0]-0-*-*-p-0-x-y"},
+        {{nan, 12, 0, 0, 0, 400, 0, nullptr}, "-a-b-c-d-e--[0 0 0 12]-0-*-*-p-0-x-y"},
+        {{-huge, 7.9f, 0, 0, 0, 400, 0, nullptr}, "-a-b-c-d-e--[0 0 0 7]-0-*-*-p-0-x-y"},
+    };
+    for (const Made &m : made) {
+        char buffer[128];
+        GXFontMakeXLFD(&m.spec, "-a-b-c-d-e--*-*-*-*-p-*-x-y", buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, m.expected);
+    }
 }
 
 TEST(FontName, MakesStructuredNamesFromASpecification) {

@@ -396,6 +396,30 @@ TEST_F(Log, TheDeviceMapSendsSelectsClosesAndOpens) {
     EXPECT_EQ(GRdev_select, current);
 }
 
+// The map holds the entries the table had when the playback began: devices
+// the log opens grow the table, and their numbers stay outside the map.
+TEST_F(Log, DevicesALogOpensStayOutsideTheMap) {
+    std::vector<int> map(GRnumdevices, dev_);
+    int entries = GRnumdevices;
+    std::string log;
+    for (int i = 1; i <= 6; i++)
+        log += "0 REC" + std::to_string(entries + i) + "\n";
+    for (int i = 0; i <= 6; i++)
+        log += "39 " + std::to_string(entries + i) + "\n1 " + std::to_string(entries + i) + "\n";
+    int current = GRdev_select;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(play(log, map.data()), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_GT(GRnumdevices, entries);
+    EXPECT_NE(err.find("device " + std::to_string(entries) + " is not in the device map"), std::string::npos);
+    EXPECT_EQ(GRdev_select, current);
+    // The devices it opened stay open: their closes were outside the map too.
+    int opened = 0;
+    for (int i = entries; i < GRnumdevices; i++)
+        opened += GRopened[i] ? 1 : 0;
+    EXPECT_GT(opened, 0);
+}
+
 TEST_F(Log, TheExampleMapSendsDevice0ToDevice2) {
     // map {2, 0, 1, ...}: a logged select of device 0 selects device 2.
     GRtableMaker saved[2] = {GRmake_table[0], GRmake_table[2]};

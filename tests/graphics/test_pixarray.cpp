@@ -3,9 +3,11 @@
 // sequential scan forwards and backwards, copying and byte swapping.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "qn_error.h"
 #include "qn_memory.h"
 #include "qn_pixarray.h"
 
@@ -140,6 +142,12 @@ TEST(PixArray, ValidRefusesMalformedDescriptions) {
         {"depth 9 in 8 bits", [](VUpixarray &a) { a.depth = 9; }},
         {"data size 0", [](VUpixarray &a) { a.data_size = 0; }},
         {"data size short", [](VUpixarray &a) { a.data_size = 11; }},
+        {"negative width", [](VUpixarray &a) { a.width = -4; }},
+        {"negative height", [](VUpixarray &a) { a.height = -3; }},
+        // 2^30 pixels of 32 bits: a row of 2^32 bytes, 0 in 32 bits
+        {"row bytes beyond 32 bits", [](VUpixarray &a) { a.width = 1 << 30; a.bits_per_pixel = 32; a.depth = 24; }},
+        {"row bytes past the sign", [](VUpixarray &a) { a.width = 1 << 29; a.bits_per_pixel = 32; a.depth = 24; }},
+        {"no scan unit for small pixels", [](VUpixarray &a) { a.bits_per_pixel = 1; a.depth = 1; a.scan_unit = 7; }},
     };
     for (const Case &c : cases) {
         VUpixarray a = good;
@@ -328,6 +336,129 @@ TEST(PixArray, SwapBytes) {
     VUpxSwapBytes(&c);
     EXPECT_EQ(c.data[0], 0x12);
     VUpxFree(&c);
+}
+
+// Pixel access outside the array answers 0 and stores nothing, in every
+// packing and row order: the storage sits between guard bytes that must
+// stay untouched, and the one in-range pixel that a coordinate cut to 16
+// bits would alias must keep its value.
+TEST(PixArray, AccessOutsideTheArrayIsIgnored) {
+    struct Layout {
+        int bpp, unit, unitOrder, rowOrder;
+    } layouts[] = {{8, 8, 1, 0}, {8, 8, 1, 1}, {16, 8, 1, 0}, {32, 8, 1, 1}, {1, 32, 0, 0}, {4, 16, 1, 1}};
+    struct Point {
+        int32_t x, y;
+    } outside[] = {{-3, 0}, {0, 6}, {4, 0}, {0, 4}, {-1, -1}, {0, 1000}, {1000, 0}, {65537, 1}, {1, 65537},
+                   {INT32_MIN, 0}, {0, INT32_MAX}, {-65535, 1}};
+    constexpr size_t kGuard = 64;
+    for (const Layout &l : layouts) {
+        VUpixarray a = packed(4, 4, l.bpp, l.unit, 0, l.unitOrder, l.rowOrder);
+        std::vector<uint8_t> buffer(a.data_size + 2 * kGuard, 0xA5);
+        VUfree(a.data);
+        a.data = buffer.data() + kGuard;
+        std::memset(a.data, 0, a.data_size);
+        VUpxSetPixel(&a, 1, 1, 1);
+        for (const Point &p : outside) {
+            VUpxSetPixel(&a, p.x, p.y, 0);
+            VUpxSetPixel(&a, p.x, p.y, 0xFFFFFFFFu);
+            EXPECT_EQ(VUpxGetPixel(&a, p.x, p.y), 0u) << l.bpp << " " << p.x << "," << p.y;
+        }
+        EXPECT_EQ(VUpxGetPixel(&a, 1, 1), 1u) << l.bpp;
+        for (size_t i = 0; i < kGuard; i++) {
+            ASSERT_EQ(buffer[i], 0xA5) << l.bpp << " before the storage at " << i;
+            ASSERT_EQ(buffer[kGuard + a.data_size + i], 0xA5) << l.bpp << " after the storage at " << i;
+        }
+        a.data = nullptr;
+    }
+}
+
+// A record filled field by field may claim more rows than its storage
+// holds: pixels beyond the data size are outside too.
+TEST(PixArray, AccessBeyondTheDataSizeIsIgnored) {
+    VUpixarray a = packed(4, 4, 8, 8, 1, 1, 1);
+    a.data_size = 8;  // two rows of storage
+    a.data[7] = 9;
+    EXPECT_EQ(VUpxGetPixel(&a, 3, 1), 9u);
+    EXPECT_EQ(VUpxGetPixel(&a, 0, 2), 0u);
+    VUpxSetPixel(&a, 0, 2, 5);
+    EXPECT_EQ(a.data[8], 0);
+    a.bits_per_pixel = 24;  // no pixel size of the record
+    EXPECT_EQ(VUpxGetPixel(&a, 3, 1), 0u);
+    VUpxFree(&a);
+}
+
+// Coordinates are full-width: the far columns of a wide array are its own.
+TEST(PixArray, WideArraysTakeFullWidthCoordinates) {
+    for (int rowOrder : {0, 1}) {
+        VUpixarray a = packed(40000, 2, 8, 8, 0, 1, rowOrder);
+        VUpxSetPixel(&a, 39999, 0, 7);
+        VUpxSetPixel(&a, 32768, 1, 3);
+        size_t row0 = rowOrder ? 0 : 40000;
+        size_t row1 = rowOrder ? 40000 : 0;
+        EXPECT_EQ(a.data[row0 + 39999], 7) << rowOrder;
+        EXPECT_EQ(a.data[row1 + 32768], 3) << rowOrder;
+        EXPECT_EQ(VUpxGetPixel(&a, 39999, 0), 7u);
+        EXPECT_EQ(VUpxGetPixel(&a, 32768, 1), 3u);
+        EXPECT_EQ(VUpxGetPixel(&a, 40000, 0), 0u);
+        VUpxFree(&a);
+    }
+}
+
+int32_t swallow_report(int, int, const char *, const char *) { return 0; }
+
+// A description whose storage size does not fit the 32-bit data size, or
+// whose row does not fit a 32-bit byte count, is refused: it describes an
+// empty array rather than a wrapped size.
+TEST(PixArray, DefaultRefusesSizesBeyondTheDataSize) {
+    struct Case {
+        int32_t rows, columns;
+        uint32_t red;  // 0: indexed over a 256-entry table
+        bool accepted;
+        uint32_t size;
+    } cases[] = {
+        {4, 4, 0xFF0000, true, 64},
+        {65535, 16384, 0xFF0000, true, 4294901760u},
+        {65536, 16384, 0xFF0000, false, 0},
+        {70000, 70000, 0xFF0000, false, 0},
+        {1, 600000000, 0xFF0000, false, 0},
+        {3, 2147483647, 0, false, 0},
+        {2, 2147483647, 0, true, 4294967294u},
+        {-1, 4, 0xFF0000, false, 0},
+        {4, -1, 0, false, 0},
+        {0, 5, 0xFF0000, true, 0},
+    };
+    VEformatFunction previous = VEformfunset(swallow_report);
+    GRcolor_table t = table_of(256);
+    for (const Case &c : cases) {
+        VUpixarray a;
+        int32_t errors = VEerrcount();
+        VUpxDefault(&a, c.rows, c.columns, c.red ? nullptr : &t, c.red, c.red >> 8, c.red >> 16);
+        EXPECT_EQ(a.data_size, c.size) << c.rows << " x " << c.columns;
+        EXPECT_EQ(VEerrcount() > errors, !c.accepted) << c.rows << " x " << c.columns;
+        if (!c.accepted) {
+            EXPECT_EQ(a.width, 0);
+            EXPECT_EQ(a.height, 0);
+            EXPECT_EQ(a.color_table, nullptr);
+            EXPECT_EQ(VUpxValid(&a), 0);
+        } else {
+            EXPECT_EQ(a.width, c.columns);
+            EXPECT_EQ(a.height, c.rows);
+        }
+        if (a.color_table)
+            VUfree(a.color_table);
+    }
+    VEformfunset(previous);
+}
+
+// A hand-made record with no pixel size does not stall a scan.
+TEST(PixArray, ScanOfZeroBitPixelsEnds) {
+    VUpixarray a = packed(2, 2, 8);
+    a.bits_per_pixel = 0;
+    VUpxScan s;
+    uint8_t *first = nullptr;
+    VUpxScanInit(&a, &s, &first, 1);
+    EXPECT_EQ(first, a.data);
+    VUpxFree(&a);
 }
 
 }  // namespace

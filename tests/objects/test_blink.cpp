@@ -389,6 +389,19 @@ TEST_F(BlinkTest, SlotSavesAndRetrievesColoursAndRate) {
     }
 }
 
+// Forgetting every key name (library shutdown) must not leave the blink
+// key behind: registering again declares it anew under its name, so that
+// a key read back from a stream by that name has the blink handlers.
+TEST_F(BlinkTest, KeyIsDeclaredAgainAfterKeysAreForgotten) {
+    VOhandle key = VOobRegisterBlinkSlotkey();
+    EXPECT_EQ(VOskFind("V_BLINK_SLOT"), key);
+    VOskDeleteAll();
+    EXPECT_EQ(VOskFind("V_BLINK_SLOT"), 0u);
+    VOhandle again = VOobRegisterBlinkSlotkey();
+    EXPECT_NE(again, 0u);
+    EXPECT_EQ(VOskFind("V_BLINK_SLOT"), again);
+}
+
 TEST_F(BlinkTest, ClonedSlotIsNotLinked) {
     VOhandle ob = shape();
     VOobSetBlinkData(ob, colour(3), colour(4), 100);

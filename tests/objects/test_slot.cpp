@@ -5,6 +5,7 @@
 #include "qn_memory.h"
 #include "qn_slot.h"
 #include "qn_stream.h"
+#include "qn_transform.h"
 #include "testtype.h"
 
 namespace {
@@ -234,6 +235,31 @@ TEST_F(Slot, UnreadableKeyFailsTheLoad)
     EXPECT_EQ(VOstStatistic(99), tables);
     VOsmClose(r);
     VUfree(block);
+}
+
+/* Without the display runtime a dynamic-object slot holds its object like
+ * an object slot: set, read back from a stream in either form and deleted,
+ * every object it held is released. */
+TEST_F(Slot, DynamicSlotsWithoutTheRuntimeReleaseTheirObject)
+{
+    VOhandle kd = VOskDeclare("slot.dynamic", 'd');
+    int32_t transforms = VOxfStatistic(99);
+    VOhandle xf = VOxfSxytCreate(2, 2, 5, -5);
+    VOobSetSlot(ob, kd, &xf, nullptr);
+    EXPECT_EQ(VOobRefCount(xf), 1);
+    for (int access : {'w', 'W'}) {
+        VOhandle back = 0;
+        tt_roundtrip(
+            access, Medium::Memory, [&](VOhandle w) { VOobSave(ob, w); },
+            [&](VOhandle r) { back = VOobReference(VOobRetrieve(r)); });
+        intptr_t v = 0;
+        ASSERT_EQ(VOobGetSlot(back, kd, &v, nullptr), 1) << (char)access;
+        EXPECT_EQ(VOxfValid((VOhandle)v), 1);
+        EXPECT_EQ(VOobRefCount((VOhandle)v), 1);
+        VOobDereference(back);
+    }
+    VOobDeleteSlot(ob, kd);
+    EXPECT_EQ(VOxfStatistic(99), transforms);
 }
 
 } // namespace

@@ -1,10 +1,18 @@
 /* The object stream: forms, item layouts, strings, references, the old
  * packed form, memory blocks and files. */
 #include <gtest/gtest.h>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include "qn_blink.h"
+#include "qn_deque.h"
+#include "qn_drawing.h"
 #include "qn_memory.h"
+#include "qn_slot.h"
 #include "qn_stream.h"
+#include "qn_transform.h"
+#include "qnkit/objects/objects_internal.h"
 #include "testtype.h"
 
 namespace {
@@ -231,6 +239,341 @@ TEST(Stream, FilesThatCannotBeOpened)
     EXPECT_EQ(VOsmFOpen("/nonexistent-dir/x.dat", 'w'), 0u);
     EXPECT_TRUE(reports.saw("2/18 /nonexistent-dir/x.dat [VOsmFOpen]"));
     EXPECT_EQ(VOsmFOpen(std::string(2000, 'a').c_str(), 'w'), 0u);
+}
+
+/* The items of a hand-made stream in either form, for inputs that no
+ * writer makes. */
+struct Items {
+    bool text;
+    std::string s;
+    explicit Items(bool t) : text(t), s(t ? "OEXP" : "OBIN") {}
+    void word(uint32_t v, int bytes)
+    {
+        for (int i = 0; i < bytes; i++)
+            s += (char)(uint8_t)(v >> (8 * i));
+    }
+    void print(const char *fmt, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char buf[128];
+        va_list ap;
+        va_start(ap, fmt);
+        vsnprintf(buf, sizeof buf, fmt, ap);
+        va_end(ap);
+        s += buf;
+    }
+    Items &u8(int v)
+    {
+        text ? print(" d: %x", (unsigned)(int32_t)(int8_t)v) : word((uint32_t)v, 1);
+        return *this;
+    }
+    Items &u16(int v)
+    {
+        text ? print(" d: %x", (unsigned)(int32_t)(int16_t)v) : word((uint32_t)v, 2);
+        return *this;
+    }
+    Items &u32(uint32_t v)
+    {
+        text ? print(" d: %x", v) : word(v, 4);
+        return *this;
+    }
+    Items &ref(uint32_t h, int type, int flags)
+    {
+        if (text) {
+            print("\nO: 0x%08X %d %d", h, type, flags);
+        } else {
+            word(h, 4);
+            word((uint32_t)type, 1);
+            word((uint32_t)flags, 1);
+        }
+        return *this;
+    }
+    Items &str(const char *t)
+    {
+        if (text) {
+            print("\n    C\"%s\"", t);
+        } else {
+            word((uint32_t)strlen(t), 2);
+            s += t;
+        }
+        return *this;
+    }
+    /* The stream as a writer closes it: the text form ends its last item
+     * with a line end and a zero byte. */
+    std::string done() const
+    {
+        return text ? s + std::string("\n", 2) : s;
+    }
+    /* A current-form drawing with an empty deque and no colours yet. */
+    Items &drawing(uint32_t h, int flags = 0x80, uint32_t dq = 0x900)
+    {
+        return u8(VO_DRAWING).ref(h, VO_DRAWING, flags).ref(dq, VO_DEQUE, 0).u32(0);
+    }
+};
+
+struct Live {
+    int32_t dr = VOdrStatistic(99), dq = VOdqStatistic(99), st = VOstStatistic(99),
+            xf = VOxfStatistic(99), co = vo_co_live(), tt = tt_live();
+    bool operator==(const Live &o) const
+    {
+        return dr == o.dr && dq == o.dq && st == o.st && xf == o.xf && co == o.co && tt == o.tt;
+    }
+};
+
+/* Streams that name an object as one of its own parts, name an object of
+ * another kind than the reader expects, or carry counts the data cannot
+ * hold. Each must fail the read with a report, in both forms, and leave no
+ * object behind once the read has returned. */
+TEST(Stream, DamagedInputFailsTheRead)
+{
+    tt_install();
+    VOobRegisterBlinkSlotkey();
+    struct Case {
+        const char *name;
+        std::function<void(Items &)> build;
+        const char *report;
+        int32_t version = 0;    /* read as a stream of this release (with addresses) */
+    };
+    const Case cases[] = {
+        {"drawing of the old form as its own foreground",
+         [](Items &i) { i.u8(9).ref(1, 9, 0).u16(0).u8(9).ref(1, 9, 0).u8(0); },
+         "refers to itself"},
+        {"drawing as its own background",
+         [](Items &i) { i.drawing(1).u8(0).u8(9).ref(1, 9, 0x80); }, "refers to itself"},
+        {"reference written as a deque naming the drawing being read",
+         [](Items &i) { i.u8(9).ref(1, 9, 0).u16(0).u8(7).ref(1, 7, 0).u32(0); },
+         "refers to itself"},
+        {"finished drawing named again as a deque",
+         [](Items &i) {
+             i.u8(7).ref(2, 7, 0).u32(2).drawing(1).u8(0).u8(0).u32(0);
+             i.u8(7).ref(1, 7, 0);
+         },
+         "of another type"},
+        {"slot value naming the drawing, then a slot without a key",
+         [](Items &i) {
+             i.drawing(1).u8(34).ref(3, 34, 0).ref(0, 0, 0).u32(2);
+             i.u8(33).ref(4, 33, 0).str("stream.o").u32('o').u8(9).ref(1, 9, 0x80).u8(0);
+         },
+         "refers to itself"},
+        {"slot table where a colour belongs",
+         [](Items &i) { i.drawing(1).u8(34).ref(3, 34, 0).ref(0, 0, 0).u32(0).u8(0); },
+         "of another type"},
+        {"deque holding itself",
+         [](Items &i) { i.u8(7).ref(1, 7, 0).u32(1).u8(7).ref(1, 7, 0); }, "refers to itself"},
+        {"colour reference targeting itself",
+         [](Items &i) { i.u8(38).ref(1, 38, 0).ref(1, 38, 0); }, "refers to itself"},
+        {"colour reference of an old release whose dropped colour is itself",
+         [](Items &i) {
+             i.u8(38).ref(1, 38, 0).ref(2, 38, 0).ref(0xFF00004B, 18, 0).ref(0x0000FF4B, 18, 0);
+             i.u8(0).ref(1, 38, 0).u8(0);
+         },
+         "refers to itself", 26},
+        {"colour reference whose target is a drawing",
+         [](Items &i) { i.drawing(1).u8(38).ref(2, 38, 0).ref(0x10000000, 9, 0x80); },
+         "of another type"},
+        {"RGB colour that is no RGB immediate",
+         [](Items &i) { i.drawing(1).u8(18).ref(0x10000000, 18, 0); }, "colour is malformed"},
+        {"index colour that is no index immediate",
+         [](Items &i) { i.drawing(1).u8(4).ref(0x10000000, 4, 0); }, "colour is malformed"},
+        {"slot key of 0x30000000 integers",
+         [](Items &i) {
+             i.u8(34).ref(1, 34, 0x80).ref(0, 0, 0).u32(1);
+             i.u8(33).ref(2, 33, 0x80).str("stream.bigI").u32('I').u32(0x30000000);
+         },
+         "count exceeds the data left"},
+        {"slot key of 0x30000000 floats",
+         [](Items &i) {
+             i.u8(34).ref(1, 34, 0x80).ref(0, 0, 0).u32(1);
+             i.u8(33).ref(2, 33, 0x80).str("stream.bigF").u32('F').u32(0x30000000);
+         },
+         "count exceeds the data left"},
+        {"deque where a slot key belongs",
+         [](Items &i) { i.u8(34).ref(1, 34, 0).ref(0, 0, 0).u32(1).u8(7).ref(2, 7, 0).u32(0); },
+         "of another type"},
+        {"test object where a slot key belongs",
+         [](Items &i) {
+             i.u8(34).ref(1, 34, 0).ref(0, 0, 0).u32(1).u8(TT_TYPE).ref(2, TT_TYPE, 0x80).u32(5);
+             for (int k = 0; k < 4; k++)
+                 i.s += i.text ? " 0" : std::string(8, '\0');
+         },
+         "of another type"},
+        {"drawing naming itself",
+         [](Items &i) { i.drawing(1).u8(0).u8(0).u32(1).ref(1, 9, 0x80).str("me"); },
+         "cannot name"},
+        {"slot table of another drawing",
+         [](Items &i) {
+             i.u8(7).ref(1, 7, 0).u32(2);
+             i.drawing(2, 0xC0, 3).u8(0).u8(0).ref(4, 34, 0).ref(2, 9, 0xC0).u32(0).u32(0);
+             i.drawing(5, 0xC0, 6).u8(0).u8(0).ref(4, 34, 0).u32(0);
+         },
+         "belongs to another object"},
+        {"deque of a million entries and no data",
+         [](Items &i) { i.u8(7).ref(1, 7, 0).u32(1000000); }, "count exceeds the data left"},
+        {"deque reference of the wrong type",
+         [](Items &i) { i.u8(7).ref(1, 9, 0).u32(0); }, "of another type"},
+        {"deque where a blink colour belongs",
+         [](Items &i) {
+             i.u8(34).ref(1, 34, 0).ref(0, 0, 0).u32(1);
+             i.u8(33).ref(2, 33, 0).str("V_BLINK_SLOT").u32('x').u8(7).ref(3, 7, 0).u32(0);
+             i.u8(0).u32(500);
+         },
+         "of another type"},
+        {"transform reference of the wrong type",
+         [](Items &i) { i.u8(26).ref(1, 7, 's'); }, "of another type"},
+        {"deques nested without end",
+         [](Items &i) {
+             for (uint32_t k = 1; k <= 1000; k++)
+                 i.u8(7).ref(k * 4, 7, 0).u32(1);
+         },
+         "nested too deep"},
+    };
+    for (const Case &c : cases)
+        for (bool text : {false, true}) {
+            Items items(text);
+            c.build(items);
+            std::string in = items.done();
+            Live before;
+            ReportCapture reports;
+            VOhandle r = reader(in);
+            ASSERT_NE(r, 0u);
+            if (c.version) {
+                VOsmSetVersion(r, c.version);
+                VOsmSetObjIsAddr(r, 1);
+            }
+            EXPECT_EQ(VOobRetrieve(r), 0u) << c.name << (text ? " (text)" : "");
+            EXPECT_TRUE(reports.saw(std::string("Object stream damaged: ")))
+                << c.name << (text ? " (text)" : "");
+            EXPECT_TRUE(reports.saw(c.report)) << c.name << (text ? " (text)" : "");
+            EXPECT_TRUE(Live() == before) << c.name << (text ? " (text)" : "");
+            EXPECT_EQ(VOobRetrieve(r), 0u);
+            VOsmClose(r);
+            EXPECT_TRUE(Live() == before) << c.name << (text ? " (text)" : "");
+        }
+}
+
+/* The two inputs of the report, byte for byte: a drawing that comes back
+ * as its own foreground colour, in the binary form and, through a
+ * reference written as a deque, in the text form. */
+TEST(Stream, DrawingNeverItsOwnColour)
+{
+    static const char binary[] =
+        "OBIN\x09\x01\x00\x00\x00\x09\x00\x00\x00\x09\x01\x00\x00\x00\x09\x00\x00";
+    static const char text[] = "OEXPd: 9\nO:0x1 9 7\0d: 7\nO:0x1 7 \x01\n";
+    static_assert(sizeof binary - 1 == 21 && sizeof text - 1 == 34);
+    const std::string inputs[] = {std::string(binary, sizeof binary - 1),
+                                  std::string(text, sizeof text - 1)};
+    for (std::string in : inputs) {
+        Live before;
+        ReportCapture reports;
+        VOhandle r = reader(in);
+        EXPECT_EQ(VOobRetrieve(r), 0u) << in.substr(0, 4);
+        EXPECT_TRUE(reports.saw("refers to itself")) << in.substr(0, 4);
+        VOsmClose(r);
+        EXPECT_TRUE(Live() == before) << in.substr(0, 4);
+    }
+}
+
+/* A count is bounded by what a file holds, as it is by a memory block. */
+TEST(Stream, CountsBeyondAFileFail)
+{
+    Items items(false);
+    items.u8(34).ref(1, 34, 0x80).ref(0, 0, 0).u32(1);
+    items.u8(33).ref(2, 33, 0x80).str("stream.fileI").u32('I').u32(0x30000000);
+    char path[] = "/tmp/qn_stream_countXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE *f = fdopen(fd, "wb");
+    fwrite(items.s.data(), 1, items.s.size(), f);
+    fclose(f);
+    ReportCapture reports;
+    VOhandle r = VOsmFOpen(path, 'r');
+    ASSERT_NE(r, 0u);
+    int32_t tables = VOstStatistic(99);
+    EXPECT_EQ(VOobRetrieve(r), 0u);
+    EXPECT_TRUE(reports.saw("count exceeds the data left"));
+    EXPECT_EQ(VOskFind("stream.fileI"), 0u);
+    EXPECT_EQ(VOstStatistic(99), tables);
+    VOsmClose(r);
+    remove(path);
+}
+
+/* Shared parts still resolve: a colour reference and a deque named twice
+ * come back as one object each, and objects nested a few dozen deep read. */
+TEST(Stream, SharedAndNestedObjectsStillRead)
+{
+    for (bool text : {false, true}) {
+        Items items(text);
+        items.u8(7).ref(1, 7, 0).u32(3);
+        items.drawing(2, 0x80, 3).u8(38).ref(4, 38, 0).ref(0xFF00004B, 18, 0);
+        items.u8(38).ref(4, 38, 0).u32(0);
+        items.u8(7).ref(3, 7, 0);
+        for (uint32_t k = 1; k <= 60; k++)
+            items.u8(7).ref(0x1000 + 4 * k, 7, 0).u32(1);
+        items.u8(0);
+        std::string in = items.done();
+        Live before;
+        ReportCapture reports;
+        VOhandle r = reader(in);
+        VOhandle dq = VOobReference(VOobRetrieve(r));
+        ASSERT_EQ(VOdqSize(dq), 3) << text;
+        EXPECT_TRUE(reports.texts.empty()) << reports.texts[0];
+        VOhandle dr = (VOhandle)VOdqGetEntry(dq, 1);
+        EXPECT_EQ(VOdrForecolor(dr, VO_UNSET_COLOR), VOdrBackcolor(dr, VO_UNSET_COLOR));
+        EXPECT_EQ((VOhandle)VOdqGetEntry(dq, 2), VOdrGetObjectDeque(dr));
+        VOhandle inner = (VOhandle)VOdqGetEntry(dq, 3);
+        int depth = 0;
+        while (VOdqSize(inner) == 1) {
+            inner = (VOhandle)VOdqGetEntry(inner, 1);
+            depth++;
+        }
+        EXPECT_EQ(depth, 59);
+        VOsmClose(r);
+        VOobDereference(dq);
+        EXPECT_TRUE(Live() == before);
+    }
+}
+
+/* An object read as the value of a key the reader cannot declare is
+ * stepped over, but the stream can still name it later: it must stay
+ * alive until the stream closes, and be released then. */
+TEST(Stream, SkippedValuesStayNamedUntilClose)
+{
+    VOskDeclare("stream.refused", 'i');
+    for (bool text : {false, true}) {
+        Items items(text);
+        items.u8(34).ref(1, 34, 0).ref(0, 0, 0).u32(1);
+        items.u8(33).ref(2, 33, 0).str("stream.refused").u32('o').u8(7).ref(9, 7, 0).u32(0);
+        items.u8(7).ref(9, 7, 0).u8(0);
+        std::string in = items.done();
+        Live before;
+        ReportCapture reports;
+        VOhandle r = reader(in);
+        VOhandle st = VOobReference(VOobRetrieve(r));
+        EXPECT_EQ(VOstSize(st), 0);
+        EXPECT_TRUE(reports.saw("but with different type"));
+        VOhandle dq = VOobReference(VOobRetrieve(r));
+        EXPECT_EQ(VOdqValid(dq), 1) << text;
+        EXPECT_EQ(VOdqSize(dq), 0);
+        VOsmClose(r);
+        EXPECT_EQ(VOdqValid(dq), 1);
+        VOobDereference(dq);
+        VOobDereference(st);
+        EXPECT_TRUE(Live() == before);
+    }
+}
+
+/* A slot key saved alone, outside any table, is followed by no value: its
+ * element count says nothing about the data after it. */
+TEST(Stream, KeySavedAloneReadsBack)
+{
+    VOhandle key = VOskDeclare("stream.alone", 'F', 64);
+    for (int access : {'w', 'W'}) {
+        std::string s = written(access, [&](VOhandle w) { VOobSave(key, w); });
+        ReportCapture reports;
+        VOhandle r = reader(s);
+        EXPECT_EQ(VOobRetrieve(r), key) << (char)access;
+        EXPECT_TRUE(reports.texts.empty()) << reports.texts[0];
+        VOsmClose(r);
+    }
 }
 
 } // namespace

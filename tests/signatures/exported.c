@@ -1,0 +1,1531 @@
+/* Every exported function of the display library declared once more, its
+ * parameter and result types written out in full, after the headers: a
+ * declaration that disagrees with a header (a parameter added, dropped or
+ * moved, float against double, another result) is a compile error here.
+ * The program takes the address of each function, so linking it also
+ * proves that the shared library exports every one of them; run, it prints
+ * how many it holds. */
+#include <stdio.h>
+
+#include "qnkit.h"
+
+
+/* Memory and record pools (qn_memory.h) */
+void *VUmalloc(size_t);
+void *VUrealloc(void *, size_t);
+void VUfree(void *);
+int32_t VUminalloc(int32_t);
+void VUexit(int) __attribute__((noreturn));
+VUexitHook VUsetExitHook(VUexitHook);
+VOheapPool *VOhpCreate(uint32_t, uint32_t);
+void VOhpDestroy(VOheapPool *);
+void *VOhpAdd(VOheapPool *, const void *);
+void VOhpDelete(VOheapPool *, void *);
+void *VOhpAccess(VOheapPool *, const void *);
+intptr_t VOhpNext(VOheapPool *, intptr_t);
+int32_t VOhpIndexInRange(uintptr_t);
+int32_t VOhpStatistic(int32_t);
+int32_t VOhpMaxIndex(void);
+void VOhpDestroyAll(void);
+void VUinitInitialHeapSize(void *const *);
+
+/* Error reporting (qn_error.h) */
+void VEerrsignal(int, int, const char *, const char *);
+int32_t VEformmsg(int, int, const char *, const char *);
+VEformatFunction VEformfunset(VEformatFunction);
+int32_t VEdspmsg(const char *);
+VEdisplayFunction VEdspfunset(VEdisplayFunction);
+void VEfilter(int, int);
+int32_t VEerrcount(void);
+void VEreset(void);
+void VEsetCD(intptr_t);
+intptr_t VEgetCD(void);
+const char *VEmsgget(int);
+void VEfiltermsg(int, int, const char *, const char *);
+void VEnofiltermsg(int, int, const char *, const char *);
+void VEresetmsg(void);
+void VEseterrvp(const void *);
+void VEseterrclipvp(const void *);
+
+/* Configuration (qn_config.h) */
+void VUconfigDataInit(void);
+int32_t VUconfigInit(int32_t, void **);
+int32_t VUconfigGet(const char *, int32_t, const VUconfigKey *, void **);
+int32_t VUconfigTerm(int32_t, void **);
+int32_t VUgetRegHome(char **);
+
+/* Environment, search path and file opening (qn_environ.h) */
+char *VUgetenv(const char *);
+void VUSetgetenvhook(VUgetenvHook);
+VUgetenvHook VUgetenvhook(void);
+char VUpathsepchar(void);
+const char *VUpathsepstring(void);
+char VUfilesepchar(void);
+const char *VUfilesepstring(void);
+int expand_env(char *);
+char *VUstrClone(const char *);
+VUsl VUsplitPath(const char *, char);
+char **VUmakeSearcPath(const char *, char);
+VUsl VIexpand_filepath(const char *);
+void VUsetSearchPath2(int32_t, const char *const *);
+int32_t VUsetSearchPath(const char *);
+int32_t VUaddSearchPath(const char *, int32_t);
+VUsl VUgetSearchPath2(void);
+int32_t VUgetSearchPath(const char **);
+FILE *VUxopen2(VUopenFunction, const char *, const char *, VUsl, const char **);
+FILE *VUxopen(VUopenFunction, const char *, const char *, const char *, const char *, const char **);
+VUnetOpenHook VUxSetNetOpen(VUnetOpenHook);
+VUopenHook VUxSetOpenHook(VUopenHook);
+void VUxcleanup(void);
+FILE *VIattempt_open(const char *, char *);
+FILE *VIattempt_open_with_mode(const char *, char *, const char *);
+FILE *VIattempt_open_with_magic(const char *, char *, char **);
+FILE *VIfopen_with_magic(const char *, char **);
+FILE *VIfopen(const char *);
+void VIadd_fileopen(VUfallbackOpener);
+void VIremove_fileopen(VUfallbackOpener);
+void VIsetbufsize(int32_t);
+char *VIexpandfilename(const char *, char *);
+int32_t VIfreadl(void *, int32_t, int32_t, FILE *);
+int32_t VIfwritel(const void *, int32_t, int32_t, FILE *);
+int32_t VUfread_check(const char *);
+int32_t VUfwrite_check(const char *);
+int32_t VUfexist_check(const char *);
+
+/* Hash tables and sorted tables (qn_tables.h) */
+VTht VThtcreate(const char *, VThtHashFunction, VThtCompareFunction);
+VTht VThtsizecreate(const char *, VThtHashFunction, VThtCompareFunction);
+VTht VThtstrcreate(const char *, int);
+void VThtdestroy(VTht, VTfreeFunction, VTfreeFunction);
+void VThtstrdestroy(VTht, VTfreeFunction);
+VTht VThtget(const char *);
+VThn VThthninsert(VTht, intptr_t, intptr_t);
+VThn VThtstrinsert(VTht, const char *, intptr_t);
+VThn VThtkeyfind(VTht, intptr_t);
+int VThtfind(VTht, intptr_t, intptr_t *);
+VThn VThtvalfind(VTht, VThn, intptr_t);
+int32_t VThtcountval(VTht, intptr_t);
+void VThthnremove(VTht, VThn);
+void VThtremove(VTht, intptr_t);
+void VThtstrremove(VTht, const char *);
+VThn VThthnget(VTht, int32_t);
+void VThttraverse(VTht, VTtraverseFunction, void *);
+intptr_t VThnkey(VThn);
+intptr_t VThnvalue(VThn);
+void VThnsetvalue(VThn, intptr_t);
+int32_t VThtlen(VTht);
+uint32_t VThtstrconvert(const char *);
+void VThtstats(VTht);
+void VThashPoolFree(void);
+void VThtcleanup(void);
+VTst VTstsizecreate(const char *, VTstCompareFunction, int32_t);
+VTst VTstcreate(const char *, VTstCompareFunction);
+void VTstdestroy(VTst);
+VTst VTstget(const char *);
+VTsn VTstsninsert(VTst, intptr_t, intptr_t);
+VTsn VTstkeyfind(VTst, intptr_t);
+VTsn VTstvalfind(VTst, VTsn, intptr_t);
+int32_t VTstcountval(VTst, intptr_t);
+void VTstsnremove(VTst, VTsn);
+VTsn VTstsnget(VTst, int32_t);
+int32_t VTstlen(VTst);
+intptr_t VTsnkey(VTsn);
+intptr_t VTsnvalue(VTsn);
+void VTsnsetvalue(VTsn, intptr_t);
+void VTsttraverse(VTst, VTtraverseFunction, void *);
+void VTsnprint(intptr_t, intptr_t, void *);
+
+/* String lists and growable arrays (qn_strlist.h) */
+VUsl VUslCreate(int32_t);
+void VUslDestroy(VUsl);
+VUsl VUslClone(VUsl);
+int32_t VUslLength(VUsl);
+char **VUslList(VUsl);
+int32_t VUslLongest(VUsl);
+void VUslAddString(VUsl, const char *);
+void VUslInsertString(VUsl, int32_t, const char *);
+void VUslDeleteString(VUsl, int32_t);
+void VUslSort(VUsl);
+int VUslTraverse(VUsl, VUslTraverseFunction, void *);
+void VUslPadList(VUsl, int32_t, const char *);
+int VUslInsertSubstring(VUsl, int32_t, int32_t, const char *);
+int32_t VUslDeleteSubstring(VUsl, int32_t, int32_t, int32_t);
+int VUslCutString(VUsl, int32_t, int32_t);
+int VUslSplitString(VUsl, int32_t, int32_t);
+int VUslJoinStrings(VUsl, int32_t);
+void VUslPadString(VUsl, int32_t, int32_t, int);
+VUsl VUslCreateFromString(const char *);
+char *VUslConvertToString(VUsl);
+VUsl VUslCreateFromStringReversed(const char *);
+char *VUslConvertToStringReversed(VUsl);
+void *VUgetArrayElem(void **, int32_t, int32_t *, int32_t);
+int VUsetArrayElem(void **, int32_t, int32_t *, int32_t, const void *, int32_t);
+
+/* Registries of functions, formatters and function data sources (qn_registry.h) */
+int32_t VIusrsubr(const char *, void **);
+int32_t VIgetExtGraph(const char *, void **);
+int32_t VIgetExtFcn(const char *, void **);
+int32_t VIgetExtData(const char *, void **);
+const char *VIsubrname(const void *);
+int32_t VIusrfds(const char *, FDS_DESC *);
+intptr_t VIfdsindex(int32_t);
+int32_t VIregFcnDescCD(const char *, VIfdsGetterCD, intptr_t);
+int32_t VIregFcnDesc(const char *, VIfdsGetterCD);
+int32_t VIunregFcnDesc(const char *);
+
+/* Built-in name tables (qn_names.h) */
+
+/* Table files (qn_tablefile.h) */
+void Mscanfile(FILE *);
+int8_t Mscanner(void);
+const Mtoken *Mgettoken(void);
+alist *MPalistnode(alist *, const char *, intptr_t);
+alist *MGalistnode(alist *, const char *, intptr_t *);
+alist *MRalistnode(alist *, const char *, intptr_t);
+alist *MDalistnode(alist *, const char *);
+void MRalist(alist *);
+Mentry *Mentry_create(void *);
+void Mentry_free(Mentry *);
+void *MGentry_addr(const Mentry *);
+void MPentry_addr(Mentry *, void *);
+alist *MGentry_alist(const Mentry *);
+void MPentry_alist(Mentry *, alist *);
+void Mtab_addnode(Mtab **, Mtab **, char *, Mentry *);
+int32_t Mtabtraverse(Mtab *, Mtab_traverse_callback, void *);
+intptr_t MGtabnode(Mtab *, int32_t);
+char *MGtab_symkey(const Mtab *);
+Mentry *MGtab_symvalue(const Mtab *);
+void *MGtab_name_addr(Mtab *, const char *);
+alist *MGtab_name_alist(Mtab *, const char *);
+alist *MGtab_addr_alist(Mtab *, const void *);
+char *MGtab_addr_name(Mtab *, const void *);
+void Mtabdelete(Mtab *);
+int32_t Mloaddisptab(const char *);
+Mtab *Mgetdisptab(void);
+void *MGdfaddr(const char *);
+char *MGdfname(const void *);
+alist *MGdfattrib(const void *);
+int32_t Mloadihtab(const char *);
+Mtab *Mgetihtab(void);
+char *MGihname(const void *);
+
+/* Random numbers (qn_random.h) */
+void VUsrand(uint32_t);
+int32_t VUrand(void);
+double VUfrand(void);
+
+/* File finding, commands and signal guards (qn_files.h) */
+int32_t VIfind_files(const char *, VUsl, VUsl);
+const char *VUstripDirname(const char *);
+FILE *VIpopen(const char *, const char *);
+int32_t VIsystem(const char *);
+void VIsetsignal_handler(void);
+void VIunsetsignal_handler(void);
+void VIffcleanup(void);
+
+/* Small utilities (qn_utility.h) */
+void plrrct(int32_t, int32_t, double *, double *);
+void *cpybuf(void *, const void *, int32_t);
+int Mcompress(FILE *, FILE *);
+int32_t qn_time(int32_t);
+void bug(int32_t, int32_t);
+
+/* Bounded formatter (qn_sprintf.h) */
+char *VIsprintf(char *, int32_t, const char *, ...);
+int32_t VIsprintfCheckFormat(const char *, char *, int32_t *, int32_t, VIsprintfDesc *);
+
+/* Pattern matching (qn_patmatch.h) */
+int32_t VIpatmatch(const char *, const char *, int32_t);
+char *VIexpcomp(const char *);
+int32_t VIexpexec(const char *, const char *, int32_t);
+int32_t VIexpcmp(const char *, const char *, int32_t);
+void VIdummy(void);
+
+/* String buffers and helpers (qn_string.h) */
+VIsb VIsbcreate(int32_t);
+VIsb VIsbclone(VIsb);
+void VIsbdestroy(VIsb);
+void VIsbset_string(VIsb, const char *);
+VIsb VIsbappend_string(VIsb, const char *);
+VIsb VIsbappend_char(VIsb, int);
+char *VIsbget_string(VIsb);
+uint32_t VIsbstrlen(VIsb);
+void VIsbattach_string(VIsb, char *);
+char *VIsbremove_string(VIsb);
+char *VIsbscan_token(VIsb, const char *);
+void VIsbscan_reset(VIsb);
+int VIsbscan_get_delim(VIsb);
+char *VIsbscan_get_remainder(VIsb);
+char *VIstrclone(const char *);
+int VIstrcmp(const char *, const char *);
+char *VIstrcat(const char *, const char *);
+char *VIstrrev(const char *);
+int VIstrhasprintables(const char *);
+int VIstrcmp_r2(const char *, const char *);
+int VIdatapvalid(const void *);
+int VIfcnpvalid(void (*)(void));
+void VIshfill(int16_t *, int32_t, int16_t);
+
+/* Multi-byte text (qn_mbtext.h) */
+void VImbinit(void);
+int VImb1of2(int);
+int VImb2of2(int);
+int32_t VImbnum_chars(const char *);
+int32_t mb_char_size(const char *);
+int32_t mb_ndx_size(const char *, int32_t);
+int32_t mb_ndx_advance(const char *, int32_t);
+int32_t mb_ndx_retreat(const char *, int32_t);
+int32_t mb_ndx_size_offset(const char *, int32_t);
+int32_t mb_sb_num_cnt(const char *, int32_t, int32_t *, int32_t *);
+void mb_make_charstr(char *, const char *);
+int32_t VImbcode_convert(const char *, char *);
+
+/* Key-binding strings (qn_keystring.h) */
+int VIparseKeyConfig(const char *, char *);
+int VIparseKeyString(const char *, char *, int32_t *, int32_t *, int32_t *);
+int VIparseKeyArray(const char *, char *);
+
+/* Device table, attribute lists, colours, drawing, raster and text (qn_graphics.h) */
+int GXset_devtype_maker(const char *, GRtableMaker);
+int GRopen(const char *, int *);
+int GRopen_set(const char *, int *, ...);
+int GRclose(int);
+int GRselect(int);
+int GRcurrent_dev(int *);
+int GRcleanup(void);
+int GXmakelinktbl(int);
+intptr_t GXsucceed(intptr_t, intptr_t, intptr_t, intptr_t);
+intptr_t GXfail(intptr_t, intptr_t, intptr_t, intptr_t);
+int GRdevnum(const char *, int *);
+int GRdevname(int, char **);
+int GRisdevopen(const char *);
+GRlogHook GRsetLogHook(GRlogHook);
+int GXattr_wellformed(intptr_t);
+int GXattr_nvalues(intptr_t);
+int GXattr_walk(intptr_t, intptr_t *, GXattrFunction, void *);
+int GRset(intptr_t, ...);
+int GRget(intptr_t, ...);
+int GRreset(void);
+int GRvcs_to_scs(const GRpoint *, GRpoint *);
+int GRscs_to_vcs(const GRpoint *, GRpoint *);
+int GRaspect_ratio(int *, int *);
+int GRdepth(int *);
+int GRviewport(const GRpoint *, const GRpoint *);
+int GRg_viewport(GRpoint *, GRpoint *);
+int GRmaskplanes(int);
+int GRflush(void);
+int GRend_frame(void);
+int GRprint_start(intptr_t);
+int GRprint_end(void);
+intptr_t GRprint_set(intptr_t, intptr_t);
+int GRprint_reset(void);
+int GR_pr_toggle(void);
+int GRsetfio(const char *, intptr_t, intptr_t);
+int GRgetfio(const char *, intptr_t, intptr_t);
+int GRcolor(int);
+int GRbackcolor(int);
+int GRg_color(int *);
+int GRg_backcolor(int *);
+int GRSetColors(void);
+int GRResetColors(void);
+int GRResetDriverColors(void);
+int GRs_color_table(GRcolor_table *);
+int GRg_color_table(GRcolor_table **);
+int GRg_real_color_tab(GRcolor_table **);
+int GRrgbtoindex(int, int, int, int *);
+int GRindextorgb(int, int *, int *, int *);
+intptr_t GRg_pixel(int);
+int GRpixeltorgb(intptr_t, uint8_t *, uint8_t *, uint8_t *);
+int GRs_index_color(int, intptr_t);
+int GRappend_color(intptr_t);
+int GRdrop_color(void);
+int GRs_index_rw(intptr_t, intptr_t);
+int GRmove(const GRpoint *);
+int GRvector(const GRpoint *);
+int GRconcat_vector(const GRpoint *, int);
+int GRmove_and_vector(const GRpoint *, const GRpoint *);
+int GRrectangle(const GRpoint *, const GRpoint *);
+int GRf_rectangle(const GRpoint *, const GRpoint *);
+int GRcircle(const GRpoint *, int);
+int GRf_circle(const GRpoint *, int);
+int GRpolygon(const GRpoint *, int);
+int GRf_polygon(const GRpoint *, int);
+int GRsector(const GRpoint *, int, int, int);
+int GRf_sector(const GRpoint *, int, int, int);
+int GRerase(void);
+int GRdraw_background(const GRpoint *);
+int GRline(const GRpoint *, int, int);
+int GRmv_and_line(const GRpoint *, const GRpoint *, int, int);
+int GRconcat_line(const GRpoint *, int, int, int);
+int GRplrvector(const GRpoint *, const GRpolar *, const GRpolar *);
+int GRcur_point(GRpoint *);
+int GR_current_point(GRpoint *);
+int GRfilleffect(int, void *);
+int GRrascreate(int, int, intptr_t *);
+int GRrasget(const GRpoint *, int, int, intptr_t *);
+int GRrasdraw(intptr_t, const GRpoint *);
+int GRrasdrawpart(intptr_t, const GRpoint *, void *);
+int GRrasmove(const GRpoint *, const GRpoint *, const GRpoint *);
+int GRrasfree(intptr_t);
+int GRrasquery(int);
+int GRrassize(intptr_t, int *, int *, int *);
+int GRrassave(intptr_t, FILE *);
+int GRrasrestore(FILE *, intptr_t *);
+int GRrasspix(intptr_t, const GRpoint *, int);
+int GRrasgpix(intptr_t, const GRpoint *);
+int GRrasspixels(intptr_t, void *, int);
+int GRrassmask(intptr_t, uint8_t *);
+int GRrasvalid(intptr_t);
+int GRrasspxrp(intptr_t, void *, void *);
+int GRrasgpxrp(intptr_t, void *);
+int GRrassmaskpxrp(intptr_t, void *, intptr_t);
+int GRtext(const char *);
+int GRtextsize(const char *, double *, double *);
+int GRfont(int);
+int GRch_size(int, int);
+int GRg_ch_size(int *, int *);
+int GRsftext(const char *);
+intptr_t GRsfontset(intptr_t, intptr_t *, void *);
+int GRsfontfree(intptr_t, intptr_t);
+int GRgetsfont(void *, intptr_t *);
+int GRgetsfontinfo(intptr_t, void *);
+int GRsfpt_to_scs(intptr_t, intptr_t, void *, void *);
+
+/* Clipping and arcs (qn_grclip.h) */
+int GXclipvec(GRpoint *, GRpoint *, const double *);
+int GXcliprect(double *, const double *);
+int GXclippt(GRpoint *, const double *);
+int GXclip_poly(const GRpoint *, int, const double *, GXpolyFunction);
+int GXarcincr(int);
+int GXarcpts(const GRpoint *, int, int, int, GRpoint *, int);
+int GXbufsector(int, const GRpoint *, int, int, int);
+int GXsector(int, const GRpoint *, int, int, int);
+void GXdisk(const GRpoint *, int, GXspanFunction);
+
+/* Colour models and device-type names (qn_grmodel.h) */
+int GXrgbtoindexct(const GRcolor_table *, int, int, int, int *);
+int GXrgbtoindex(int, int, int, int *);
+int GXindextorgbct(const GRcolor_table *, int, int *, int *, int *);
+int GXindextorgb(int, int *, int *, int *);
+int GXrgb_to_hls(int, int, int, int16_t *, uint8_t *, uint8_t *);
+int GXhls_to_rgb(int, int, int, uint8_t *, uint8_t *, uint8_t *);
+int GXdevcomp(const char *, const char *);
+int GXmultidevcomp(const char *, const char *);
+int GXstrip_devtype(const char *, const char *, int *);
+
+/* Locator and window events (qn_grlocator.h) */
+void GXwe_clear(GRwindow_event *);
+int GRwe_mask(uint32_t, uint32_t);
+int GRwe_gmask(uint32_t *, uint32_t *);
+int GRwe_poll(int, int, GRwindow_event *);
+int GRwe_state(GRwindow_event *);
+int GRwe_dispatch_event(GRwindow_event *);
+int GRwe_convert(void *, GRwindow_event *);
+int GRcr_record(FILE *);
+int GRcr_grecord(FILE **);
+int GRcr_playback(FILE *);
+int GRcr_gplayback(FILE **);
+int GRunlocate(int, const GRpoint *);
+int GRlocate(GRpoint *);
+int GRcr_poll(GRpoint *);
+int GRcr_open_poll(void);
+int GRcr_close_poll(void);
+int GRcr_status(uint8_t *, GRpoint *, intptr_t);
+int GRcr_define(intptr_t);
+int GRcr_event(int, int *);
+
+/* Graphics logs and playback (qn_grlog.h) */
+int GRsetlogfio(FILE *);
+int GRgetlogfio(FILE **);
+int GRlogplayback(FILE *, const int *);
+int GRblogplayback(FILE *, const int *);
+int GRcompact(FILE *, FILE *);
+int GRexpand(FILE *, FILE *);
+
+/* Screen dump (qn_grdump.h) */
+int GRdumprect(const GRpoint *, const GRpoint *, FILE *);
+int GRdumpscreen(const char *);
+int GRIDSformat(FILE *, FILE *);
+
+/* Curves and polygon geometry (qn_grgeom.h) */
+int GXptIntersect(const GRpoint *, int, const double *);
+int GXrectIntersect(const GRpoint *, const GRpoint *, const double *);
+int GXpolyIntersect(const GRpoint *, int, const double *);
+void GXminmax(const GRpoint *, int, double *);
+int GXptlinetest(const GRpoint *, const GRpoint *, const GRpoint *);
+int GXlinescross(const GRpoint *, const GRpoint *, const GRpoint *, const GRpoint *);
+int GXcrosstst(const GRpoint *, int);
+int GXptinpoly(const GRpoint *, const GRpoint *, int);
+int GXpolyinvp(const GRpoint *, int, const double *);
+int GXtriangulate_poly(const GRpoint *, int, GXtriangle **, int *);
+int GXbuild_poly(int, GXtriangle *, const int *, int, int *, int *);
+int GXdraw_cut_poly(const GRpoint *, int, int, GXcutPolyFunction, void *);
+int32_t GRcubprecision(int32_t);
+int32_t GRrqpprecision(int32_t);
+int32_t GRcubsize(const GRpoint *);
+int32_t GRcubpts(const GRpoint *, GRpoint *, int32_t);
+int32_t GRcubdraw(const GRpoint *, int, int);
+void GRbeztocub(const GRpoint *, GRpoint *);
+void GRcubtobez(const GRpoint *, GRpoint *);
+void GRbezsplit(const GRpoint *, GRpoint *, GRpoint *);
+void GRbsptocub(const GRpoint *, GRpoint *);
+int32_t GRbspcubics(const GRpoint *, int, int, GRpoint *);
+int32_t GRbspdraw(const GRpoint *, int, int, int, int);
+int32_t GRrqpsize(const GRpoint *);
+int32_t GRrqppts(const GRpoint *, const float *, GRpoint *, int32_t);
+void GRrqpdraw(const GRpoint *, const float *, int, int);
+void GRrqpsplit(const GRpoint *, const float *, GRpoint *, float *, GRpoint *, float *);
+int GXpatline(const GRpoint *, const GRpoint *, int);
+int GXwideline(const GRpoint *, const GRpoint *, int, GXlineFunction);
+int GXlinertn(const GRpoint *, const GRpoint *, int, int);
+
+/* Region tree (qn_grregion.h) */
+GXregion_tree *GXtrcreate(const double *, int);
+void GXtrdestroy(GXregion_tree *);
+void GXtrtag_subregion(GXregion_tree *, const double *);
+GXregion_tree *GXtrtag_all(GXregion_tree *);
+void GXtrclear_tags(GXregion_tree *);
+void GXtrtraverse(GXregion_tree *, GXtrFunction, void *);
+void GXtrsort(GXregion_tree *, int);
+
+/* Palette picker (qn_grpalpick.h) */
+int32_t GRpaldraw(const double *);
+int32_t GRpalloc(const GRpoint *, int *);
+int32_t GRpalhas_pt(const GRpoint *);
+int32_t GRpalpoll(int *);
+int32_t GRpalfnpick(GRpalEchoFunction, const GRpoint *, int *);
+int32_t GRpalpick(int *);
+int32_t GRpalcrmove(int);
+
+/* Viewport rectangles, pixel transforms and time (qn_vprect.h) */
+int GXvprectangle(const double *const *, const GRpoint *, const GRpoint *);
+int GXvpf_rectangle(const double *const *, const GRpoint *, const GRpoint *);
+void GXtime(int *, int *, int *);
+int GXpxgetxform(const VUpixarray *, int, const GRcolor_table *, const uint8_t *, const int32_t *, int32_t *, VUoctree **);
+int GXpxtransform(VUpixarray *, const VUpixarray *, const int32_t *);
+
+/* Colour tables and quantisers (qn_colortable.h) */
+void VUclrindex(int32_t *);
+void VUclrrgb(int32_t *);
+void VUctTransform(const GRcolor_table *, const GRcolor_table *, int32_t *);
+int VUctRGBtoIndex(const GRcolor_table *, int, int, int, int *);
+int VUctQuantColors(const GRcolor_entry *, const int32_t *, int, int, GRcolor_table *);
+int VUctBestColors(GRcolor_table **, int, GRcolor_table *);
+void VUctSort(GRcolor_table *);
+VUoctree *VUotCreate(int);
+void VUotFree(VUoctree *);
+int VUotAdd(VUoctree *, int, int, int, int *);
+int VUotAddIndexed(VUoctree *, int, int, int, int);
+int VUotGetClut(VUoctree *, GRcolor_table *);
+int VUotFindColor(VUoctree *, int, int, int, int *);
+
+/* Logical devices and colour-table files (qn_logdev.h) */
+int VUopendev_set(const char *, const char *, ...);
+int VUopendev_clut(const char *, const char *);
+int VUopendevice(const char *);
+void VUclosedevice(int);
+int VUgetdevnum(int);
+int VUgetdevindex(int);
+int VUrgbtoindex(int, int, int, int);
+int VUindextorgb(int, int, int *, int *, int *);
+int VUloadclut(const char *);
+uint16_t *VUsetdevtbls(uint16_t *, uint16_t *, int);
+void VUdevcleanup(void);
+
+/* Stroke fonts (qn_grvfont.h) */
+int32_t GRvfontname(const char *);
+int32_t GRvfont(int32_t);
+int32_t GRgetvfont(void);
+const char *GRgetvfontname(int32_t);
+int32_t GRfreevfont(int32_t);
+void GRvtcleanup(void);
+int32_t GRsavevfont(int32_t, const char *, int32_t);
+void GRgetvfontchar(int32_t, char *);
+void GRvtmatrix(const float *);
+void GRvspace(double, double);
+float *GRgetvspace(float *, float *);
+float *GRgetvnorm(double, float *);
+void GRvtext(const char *);
+int32_t GRgetvwidth(const char *, int32_t *, int32_t *);
+void GRgetvmaxwidth(const char *, int32_t *, int32_t *);
+void GRgetvheight(int32_t, int32_t *, int32_t *);
+
+/* Font names (qn_grfontname.h) */
+int GXFontIsXLFD(const char *);
+int GXFontGetFamily(const char *, char *, size_t);
+int GXFontParseXLFD(const char *, GXFontSpec *);
+int GXFontMakeXLFD(const GXFontSpec *, const char *, char *, size_t);
+int GXis_scaleable(const char *);
+const char *const *GXFontGetAliasList(const char *);
+const char *const *const *GXFontGetFallbacks(void);
+const char *const *GXFontGetGlobalClass(void);
+
+/* Character-cell text areas (qn_grtextarea.h) */
+VUta VUtaCreate(uint32_t, const GRpoint *, const double *, const int16_t *, int32_t, const int32_t *);
+int VUtaDestroy(VUta);
+int VUtaFillRect(VUta, const VUtaRect *, int, int);
+int VUtaPutChar(VUta, int, int, const VUtaPos *, int);
+int VUtaPutString(VUta, const char *, int, const VUtaPos *, int);
+int VUtaSwapColor(VUta, const VUtaPos *, int);
+int VUtaRecolor(VUta, int, const VUtaPos *, int);
+int VUtaRecolorArea(VUta, int, const VUtaPos *, int);
+int VUtaMoveRect(VUta, const VUtaRect *, int, int);
+int VUtaCopyRect(VUta, const VUtaRect *, VUta, const VUtaRect *);
+int VUtaFillWithStringList(VUta, VUsl, const VUtaPos *, int, int, int);
+char *VUtaGetString(VUta, char *, uint8_t *, const VUtaPos *, int);
+int VUtaDraw(VUta, const double *const *);
+int VUtaRedraw(VUta, const double *const *);
+int VUtaDrawReversed(VUta, const double *const *);
+int VUtaRedrawReversed(VUta, const double *const *);
+int VUtaScreenToChar(VUta, const GRpoint *, VUtaPos *);
+int VUtaScreenToCharReversed(VUta, const GRpoint *, VUtaPos *);
+int VUtaCharToScreen(VUta, const VUtaRect *, double *);
+int VUtaBox(VUta, double *);
+int VUtaGetHeight(VUta);
+int VUtaGetWidth(VUta);
+int VUtaGetMaxWidth(void);
+int32_t VUtaGetCharSize(VUta);
+int32_t VUtaGetColor(VUta, int);
+int32_t VUtaSetColor(VUta, int, int32_t);
+int VUtaSetCursorStyle(VUta, uint32_t, int);
+uint32_t VUtaGetCursorStyle(VUta, uint8_t *);
+int VUtaSetCursorPos(VUta, const VUtaPos *);
+VUtaPos *VUtaGetCursorPos(VUta, VUtaPos *);
+VUtaRect *VUtaCrSort(VUtaRect *);
+VUtaPos *VUtaCrAreaSort(VUtaPos *);
+
+/* Message panes (qn_grmsgpane.h) */
+int32_t VUmsgHandle(intptr_t);
+int32_t VUmsgInit(VUta, int32_t, int32_t, int32_t);
+int VUmsgAdd(VUta, const char *, int);
+int VUmsgDelete(VUta, int32_t, int32_t);
+int VUmsgClear(VUta);
+int VUmsgDisplay(VUta, int32_t, int, const double *const *);
+int VUmsgTerm(VUta);
+
+/* Text areas on a device (qn_grdevtext.h) */
+void GRtaSetObjectHooks(GRtaTextHook, GRtaChSizeHook);
+GRta *GRtaCreate(uint32_t, const GRpoint *, const double *, const int16_t *, uint32_t, const uint32_t *);
+int GRtaDestroy(GRta *);
+int GRtaGetWidth(GRta *);
+int GRtaGetHeight(GRta *);
+int GRtaBox(GRta *, double *);
+int GRtaGetSize(GRta *, double *);
+int GRtaGetDim(GRta *, double *);
+int GRtaGetPosition(GRta *, const GRpoint *, int *, int *);
+int GRtaGetCursorPosition(GRta *, int *, int *);
+int GRtaShowCursor(GRta *, int);
+int GRtaMoveCursor(GRta *, int, int);
+int GRtaWrite(GRta *, int, int, int, const char *, int);
+int GRtaWrtCells(GRta *, int, int, const uint8_t *, int);
+int GRtaGetCells(GRta *, int, int, uint8_t *, int);
+int GRtaCharFill(GRta *, const GRtaRect *, int, int);
+int GRtaSlide(GRta *, const GRtaRect *, int, int);
+int GRtaGetScreenVp(GRta *, const GRtaRect *, double *);
+int GRtaGetString(GRta *, char *, int, int, int, int, int);
+int GRtaMove(GRta *, double, double);
+int GRtaRefresh(GRta *, const GRtaRect *);
+double **GRtaClip(GRta *, const double *, double **);
+
+/* Metafile driver (qn_metafile.h) */
+GRoperation *DDmf_make_table(void);
+void DDmf_table(GRoperation *);
+void DDmfcolor_table(GRoperation *);
+void DDmfcursor_table(GRoperation *);
+void DDmfprim_table(GRoperation *);
+void DDmfraster_table(GRoperation *);
+void DDmftext_table(GRoperation *);
+int MFaddint(int32_t);
+int MFaddpoint(const GRpoint *);
+int MFflush(void);
+
+/* Pixel arrays (qn_pixarray.h) */
+void VUpxDefault(VUpixarray *, int32_t, int32_t, const GRcolor_table *, uint32_t, uint32_t, uint32_t);
+void VUpxColorSet(VUpixarray *, uint32_t, uint32_t, uint32_t);
+void VUpxCalcMaskInfo(uint32_t, uint32_t *, uint32_t *);
+int32_t VUpxBytesPerRow(const VUpixarray *);
+int VUpxValid(const VUpixarray *);
+int VUpxRowCompatible(const VUpixarray *, const VUpixarray *);
+void VUpxCopy(VUpixarray *, const VUpixarray *);
+void VUpxFree(VUpixarray *);
+uint32_t VUpxGetPixel(const VUpixarray *, int32_t, int32_t);
+void VUpxSetPixel(VUpixarray *, int32_t, int32_t, uint32_t);
+void VUpxScanInit(const VUpixarray *, VUpxScan *, uint8_t **, int);
+void VUpxScanSeek(const VUpixarray *, VUpxScan *, int, int);
+void VUpxSwapBytes(VUpixarray *);
+int VUpxTransform(VUpixarray *, const VUpixarray *, const double *, const int32_t *);
+int VUpxResize(VUpixarray *, const VUpixarray *, int32_t, int32_t);
+int VUpxClip(VUpixarray *, const VUpixarray *, const double *);
+int VUpxFlip(VUpixarray *, const VUpixarray *, int);
+int VUpxRotate(VUpixarray *, const VUpixarray *, int);
+int VUpxNewColorTable(VUpixarray *, const VUpixarray *, const GRcolor_table *, int);
+int VUpxChannelMerge(VUpixarray *, const VUpixarray *, const VUpixarray *, const VUpixarray *);
+int VUpxMerge(const VUpixarray *, const double *, VUpixarray *, const GRpoint *, int, const VUpixarray *, const int32_t *);
+
+/* Object handles, generic operations, attributes and box utilities (qn_objects.h) */
+int32_t VOfcntbleSet(int32_t, const VOgenericFn *);
+int32_t VOfcntblClear(int32_t);
+int32_t VOobType(VOhandle);
+VOhandle VOobReference(VOhandle);
+void VOobDereference(VOhandle);
+int32_t VOobRefCount(VOhandle);
+void VOobDestroy(VOhandle);
+int32_t VOobValid(VOhandle);
+VOhandle VOobClone(VOhandle);
+int32_t VOobTraverse(VOhandle, VOtraverseFn, intptr_t);
+int32_t VOobIntersect(VOhandle, VOhandle, const double *);
+VOhandle VOobDspEnv(VOhandle, const VOhandle *);
+int32_t VOobGetSlotTable(VOhandle, VOhandle *);
+int32_t VOobSetSlotTable(VOhandle, VOhandle);
+void VOobAtGet(VOhandle, VOattr *);
+int32_t VOobAtSet(VOhandle, const VOattr *);
+VOhandle VOobPtGet(VOhandle, int32_t);
+void VOobPtSet(VOhandle, int32_t, VOhandle);
+void VOobBox(VOhandle, double *, double *);
+int32_t VOobXfBox(VOhandle, VOhandle, double *);
+int32_t VOobXformBox(VOhandle, VOhandle, double *);
+int32_t VOobXformBoxPadded(VOhandle, VOhandle, double *, double);
+int32_t VOobEval(VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+int32_t VOobDraw(VOhandle, VOevalCtx *);
+int32_t VOobRedraw(VOhandle, VOevalCtx *);
+int32_t VOobErase(VOhandle, VOevalCtx *);
+int32_t VOobSave(VOhandle, VOhandle);
+VOhandle VOobRetrieve(VOhandle);
+VOhandle VOobDataGet(VOhandle);
+VOhandle VOobLastGet(VOhandle);
+int32_t VOobTypeGet(VOhandle);
+VOhandle VOobClearDspEnv(VOhandle);
+double *VOobGetBoxDspEnv(VOhandle);
+VOhandle VOobSetBoxDspEnv(const double *, VOhandle);
+void VOuAtInit(VOattr *);
+VOattr *VOuAtDefault(const VOattr *);
+VOattr *VOuAttr(int32_t, ...);
+VOattr *VUattrCreate(void);
+void VUattrDelete(VOattr *);
+void VUattrPutFields(VOattr *, const VOhandle *, const VOhandle *, const uint8_t *, const uint8_t *, const uint8_t *, const uint8_t *, const uint8_t *, const uint8_t *, const uint8_t *, const uint8_t *, const uint8_t *, const char *, const float *, const float *, const float *, const float *, const float *, const float *, const char *, void *, const uint8_t *, const uint8_t *, const uint16_t *);
+void VUattrGetFields(const VOattr *, VOhandle *, VOhandle *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, const char **, float *, float *, float *, float *, float *, float *, const char **, void **, uint8_t *, uint8_t *, uint16_t *);
+VUfloat_pt *VUfloat_ptCreate(void);
+void VUfloat_ptDelete(VUfloat_pt *);
+void VUfloat_ptPutFields(VUfloat_pt *, double, double);
+void VUfloat_ptGetFields(const VUfloat_pt *, float *, float *);
+void VOuVpEmpty(double *);
+void VOuVpSort(double *);
+void VOuVpPtsGet(const double *, int32_t, double *);
+void VOuVpUnion(double *, const double *);
+int32_t VOuVpIntersect(const double *, const double *, double *);
+int32_t VOuVpVisible(double *, const double *, double **);
+int32_t VOuVpObscured(const double *, double **);
+void VOuVpBound(const double *, VOhandle, double *);
+void VOuVpObGet(VOhandle, VOhandle, double *);
+VOhandle VOuXfDrFit(const double *, int32_t);
+VOhandle VOuXfStretchCreate(const double *, const double *);
+int32_t VOuXfDoesFlip(VOhandle);
+VOhandle VOuTxConvert(VOhandle, VOhandle);
+
+/* Deque (qn_deque.h) */
+VOhandle VOdqCreate(int32_t);
+VOhandle VOdqCreateGeneric(int32_t, VOdqAddHook, VOdqDeleteHook, VOdqMatchFn);
+VOhandle VOdqReference(VOhandle);
+void VOdqDereference(VOhandle);
+int32_t VOdqRefCount(VOhandle);
+void VOdqDestroy(VOhandle);
+int32_t VOdqValid(VOhandle);
+int32_t VOdqStatistic(int32_t);
+int32_t VOdqVersion(VOhandle);
+int32_t VOdqSize(VOhandle);
+int32_t VOdqAddIndexed(VOhandle, int32_t, intptr_t);
+int32_t VOdqAdd(VOhandle, int32_t, intptr_t);
+int32_t VOdqAddDqIndexed(VOhandle, int32_t, VOhandle);
+int32_t VOdqAddDq(VOhandle, int32_t, VOhandle);
+intptr_t VOdqGetEntry(VOhandle, int32_t);
+int32_t VOdqHasEntry(VOhandle, intptr_t);
+int32_t VOdqReplaceEntry(VOhandle, int32_t, intptr_t);
+int32_t VOdqSwapEntries(VOhandle, int32_t, int32_t);
+void VOdqDeleteIndexed(VOhandle, int32_t);
+intptr_t VOdqTransferIndexed(VOhandle, int32_t);
+void VOdqDelete(VOhandle, intptr_t);
+void VOdqDeleteDq(VOhandle, VOhandle);
+void VOdqDeleteAll(VOhandle);
+void VOdqSort(VOhandle, VOdqCompareFn);
+int32_t VOdqTraverse(VOhandle, VOtraverseFn, intptr_t);
+VOhandle VOdqClone(VOhandle);
+int32_t VOdqEval(VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+int32_t VOdqSave(VOhandle, VOhandle);
+VOhandle VOdqRetrieve(VOhandle);
+intptr_t noop_addfun(intptr_t);
+void noop_delfun(intptr_t);
+
+/* Slot keys and slot tables (qn_slot.h) */
+VOhandle VOskDeclare(const char *, int32_t, ...);
+VOhandle VOskFind(const char *);
+void VOskGetType(VOhandle, int32_t *, int32_t *);
+const char *VOskGetKeyName(VOhandle);
+int32_t VOskCallMethod(VOhandle, int32_t, ...);
+void VOskSetAssignFunction(VOhandle, VOskAssignFn);
+void VOskSetCloneFunction(VOhandle, VOskCloneFn);
+void VOskSetDeassignFunction(VOhandle, VOskDeassignFn);
+void VOskSetSaveFunction(VOhandle, VOskSaveFn);
+void VOskSetRetrieveFunction(VOhandle, VOskRetrieveFn);
+int32_t VOskValid(VOhandle);
+int32_t VOskStatistic(int32_t);
+VOhandle VOskReference(VOhandle);
+void VOskDereference(VOhandle);
+int32_t VOskRefCount(VOhandle);
+VOhandle VOskClone(VOhandle);
+int32_t VOskSave(VOhandle, VOhandle);
+VOhandle VOskRetrieve(VOhandle);
+void VOskDeleteAll(void);
+VOhandle VOstCreate(int32_t);
+VOhandle VOstReference(VOhandle);
+void VOstDereference(VOhandle);
+int32_t VOstRefCount(VOhandle);
+VOhandle VOstClone(VOhandle);
+int32_t VOstValid(VOhandle);
+int32_t VOstSave(VOhandle, VOhandle);
+VOhandle VOstRetrieve(VOhandle);
+int32_t VOstStatistic(int32_t);
+int32_t VOstSetEntry(VOhandle, VOhandle, const void *, const intptr_t *);
+intptr_t VOstGetEntry(VOhandle, VOhandle, intptr_t *, intptr_t *);
+int32_t VOstDeleteEntry(VOhandle, VOhandle);
+int32_t VOstSize(VOhandle);
+int32_t VOstAttachToObject(VOhandle, VOhandle);
+int32_t VOstDetachFromObject(VOhandle, VOhandle);
+VOhandle VOstCloneForObject(VOhandle, VOhandle);
+VOhandle VOstGetParentObject(VOhandle);
+int32_t VOobSupportsSlots(VOhandle);
+int32_t VOobHasSlot(VOhandle, VOhandle);
+int32_t VOobGetSlot(VOhandle, VOhandle, intptr_t *, intptr_t *);
+int32_t VOobSetSlot(VOhandle, VOhandle, const void *, const intptr_t *);
+int32_t VOobDeleteSlot(VOhandle, VOhandle);
+int32_t VOobCopySlots(VOhandle, VOhandle);
+int32_t VOobNumSlots(VOhandle);
+
+/* Transforms (qn_transform.h) */
+VOhandle VOxfStCreate(double, double, double);
+VOhandle VOxfSxytCreate(double, double, double, double);
+VOhandle VOxfMatCreateD(const double *);
+VOhandle VOxfMatCreate(const float *);
+VOhandle VOxfRotCreate(double, double, double);
+VOhandle VOxfCatCreate(VOhandle, VOhandle);
+VOhandle VOxfInvCreate(VOhandle);
+VOhandle VOxfReference(VOhandle);
+void VOxfDereference(VOhandle);
+int32_t VOxfRefCount(VOhandle);
+int32_t VOxfValid(VOhandle);
+int32_t VOxfStatistic(int32_t);
+int32_t VOxfPoint(VOhandle, double *);
+void VOxfDpPoint(VOhandle, double *, double *);
+void VOxfDrPoint(VOhandle, double *, double *);
+double VOxfScale(VOhandle);
+void VOxfScaleXY(VOhandle, double *, double *);
+void VOxfMatGet(VOhandle, float *);
+void VOxfMatGetD(VOhandle, double *);
+void VOxfDump(VOhandle);
+int32_t VOxfSave(VOhandle, VOhandle);
+VOhandle VOxfRetrieve(VOhandle);
+
+/* Colour objects (qn_color.h) */
+VOhandle VOcoCreate(int32_t, ...);
+VOhandle VOcoReference(VOhandle);
+void VOcoDereference(VOhandle);
+int32_t VOcoRefCount(VOhandle);
+VOhandle VOcoClone(VOhandle);
+int32_t VOcoValid(VOhandle);
+int32_t VOcoSubtype(VOhandle);
+int32_t VOcoRefSwitch(VOhandle, VOhandle);
+VOhandle VOcoRgbGet(VOhandle);
+VOhandle VOcoNdxGet(VOhandle);
+void VOcoCsGet(VOhandle, uint32_t *);
+int32_t VOcoIndex(VOhandle);
+VOhandle VOcoForeSet(VOhandle);
+VOhandle VOcoBackSet(VOhandle);
+int32_t VOcoSaveIndex(int32_t);
+int32_t VOcoConvertOnLoad(int32_t);
+int32_t VOcoSave(VOhandle, VOhandle);
+VOhandle VOcoRetrieve(VOhandle);
+VOhandle MOxorGetColorOb(VOhandle, VOhandle);
+const char *MOxorGetCurrent(const char *);
+int32_t MOxorSetToNext(void);
+int32_t MOxorSetTableIndex(int32_t);
+int32_t MOxorGetTableIndex(void);
+
+/* Object stream (qn_stream.h) */
+VOhandle VOsmCreate(int32_t, FILE *, void *, int32_t, VOsmGrowFn);
+VOhandle VOsmFCreate(FILE *, int32_t, int32_t);
+VOhandle VOsmFOpen(const char *, int32_t);
+int32_t VOsmClose(VOhandle);
+int32_t VOsmCloseBuf(VOhandle, void **, int32_t *);
+int32_t VOsmQueryBuf(VOhandle, void **, int32_t *);
+int32_t VOsmStatistic(int32_t);
+int32_t VOsmValid(VOhandle);
+void VOsmSetVersion(VOhandle, int32_t);
+int32_t VOsmGetVersion(VOhandle);
+void VOsmSetObjIsAddr(VOhandle, int32_t);
+int32_t VOsmGetObjIsAddr(VOhandle);
+int32_t VOsmWrite(VOhandle, const void *, int32_t);
+int32_t VOsmRead(VOhandle, void *, int32_t);
+int32_t VOsmNumWrite(VOhandle, const void *, int32_t);
+void VOsmNumRead(VOhandle, void *, int32_t);
+int32_t VOsmStrWrite(VOhandle, const char *);
+char *VOsmStrRead(VOhandle);
+int32_t VOsmPtrWrite(VOhandle, uint32_t);
+uint32_t VOsmPtrRead(VOhandle);
+int32_t VOsmObWrite(VOhandle, VOhandle);
+uint32_t VOsmObRead(VOhandle, VOsmObRef *);
+int32_t VOsmArrayRead(VOhandle, void *, int32_t, int32_t);
+int32_t VOsmNumArrayRead(VOhandle, void *, int32_t, int32_t);
+void *VOsmAddEntry(VOhandle, uint32_t, intptr_t);
+intptr_t VOsmGetEntry(VOhandle, uint32_t);
+int32_t VOsmHasEntry(VOhandle, uint32_t);
+void *VOsmRAddEntry(VOhandle, uint32_t, intptr_t);
+void *VOsmWAddEntry(VOhandle, uint32_t, intptr_t);
+int32_t VOsmRHasEntry(VOhandle, uint32_t);
+int32_t VOsmWHasEntry(VOhandle, uint32_t);
+intptr_t VOsmRGetEntry(VOhandle, uint32_t);
+intptr_t VOsmWGetEntry(VOhandle, uint32_t);
+uint32_t VOsmNew2Old(VOhandle, VOhandle);
+int32_t VOsmGetSaveFailed(void);
+void VOsmClearSaveFailed(void);
+
+/* Drawing object (qn_drawing.h) */
+VOhandle VOdrCreate(void);
+VOhandle VOdrCreateFromDeque(VOhandle);
+VOhandle VOdrReference(VOhandle);
+void VOdrDereference(VOhandle);
+int32_t VOdrRefCount(VOhandle);
+int32_t VOdrValid(VOhandle);
+int32_t VOdrStatistic(int32_t);
+VOhandle VOdrClone(VOhandle);
+void VOdrPoolFree(void);
+VOhandle VOdrGetObjectDeque(VOhandle);
+int32_t VOdrObAdd(VOhandle, VOhandle);
+int32_t VOdrObAddNamed(VOhandle, VOhandle, const char *);
+int32_t VOdrObReplace(VOhandle, VOhandle, VOhandle);
+int32_t VOdrObDelete(VOhandle, VOhandle);
+void VOdrObTop(VOhandle, VOhandle);
+void VOdrObBottom(VOhandle, VOhandle);
+int32_t VOdrTraverse(VOhandle, VOtraverseFn, intptr_t);
+void VOdrAddName(VOhandle, VOhandle, const char *);
+void VOdrDeleteName(VOhandle, VOhandle);
+const char *VOdrGetName(VOhandle, VOhandle);
+VOhandle VOdrGetNamedObject(VOhandle, const char *);
+int32_t VOdrNameTraverse(VOhandle, VOdrNameFn, intptr_t);
+VOhandle VOdrForecolor(VOhandle, VOhandle);
+VOhandle VOdrBackcolor(VOhandle, VOhandle);
+VOhandle VOdrOffcolor(VOhandle);
+void VOdrAddVp(VOhandle, VOhandle, VOhandle);
+void VOdrDelVp(VOhandle, VOhandle);
+VOhandle VOdrGetVp(VOhandle, int32_t);
+void VOdrAddParent(VOhandle, VOhandle);
+void VOdrDeleteParent(VOhandle, VOhandle);
+VOhandle VOdrGetParent(VOhandle);
+VOhandle VOdrGetSlotTable(VOhandle);
+int32_t VOdrSetSlotTable(VOhandle, VOhandle);
+VOhandle VOdrDspEnv(VOhandle, const VOhandle *);
+double VOdrGetScale(VOhandle);
+void VOdrSetScale(VOhandle, double);
+void VOdrBounds(VOhandle, double *);
+void VOdrBox(VOhandle, double *, double *);
+int32_t VOdrXfBox(VOhandle, VOhandle, double *);
+int32_t VOdrXformBox(VOhandle, VOhandle, double *);
+int32_t VOdrIntersect(VOhandle, VOhandle, const double *);
+int32_t VOdrLoSet(VOhandle, const double *);
+int32_t VOdrEval(VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+int32_t VOdrEvalObject(VOhandle, VOhandle, int32_t, VOevalCtx *, VOgenericFn, int32_t);
+int32_t VOdrObDraw(VOhandle, VOhandle, VOdrObFn);
+int32_t VOdrObErase(VOhandle, VOhandle, VOdrObFn);
+int32_t VOdrBackDraw(VOhandle);
+int32_t VOdrSave(VOhandle, VOhandle);
+VOhandle VOdrRetrieve(VOhandle);
+
+/* Blinking (qn_blink.h) */
+VOhandle VOobRegisterBlinkSlotkey(void);
+VOhandle VOobGetBlinkSlotKey(void);
+int32_t VOobSupportsBlink(VOhandle);
+VOblinkData *VOobSetBlinkData(VOhandle, VOhandle, VOhandle, int32_t);
+intptr_t VOobAddBlinkSlot(VOhandle, VOhandle, VOhandle, int32_t);
+intptr_t VOobRemoveBlinkSlot(VOhandle);
+intptr_t VOobRemoveBlinkData(VOhandle);
+int32_t VOobGetBlinkData(VOhandle, VOhandle *, VOhandle *, int32_t *);
+int32_t VOobIsBlinkEnabled(VOhandle);
+int32_t VOobEnableBlink(VOhandle, void *, int32_t);
+void *VOobGetBlinkDrawport(VOhandle);
+void *VOobBlinkSetDefaultDrawport(void *);
+void *VOobBlinkGetDefaultDrawport(void);
+VOblinkRate *VOobGetBlinkRateHead(void);
+int32_t VOobSwapBlinkColors(VOblinkDrawport *, int32_t);
+int32_t VOobBlinkAtSet(VOhandle, VOhandle, VOhandle);
+VOblinkReleaseFn VOobRegisterBlinkManager(VOblinkAddFn, VOblinkRemoveFn, VOblinkUpdateFn, VOblinkReleaseFn);
+int32_t VOobBlinkManagerUpdate(int32_t);
+
+/* Object utilities (qn_objutil.h) */
+int32_t VOuIsVisible(VOhandle);
+int32_t VOuIsDynamic(VOhandle);
+int32_t VOuHasColorDynamics(VOhandle);
+void VOuClearDgData(VOhandle);
+const char *VOuObGetNameSlot(VOhandle);
+int32_t VOuObSetNameSlot(VOhandle, const char *);
+int32_t VOuObDeleteNameSlot(VOhandle);
+int32_t VOuObMatchNameSlots(VOhandle, int32_t, const char *, VOhandle);
+void VOuGetMovePt(VOhandle, double *);
+void VOuObMove(VOhandle, int32_t, double, double);
+VOhandle VOuGetInList(VOhandle, VOhandle, const double *);
+VOhandle VOuDrRetrieve(const char *);
+void VOuDeleteDynamics(VOhandle);
+void VOuDrListClear(void);
+VOhandle VOuDySdConvert(VOhandle, VOhandle, VOhandle *);
+int32_t VOuDyCoConvert(VOhandle);
+VOhandle VOuCreateVTextChar(const char *, int32_t, const double *, double, const VOattr *);
+VOuDrawInfo *VOuDICreate(VOhandle, VOhandle, const VOevalCtx *, VOhandle, VOhandle, VOhandle);
+int32_t VOuDIFree(VOuDrawInfo *);
+VOuDrawInfo *VOuDIGetLast(void);
+void VOuDISetLast(VOuDrawInfo *);
+
+/* Rectangle lists (qn_rectlist.h) */
+double **VUvlCreate(const double *, double **);
+double **VUvlCopy(double **);
+void VUvlDestroy(double **);
+void VUvdtraverse(void *, void (*)(void *));
+
+/* Viewports (qn_viewport.h) */
+VOhandle VOvpCreateFromScreen(VOhandle, const VUfloat_pt *, const VUfloat_pt *, int32_t);
+VOhandle VOvpCreate(const char *, const VUfloat_pt *, const VUfloat_pt *, int32_t);
+VOhandle VOvpDeltaCreate(const char *, const VUfloat_pt *, const VUfloat_pt *, int32_t);
+void VOvpSetStretch(VOhandle, int32_t);
+void VOvpSetWholeScreen(VOhandle, uint8_t);
+void VOvpSetWINDOWS(VOhandle, uint8_t);
+VOhandle VOvpReference(VOhandle);
+void VOvpDereference(VOhandle);
+void VOvpDestroy(VOhandle);
+int32_t VOvpValid(VOhandle);
+int32_t VOvpStatistic(int32_t);
+int32_t VOvpDrAttach(VOhandle, VOhandle, VOhandle);
+void VOvpDrDetach(VOhandle);
+VOhandle VOvpDrGet(VOhandle);
+VOhandle VOvpXfGet(VOhandle, int32_t);
+void VOvpXfSet(VOhandle, VOhandle);
+VOhandle VOvpSelect(VOhandle);
+VOhandle VOvpGetScreen(VOhandle);
+double *VOvpOutvpGet(VOhandle);
+double *VOvpInvpGet(VOhandle);
+double *VOvpVvpGet(VOhandle);
+double **VOvpObsvpGet(VOhandle);
+double **VOvpObdvpGet(VOhandle);
+int32_t VOvpPtVisible(VOhandle, const double *);
+int32_t VOvpWcpGet(VOhandle, const double *, double *);
+void VOvpResize(VOhandle, double *);
+void VOvpChange(VOhandle, const VUfloat_pt *, const VUfloat_pt *);
+void VOvpAutoResize(VOhandle, const double *, const double *);
+void VOvpCenter(VOhandle, const double *);
+int32_t VOvpZoom(VOhandle, double);
+int32_t VOvpSetGrid(VOhandle, ...);
+int32_t VOvpGetGrid(VOhandle, ...);
+int32_t VOvpGrid(VOhandle, int32_t);
+int32_t VOvpGridSpacing(VOhandle);
+void VOvpNearestGridPt(VOhandle, const double *, double *);
+int32_t VOvpCheckGridSpacing(VOhandle);
+int32_t VOvpEval(VOhandle, int32_t, double *, VOgenericFn);
+int32_t VOvpFastEvalObject(VOhandle, VOhandle, int32_t, double *, VOgenericFn, int32_t);
+int32_t VOvpEvalObject(VOhandle, VOhandle, int32_t, double *, VOgenericFn);
+int32_t VOvpEvalExcept(VOhandle, int32_t, double *, VOhandle, int32_t);
+int32_t VOvpDraw(VOhandle);
+int32_t VOvpRedrawWithBg(VOhandle, double *, int32_t);
+int32_t VOvpRedraw(VOhandle, double *);
+int32_t VOvpDrawBackground(VOhandle, double *);
+int32_t VOvpEraseBg(VOhandle);
+int32_t VOvpErase(VOhandle);
+int32_t VOvpDrawObject(VOhandle, VOhandle, VOgenericFn);
+int32_t VOvpRedrawObject(VOhandle, VOhandle, double *, VOgenericFn);
+int32_t VOvpEraseObject(VOhandle, VOhandle, VOgenericFn);
+void VOvpUpdateVis(VOhandle);
+uint8_t VOvpInitialDraw(VOhandle, const uint8_t *);
+void VOvpDrawGrid(VOhandle, double *);
+void VOvpDrawBound(VOhandle, double *);
+
+/* Screens (qn_screen.h) */
+VOhandle VOscOpenClutSet(const char *, const char *, ...);
+VOhandle VOscOpenClut(const char *, const char *);
+VOhandle VOscOpenSet(const char *, ...);
+VOhandle VOscOpen(const char *);
+void VOscClose(void);
+void VOscDestroy(VOhandle);
+void VOscCleanup(void);
+int32_t VOscValid(VOhandle);
+VOhandle VOscSelect(VOhandle);
+VOhandle VOscCurrent(void);
+VOhandle VOscDevnumToScreen(int32_t);
+void VOscVpAdd(VOhandle);
+void VOscVpDelete(VOhandle);
+void VOscVpFront(VOhandle);
+void VOscVpBack(VOhandle);
+VOhandle VOscVpFirst(void);
+VOhandle VOscVpNext(VOhandle);
+VOhandle VOscVpPrior(VOhandle);
+VOhandle VOscVpFind(const double *);
+VOhandle VOscGetVp(VOhandle, const double *);
+int32_t VOscVpVersion(int32_t);
+VOhandle VOscVpDeque(void);
+VOhandle VOscForecolor(VOhandle);
+VOhandle VOscBackcolor(VOhandle);
+VOhandle VOscDefForecolor(VOhandle);
+VOhandle VOscDefBackcolor(VOhandle);
+void VOscDraw(void);
+void VOscRedraw(double *);
+void VOscReset(void);
+void VOscPrStart(void);
+void VOscPrEnd(void);
+double *VOscSize(void);
+void VOscNdcToSc(const VUfloat_pt *, double *);
+double *VOscScToNdc(const double *, VUfloat_pt *);
+VOhandle VOscLocate(void);
+void VOscUnlocate(VOhandle);
+void VOscOpenPoll(void);
+void VOscClosePoll(void);
+VOhandle VOscPoll(void);
+VOhandle VOscLoSet(const double *);
+VOhandle VOscWinEventMask(uint32_t, uint32_t);
+VOhandle VOscWinEventPoll(int32_t);
+void VOscPurgeEvents(void);
+VOhandle VOscLocationObject(VOhandle);
+const char *VOscDeviceName(VOhandle);
+int32_t VOscGetRunType(VOhandle);
+void VOscSetRunType(VOhandle, int32_t);
+int32_t VOscGetState(VOhandle, int32_t *);
+int32_t VOscSetState(VOhandle, int32_t);
+void VOscSetLayerMask(VOhandle, uint32_t);
+uint32_t VOscGetLayerMask(VOhandle);
+uint32_t VOscGetCurrentLayerMask(void);
+void VOscSetPriorityMask(VOhandle, int32_t);
+int32_t VOscGetPriorityMask(VOhandle);
+int32_t VOscGetCurrentPriorityMask(void);
+
+/* Drawing primitives of the object layer (qn_prim.h) */
+void VOgLine(const GRpoint *, const GRpoint *, int32_t, int32_t, const double *, double **);
+void VOgMultiline(const GRpoint *, int32_t, int32_t, int32_t, const double *, double **);
+void VOgFrame(const GRpoint *, const GRpoint *, int32_t, int32_t, const double *, double **);
+void VOgCircle(const GRpoint *, int32_t, uint8_t, const double *, double **);
+void VOgArc(const GRpoint *, int32_t, int32_t, int32_t, uint8_t, const double *, double **);
+void VOgCubic(const GRpoint *, int32_t, int32_t, const double *, double **);
+void VOgPolygon(const GRpoint *, int32_t, const double *, double **);
+void VOgRect(const GRpoint *, const GRpoint *, const double *, double **);
+void VOgReErase(const GRpoint *, const GRpoint *, const double *, double **);
+void VOgDot(const GRpoint *, const double *, double **);
+void VOgRaster(intptr_t, const GRpoint *, const double *, double **);
+void VOgGenericDraw(VOgDrawFn, void *, const double *, const double *, double **);
+int32_t VOgIsVisible(const double *, const double *, double **, uint8_t *, uint8_t *);
+void VOgatPolyDraw(const GRpoint *, int32_t, const VOattr *, intptr_t, const double *, double **, intptr_t);
+void VOgatGenDraw(VOgatDrawFn, void *, VOgatDrawFn, void *, const VOattr *, const double *, double **, intptr_t);
+int32_t VOgatPropFillVp(double *, int32_t, int32_t);
+void VOgVpPtsGet(const GRpoint *, int32_t, double *);
+void VOgVpSort(double *);
+void VOgGetScreenVp(VOhandle, VOhandle, VOhandle, double *);
+
+/* Text in the object layer (qn_objtext.h) */
+int32_t VOgChSize(int32_t);
+void VOgTextsize(const char *, int32_t, int32_t *, int32_t *);
+void VOgpureTextsize(const char *, int32_t, int32_t *, int32_t *);
+void VOgText(const char *, const double *, int32_t, int32_t, const double *, double **);
+void VOgvTextsize(const char *, const double *, int32_t, int32_t, double *);
+void VOgvText(const char *, const double *, int32_t, int32_t, const double *, double **);
+void VOgsTextsize(const char *, int32_t, const double *, double *);
+void VOgsText(const char *, const double *, int32_t, const double *, double **);
+void VOgsText2(const char *, const double *, int32_t, double, int32_t, const double *, double, double, const double *, double **);
+
+/* Window display driver (qn_ddw.h) */
+GRoperation *DDw_make_table(void);
+int DDwWriteImage(int, const char *);
+
+typedef void (*qn_any_function)(void);
+
+static const qn_any_function qn_exported[] = {
+    (qn_any_function)VUmalloc, (qn_any_function)VUrealloc, (qn_any_function)VUfree,
+    (qn_any_function)VUminalloc, (qn_any_function)VUexit, (qn_any_function)VUsetExitHook,
+    (qn_any_function)VOhpCreate, (qn_any_function)VOhpDestroy, (qn_any_function)VOhpAdd,
+    (qn_any_function)VOhpDelete, (qn_any_function)VOhpAccess, (qn_any_function)VOhpNext,
+    (qn_any_function)VOhpIndexInRange, (qn_any_function)VOhpStatistic,
+    (qn_any_function)VOhpMaxIndex, (qn_any_function)VOhpDestroyAll,
+    (qn_any_function)VUinitInitialHeapSize, (qn_any_function)VEerrsignal,
+    (qn_any_function)VEformmsg, (qn_any_function)VEformfunset, (qn_any_function)VEdspmsg,
+    (qn_any_function)VEdspfunset, (qn_any_function)VEfilter, (qn_any_function)VEerrcount,
+    (qn_any_function)VEreset, (qn_any_function)VEsetCD, (qn_any_function)VEgetCD,
+    (qn_any_function)VEmsgget, (qn_any_function)VEfiltermsg, (qn_any_function)VEnofiltermsg,
+    (qn_any_function)VEresetmsg, (qn_any_function)VEseterrvp, (qn_any_function)VEseterrclipvp,
+    (qn_any_function)VUconfigDataInit, (qn_any_function)VUconfigInit, (qn_any_function)VUconfigGet,
+    (qn_any_function)VUconfigTerm, (qn_any_function)VUgetRegHome, (qn_any_function)VUgetenv,
+    (qn_any_function)VUSetgetenvhook, (qn_any_function)VUgetenvhook, (qn_any_function)VUpathsepchar,
+    (qn_any_function)VUpathsepstring, (qn_any_function)VUfilesepchar,
+    (qn_any_function)VUfilesepstring, (qn_any_function)expand_env, (qn_any_function)VUstrClone,
+    (qn_any_function)VUsplitPath, (qn_any_function)VUmakeSearcPath,
+    (qn_any_function)VIexpand_filepath, (qn_any_function)VUsetSearchPath2,
+    (qn_any_function)VUsetSearchPath, (qn_any_function)VUaddSearchPath,
+    (qn_any_function)VUgetSearchPath2, (qn_any_function)VUgetSearchPath, (qn_any_function)VUxopen2,
+    (qn_any_function)VUxopen, (qn_any_function)VUxSetNetOpen, (qn_any_function)VUxSetOpenHook,
+    (qn_any_function)VUxcleanup, (qn_any_function)VIattempt_open,
+    (qn_any_function)VIattempt_open_with_mode, (qn_any_function)VIattempt_open_with_magic,
+    (qn_any_function)VIfopen_with_magic, (qn_any_function)VIfopen, (qn_any_function)VIadd_fileopen,
+    (qn_any_function)VIremove_fileopen, (qn_any_function)VIsetbufsize,
+    (qn_any_function)VIexpandfilename, (qn_any_function)VIfreadl, (qn_any_function)VIfwritel,
+    (qn_any_function)VUfread_check, (qn_any_function)VUfwrite_check,
+    (qn_any_function)VUfexist_check, (qn_any_function)VThtcreate, (qn_any_function)VThtsizecreate,
+    (qn_any_function)VThtstrcreate, (qn_any_function)VThtdestroy, (qn_any_function)VThtstrdestroy,
+    (qn_any_function)VThtget, (qn_any_function)VThthninsert, (qn_any_function)VThtstrinsert,
+    (qn_any_function)VThtkeyfind, (qn_any_function)VThtfind, (qn_any_function)VThtvalfind,
+    (qn_any_function)VThtcountval, (qn_any_function)VThthnremove, (qn_any_function)VThtremove,
+    (qn_any_function)VThtstrremove, (qn_any_function)VThthnget, (qn_any_function)VThttraverse,
+    (qn_any_function)VThnkey, (qn_any_function)VThnvalue, (qn_any_function)VThnsetvalue,
+    (qn_any_function)VThtlen, (qn_any_function)VThtstrconvert, (qn_any_function)VThtstats,
+    (qn_any_function)VThashPoolFree, (qn_any_function)VThtcleanup, (qn_any_function)VTstsizecreate,
+    (qn_any_function)VTstcreate, (qn_any_function)VTstdestroy, (qn_any_function)VTstget,
+    (qn_any_function)VTstsninsert, (qn_any_function)VTstkeyfind, (qn_any_function)VTstvalfind,
+    (qn_any_function)VTstcountval, (qn_any_function)VTstsnremove, (qn_any_function)VTstsnget,
+    (qn_any_function)VTstlen, (qn_any_function)VTsnkey, (qn_any_function)VTsnvalue,
+    (qn_any_function)VTsnsetvalue, (qn_any_function)VTsttraverse, (qn_any_function)VTsnprint,
+    (qn_any_function)VUslCreate, (qn_any_function)VUslDestroy, (qn_any_function)VUslClone,
+    (qn_any_function)VUslLength, (qn_any_function)VUslList, (qn_any_function)VUslLongest,
+    (qn_any_function)VUslAddString, (qn_any_function)VUslInsertString,
+    (qn_any_function)VUslDeleteString, (qn_any_function)VUslSort, (qn_any_function)VUslTraverse,
+    (qn_any_function)VUslPadList, (qn_any_function)VUslInsertSubstring,
+    (qn_any_function)VUslDeleteSubstring, (qn_any_function)VUslCutString,
+    (qn_any_function)VUslSplitString, (qn_any_function)VUslJoinStrings,
+    (qn_any_function)VUslPadString, (qn_any_function)VUslCreateFromString,
+    (qn_any_function)VUslConvertToString, (qn_any_function)VUslCreateFromStringReversed,
+    (qn_any_function)VUslConvertToStringReversed, (qn_any_function)VUgetArrayElem,
+    (qn_any_function)VUsetArrayElem, (qn_any_function)VIusrsubr, (qn_any_function)VIgetExtGraph,
+    (qn_any_function)VIgetExtFcn, (qn_any_function)VIgetExtData, (qn_any_function)VIsubrname,
+    (qn_any_function)VIusrfds, (qn_any_function)VIfdsindex, (qn_any_function)VIregFcnDescCD,
+    (qn_any_function)VIregFcnDesc, (qn_any_function)VIunregFcnDesc, (qn_any_function)Mscanfile,
+    (qn_any_function)Mscanner, (qn_any_function)Mgettoken, (qn_any_function)MPalistnode,
+    (qn_any_function)MGalistnode, (qn_any_function)MRalistnode, (qn_any_function)MDalistnode,
+    (qn_any_function)MRalist, (qn_any_function)Mentry_create, (qn_any_function)Mentry_free,
+    (qn_any_function)MGentry_addr, (qn_any_function)MPentry_addr, (qn_any_function)MGentry_alist,
+    (qn_any_function)MPentry_alist, (qn_any_function)Mtab_addnode, (qn_any_function)Mtabtraverse,
+    (qn_any_function)MGtabnode, (qn_any_function)MGtab_symkey, (qn_any_function)MGtab_symvalue,
+    (qn_any_function)MGtab_name_addr, (qn_any_function)MGtab_name_alist,
+    (qn_any_function)MGtab_addr_alist, (qn_any_function)MGtab_addr_name,
+    (qn_any_function)Mtabdelete, (qn_any_function)Mloaddisptab, (qn_any_function)Mgetdisptab,
+    (qn_any_function)MGdfaddr, (qn_any_function)MGdfname, (qn_any_function)MGdfattrib,
+    (qn_any_function)Mloadihtab, (qn_any_function)Mgetihtab, (qn_any_function)MGihname,
+    (qn_any_function)VUsrand, (qn_any_function)VUrand, (qn_any_function)VUfrand,
+    (qn_any_function)VIfind_files, (qn_any_function)VUstripDirname, (qn_any_function)VIpopen,
+    (qn_any_function)VIsystem, (qn_any_function)VIsetsignal_handler,
+    (qn_any_function)VIunsetsignal_handler, (qn_any_function)VIffcleanup, (qn_any_function)plrrct,
+    (qn_any_function)cpybuf, (qn_any_function)Mcompress, (qn_any_function)qn_time,
+    (qn_any_function)bug, (qn_any_function)VIsprintf, (qn_any_function)VIsprintfCheckFormat,
+    (qn_any_function)VIpatmatch, (qn_any_function)VIexpcomp, (qn_any_function)VIexpexec,
+    (qn_any_function)VIexpcmp, (qn_any_function)VIdummy, (qn_any_function)VIsbcreate,
+    (qn_any_function)VIsbclone, (qn_any_function)VIsbdestroy, (qn_any_function)VIsbset_string,
+    (qn_any_function)VIsbappend_string, (qn_any_function)VIsbappend_char,
+    (qn_any_function)VIsbget_string, (qn_any_function)VIsbstrlen,
+    (qn_any_function)VIsbattach_string, (qn_any_function)VIsbremove_string,
+    (qn_any_function)VIsbscan_token, (qn_any_function)VIsbscan_reset,
+    (qn_any_function)VIsbscan_get_delim, (qn_any_function)VIsbscan_get_remainder,
+    (qn_any_function)VIstrclone, (qn_any_function)VIstrcmp, (qn_any_function)VIstrcat,
+    (qn_any_function)VIstrrev, (qn_any_function)VIstrhasprintables, (qn_any_function)VIstrcmp_r2,
+    (qn_any_function)VIdatapvalid, (qn_any_function)VIfcnpvalid, (qn_any_function)VIshfill,
+    (qn_any_function)VImbinit, (qn_any_function)VImb1of2, (qn_any_function)VImb2of2,
+    (qn_any_function)VImbnum_chars, (qn_any_function)mb_char_size, (qn_any_function)mb_ndx_size,
+    (qn_any_function)mb_ndx_advance, (qn_any_function)mb_ndx_retreat,
+    (qn_any_function)mb_ndx_size_offset, (qn_any_function)mb_sb_num_cnt,
+    (qn_any_function)mb_make_charstr, (qn_any_function)VImbcode_convert,
+    (qn_any_function)VIparseKeyConfig, (qn_any_function)VIparseKeyString,
+    (qn_any_function)VIparseKeyArray, (qn_any_function)GXset_devtype_maker, (qn_any_function)GRopen,
+    (qn_any_function)GRopen_set, (qn_any_function)GRclose, (qn_any_function)GRselect,
+    (qn_any_function)GRcurrent_dev, (qn_any_function)GRcleanup, (qn_any_function)GXmakelinktbl,
+    (qn_any_function)GXsucceed, (qn_any_function)GXfail, (qn_any_function)GRdevnum,
+    (qn_any_function)GRdevname, (qn_any_function)GRisdevopen, (qn_any_function)GRsetLogHook,
+    (qn_any_function)GXattr_wellformed, (qn_any_function)GXattr_nvalues,
+    (qn_any_function)GXattr_walk, (qn_any_function)GRset, (qn_any_function)GRget,
+    (qn_any_function)GRreset, (qn_any_function)GRvcs_to_scs, (qn_any_function)GRscs_to_vcs,
+    (qn_any_function)GRaspect_ratio, (qn_any_function)GRdepth, (qn_any_function)GRviewport,
+    (qn_any_function)GRg_viewport, (qn_any_function)GRmaskplanes, (qn_any_function)GRflush,
+    (qn_any_function)GRend_frame, (qn_any_function)GRprint_start, (qn_any_function)GRprint_end,
+    (qn_any_function)GRprint_set, (qn_any_function)GRprint_reset, (qn_any_function)GR_pr_toggle,
+    (qn_any_function)GRsetfio, (qn_any_function)GRgetfio, (qn_any_function)GRcolor,
+    (qn_any_function)GRbackcolor, (qn_any_function)GRg_color, (qn_any_function)GRg_backcolor,
+    (qn_any_function)GRSetColors, (qn_any_function)GRResetColors,
+    (qn_any_function)GRResetDriverColors, (qn_any_function)GRs_color_table,
+    (qn_any_function)GRg_color_table, (qn_any_function)GRg_real_color_tab,
+    (qn_any_function)GRrgbtoindex, (qn_any_function)GRindextorgb, (qn_any_function)GRg_pixel,
+    (qn_any_function)GRpixeltorgb, (qn_any_function)GRs_index_color,
+    (qn_any_function)GRappend_color, (qn_any_function)GRdrop_color, (qn_any_function)GRs_index_rw,
+    (qn_any_function)GRmove, (qn_any_function)GRvector, (qn_any_function)GRconcat_vector,
+    (qn_any_function)GRmove_and_vector, (qn_any_function)GRrectangle,
+    (qn_any_function)GRf_rectangle, (qn_any_function)GRcircle, (qn_any_function)GRf_circle,
+    (qn_any_function)GRpolygon, (qn_any_function)GRf_polygon, (qn_any_function)GRsector,
+    (qn_any_function)GRf_sector, (qn_any_function)GRerase, (qn_any_function)GRdraw_background,
+    (qn_any_function)GRline, (qn_any_function)GRmv_and_line, (qn_any_function)GRconcat_line,
+    (qn_any_function)GRplrvector, (qn_any_function)GRcur_point, (qn_any_function)GR_current_point,
+    (qn_any_function)GRfilleffect, (qn_any_function)GRrascreate, (qn_any_function)GRrasget,
+    (qn_any_function)GRrasdraw, (qn_any_function)GRrasdrawpart, (qn_any_function)GRrasmove,
+    (qn_any_function)GRrasfree, (qn_any_function)GRrasquery, (qn_any_function)GRrassize,
+    (qn_any_function)GRrassave, (qn_any_function)GRrasrestore, (qn_any_function)GRrasspix,
+    (qn_any_function)GRrasgpix, (qn_any_function)GRrasspixels, (qn_any_function)GRrassmask,
+    (qn_any_function)GRrasvalid, (qn_any_function)GRrasspxrp, (qn_any_function)GRrasgpxrp,
+    (qn_any_function)GRrassmaskpxrp, (qn_any_function)GRtext, (qn_any_function)GRtextsize,
+    (qn_any_function)GRfont, (qn_any_function)GRch_size, (qn_any_function)GRg_ch_size,
+    (qn_any_function)GRsftext, (qn_any_function)GRsfontset, (qn_any_function)GRsfontfree,
+    (qn_any_function)GRgetsfont, (qn_any_function)GRgetsfontinfo, (qn_any_function)GRsfpt_to_scs,
+    (qn_any_function)GXclipvec, (qn_any_function)GXcliprect, (qn_any_function)GXclippt,
+    (qn_any_function)GXclip_poly, (qn_any_function)GXarcincr, (qn_any_function)GXarcpts,
+    (qn_any_function)GXbufsector, (qn_any_function)GXsector, (qn_any_function)GXdisk,
+    (qn_any_function)GXrgbtoindexct, (qn_any_function)GXrgbtoindex, (qn_any_function)GXindextorgbct,
+    (qn_any_function)GXindextorgb, (qn_any_function)GXrgb_to_hls, (qn_any_function)GXhls_to_rgb,
+    (qn_any_function)GXdevcomp, (qn_any_function)GXmultidevcomp, (qn_any_function)GXstrip_devtype,
+    (qn_any_function)GXwe_clear, (qn_any_function)GRwe_mask, (qn_any_function)GRwe_gmask,
+    (qn_any_function)GRwe_poll, (qn_any_function)GRwe_state, (qn_any_function)GRwe_dispatch_event,
+    (qn_any_function)GRwe_convert, (qn_any_function)GRcr_record, (qn_any_function)GRcr_grecord,
+    (qn_any_function)GRcr_playback, (qn_any_function)GRcr_gplayback, (qn_any_function)GRunlocate,
+    (qn_any_function)GRlocate, (qn_any_function)GRcr_poll, (qn_any_function)GRcr_open_poll,
+    (qn_any_function)GRcr_close_poll, (qn_any_function)GRcr_status, (qn_any_function)GRcr_define,
+    (qn_any_function)GRcr_event, (qn_any_function)GRsetlogfio, (qn_any_function)GRgetlogfio,
+    (qn_any_function)GRlogplayback, (qn_any_function)GRblogplayback, (qn_any_function)GRcompact,
+    (qn_any_function)GRexpand, (qn_any_function)GRdumprect, (qn_any_function)GRdumpscreen,
+    (qn_any_function)GRIDSformat, (qn_any_function)GXptIntersect, (qn_any_function)GXrectIntersect,
+    (qn_any_function)GXpolyIntersect, (qn_any_function)GXminmax, (qn_any_function)GXptlinetest,
+    (qn_any_function)GXlinescross, (qn_any_function)GXcrosstst, (qn_any_function)GXptinpoly,
+    (qn_any_function)GXpolyinvp, (qn_any_function)GXtriangulate_poly, (qn_any_function)GXbuild_poly,
+    (qn_any_function)GXdraw_cut_poly, (qn_any_function)GRcubprecision,
+    (qn_any_function)GRrqpprecision, (qn_any_function)GRcubsize, (qn_any_function)GRcubpts,
+    (qn_any_function)GRcubdraw, (qn_any_function)GRbeztocub, (qn_any_function)GRcubtobez,
+    (qn_any_function)GRbezsplit, (qn_any_function)GRbsptocub, (qn_any_function)GRbspcubics,
+    (qn_any_function)GRbspdraw, (qn_any_function)GRrqpsize, (qn_any_function)GRrqppts,
+    (qn_any_function)GRrqpdraw, (qn_any_function)GRrqpsplit, (qn_any_function)GXpatline,
+    (qn_any_function)GXwideline, (qn_any_function)GXlinertn, (qn_any_function)GXtrcreate,
+    (qn_any_function)GXtrdestroy, (qn_any_function)GXtrtag_subregion, (qn_any_function)GXtrtag_all,
+    (qn_any_function)GXtrclear_tags, (qn_any_function)GXtrtraverse, (qn_any_function)GXtrsort,
+    (qn_any_function)GRpaldraw, (qn_any_function)GRpalloc, (qn_any_function)GRpalhas_pt,
+    (qn_any_function)GRpalpoll, (qn_any_function)GRpalfnpick, (qn_any_function)GRpalpick,
+    (qn_any_function)GRpalcrmove, (qn_any_function)GXvprectangle, (qn_any_function)GXvpf_rectangle,
+    (qn_any_function)GXtime, (qn_any_function)GXpxgetxform, (qn_any_function)GXpxtransform,
+    (qn_any_function)VUclrindex, (qn_any_function)VUclrrgb, (qn_any_function)VUctTransform,
+    (qn_any_function)VUctRGBtoIndex, (qn_any_function)VUctQuantColors,
+    (qn_any_function)VUctBestColors, (qn_any_function)VUctSort, (qn_any_function)VUotCreate,
+    (qn_any_function)VUotFree, (qn_any_function)VUotAdd, (qn_any_function)VUotAddIndexed,
+    (qn_any_function)VUotGetClut, (qn_any_function)VUotFindColor, (qn_any_function)VUopendev_set,
+    (qn_any_function)VUopendev_clut, (qn_any_function)VUopendevice, (qn_any_function)VUclosedevice,
+    (qn_any_function)VUgetdevnum, (qn_any_function)VUgetdevindex, (qn_any_function)VUrgbtoindex,
+    (qn_any_function)VUindextorgb, (qn_any_function)VUloadclut, (qn_any_function)VUsetdevtbls,
+    (qn_any_function)VUdevcleanup, (qn_any_function)GRvfontname, (qn_any_function)GRvfont,
+    (qn_any_function)GRgetvfont, (qn_any_function)GRgetvfontname, (qn_any_function)GRfreevfont,
+    (qn_any_function)GRvtcleanup, (qn_any_function)GRsavevfont, (qn_any_function)GRgetvfontchar,
+    (qn_any_function)GRvtmatrix, (qn_any_function)GRvspace, (qn_any_function)GRgetvspace,
+    (qn_any_function)GRgetvnorm, (qn_any_function)GRvtext, (qn_any_function)GRgetvwidth,
+    (qn_any_function)GRgetvmaxwidth, (qn_any_function)GRgetvheight, (qn_any_function)GXFontIsXLFD,
+    (qn_any_function)GXFontGetFamily, (qn_any_function)GXFontParseXLFD,
+    (qn_any_function)GXFontMakeXLFD, (qn_any_function)GXis_scaleable,
+    (qn_any_function)GXFontGetAliasList, (qn_any_function)GXFontGetFallbacks,
+    (qn_any_function)GXFontGetGlobalClass, (qn_any_function)VUtaCreate,
+    (qn_any_function)VUtaDestroy, (qn_any_function)VUtaFillRect, (qn_any_function)VUtaPutChar,
+    (qn_any_function)VUtaPutString, (qn_any_function)VUtaSwapColor, (qn_any_function)VUtaRecolor,
+    (qn_any_function)VUtaRecolorArea, (qn_any_function)VUtaMoveRect, (qn_any_function)VUtaCopyRect,
+    (qn_any_function)VUtaFillWithStringList, (qn_any_function)VUtaGetString,
+    (qn_any_function)VUtaDraw, (qn_any_function)VUtaRedraw, (qn_any_function)VUtaDrawReversed,
+    (qn_any_function)VUtaRedrawReversed, (qn_any_function)VUtaScreenToChar,
+    (qn_any_function)VUtaScreenToCharReversed, (qn_any_function)VUtaCharToScreen,
+    (qn_any_function)VUtaBox, (qn_any_function)VUtaGetHeight, (qn_any_function)VUtaGetWidth,
+    (qn_any_function)VUtaGetMaxWidth, (qn_any_function)VUtaGetCharSize,
+    (qn_any_function)VUtaGetColor, (qn_any_function)VUtaSetColor,
+    (qn_any_function)VUtaSetCursorStyle, (qn_any_function)VUtaGetCursorStyle,
+    (qn_any_function)VUtaSetCursorPos, (qn_any_function)VUtaGetCursorPos,
+    (qn_any_function)VUtaCrSort, (qn_any_function)VUtaCrAreaSort, (qn_any_function)VUmsgHandle,
+    (qn_any_function)VUmsgInit, (qn_any_function)VUmsgAdd, (qn_any_function)VUmsgDelete,
+    (qn_any_function)VUmsgClear, (qn_any_function)VUmsgDisplay, (qn_any_function)VUmsgTerm,
+    (qn_any_function)GRtaSetObjectHooks, (qn_any_function)GRtaCreate, (qn_any_function)GRtaDestroy,
+    (qn_any_function)GRtaGetWidth, (qn_any_function)GRtaGetHeight, (qn_any_function)GRtaBox,
+    (qn_any_function)GRtaGetSize, (qn_any_function)GRtaGetDim, (qn_any_function)GRtaGetPosition,
+    (qn_any_function)GRtaGetCursorPosition, (qn_any_function)GRtaShowCursor,
+    (qn_any_function)GRtaMoveCursor, (qn_any_function)GRtaWrite, (qn_any_function)GRtaWrtCells,
+    (qn_any_function)GRtaGetCells, (qn_any_function)GRtaCharFill, (qn_any_function)GRtaSlide,
+    (qn_any_function)GRtaGetScreenVp, (qn_any_function)GRtaGetString, (qn_any_function)GRtaMove,
+    (qn_any_function)GRtaRefresh, (qn_any_function)GRtaClip, (qn_any_function)DDmf_make_table,
+    (qn_any_function)DDmf_table, (qn_any_function)DDmfcolor_table,
+    (qn_any_function)DDmfcursor_table, (qn_any_function)DDmfprim_table,
+    (qn_any_function)DDmfraster_table, (qn_any_function)DDmftext_table, (qn_any_function)MFaddint,
+    (qn_any_function)MFaddpoint, (qn_any_function)MFflush, (qn_any_function)VUpxDefault,
+    (qn_any_function)VUpxColorSet, (qn_any_function)VUpxCalcMaskInfo,
+    (qn_any_function)VUpxBytesPerRow, (qn_any_function)VUpxValid,
+    (qn_any_function)VUpxRowCompatible, (qn_any_function)VUpxCopy, (qn_any_function)VUpxFree,
+    (qn_any_function)VUpxGetPixel, (qn_any_function)VUpxSetPixel, (qn_any_function)VUpxScanInit,
+    (qn_any_function)VUpxScanSeek, (qn_any_function)VUpxSwapBytes, (qn_any_function)VUpxTransform,
+    (qn_any_function)VUpxResize, (qn_any_function)VUpxClip, (qn_any_function)VUpxFlip,
+    (qn_any_function)VUpxRotate, (qn_any_function)VUpxNewColorTable,
+    (qn_any_function)VUpxChannelMerge, (qn_any_function)VUpxMerge, (qn_any_function)VOfcntbleSet,
+    (qn_any_function)VOfcntblClear, (qn_any_function)VOobType, (qn_any_function)VOobReference,
+    (qn_any_function)VOobDereference, (qn_any_function)VOobRefCount, (qn_any_function)VOobDestroy,
+    (qn_any_function)VOobValid, (qn_any_function)VOobClone, (qn_any_function)VOobTraverse,
+    (qn_any_function)VOobIntersect, (qn_any_function)VOobDspEnv, (qn_any_function)VOobGetSlotTable,
+    (qn_any_function)VOobSetSlotTable, (qn_any_function)VOobAtGet, (qn_any_function)VOobAtSet,
+    (qn_any_function)VOobPtGet, (qn_any_function)VOobPtSet, (qn_any_function)VOobBox,
+    (qn_any_function)VOobXfBox, (qn_any_function)VOobXformBox, (qn_any_function)VOobXformBoxPadded,
+    (qn_any_function)VOobEval, (qn_any_function)VOobDraw, (qn_any_function)VOobRedraw,
+    (qn_any_function)VOobErase, (qn_any_function)VOobSave, (qn_any_function)VOobRetrieve,
+    (qn_any_function)VOobDataGet, (qn_any_function)VOobLastGet, (qn_any_function)VOobTypeGet,
+    (qn_any_function)VOobClearDspEnv, (qn_any_function)VOobGetBoxDspEnv,
+    (qn_any_function)VOobSetBoxDspEnv, (qn_any_function)VOuAtInit, (qn_any_function)VOuAtDefault,
+    (qn_any_function)VOuAttr, (qn_any_function)VUattrCreate, (qn_any_function)VUattrDelete,
+    (qn_any_function)VUattrPutFields, (qn_any_function)VUattrGetFields,
+    (qn_any_function)VUfloat_ptCreate, (qn_any_function)VUfloat_ptDelete,
+    (qn_any_function)VUfloat_ptPutFields, (qn_any_function)VUfloat_ptGetFields,
+    (qn_any_function)VOuVpEmpty, (qn_any_function)VOuVpSort, (qn_any_function)VOuVpPtsGet,
+    (qn_any_function)VOuVpUnion, (qn_any_function)VOuVpIntersect, (qn_any_function)VOuVpVisible,
+    (qn_any_function)VOuVpObscured, (qn_any_function)VOuVpBound, (qn_any_function)VOuVpObGet,
+    (qn_any_function)VOuXfDrFit, (qn_any_function)VOuXfStretchCreate,
+    (qn_any_function)VOuXfDoesFlip, (qn_any_function)VOuTxConvert, (qn_any_function)VOdqCreate,
+    (qn_any_function)VOdqCreateGeneric, (qn_any_function)VOdqReference,
+    (qn_any_function)VOdqDereference, (qn_any_function)VOdqRefCount, (qn_any_function)VOdqDestroy,
+    (qn_any_function)VOdqValid, (qn_any_function)VOdqStatistic, (qn_any_function)VOdqVersion,
+    (qn_any_function)VOdqSize, (qn_any_function)VOdqAddIndexed, (qn_any_function)VOdqAdd,
+    (qn_any_function)VOdqAddDqIndexed, (qn_any_function)VOdqAddDq, (qn_any_function)VOdqGetEntry,
+    (qn_any_function)VOdqHasEntry, (qn_any_function)VOdqReplaceEntry,
+    (qn_any_function)VOdqSwapEntries, (qn_any_function)VOdqDeleteIndexed,
+    (qn_any_function)VOdqTransferIndexed, (qn_any_function)VOdqDelete,
+    (qn_any_function)VOdqDeleteDq, (qn_any_function)VOdqDeleteAll, (qn_any_function)VOdqSort,
+    (qn_any_function)VOdqTraverse, (qn_any_function)VOdqClone, (qn_any_function)VOdqEval,
+    (qn_any_function)VOdqSave, (qn_any_function)VOdqRetrieve, (qn_any_function)noop_addfun,
+    (qn_any_function)noop_delfun, (qn_any_function)VOskDeclare, (qn_any_function)VOskFind,
+    (qn_any_function)VOskGetType, (qn_any_function)VOskGetKeyName, (qn_any_function)VOskCallMethod,
+    (qn_any_function)VOskSetAssignFunction, (qn_any_function)VOskSetCloneFunction,
+    (qn_any_function)VOskSetDeassignFunction, (qn_any_function)VOskSetSaveFunction,
+    (qn_any_function)VOskSetRetrieveFunction, (qn_any_function)VOskValid,
+    (qn_any_function)VOskStatistic, (qn_any_function)VOskReference,
+    (qn_any_function)VOskDereference, (qn_any_function)VOskRefCount, (qn_any_function)VOskClone,
+    (qn_any_function)VOskSave, (qn_any_function)VOskRetrieve, (qn_any_function)VOskDeleteAll,
+    (qn_any_function)VOstCreate, (qn_any_function)VOstReference, (qn_any_function)VOstDereference,
+    (qn_any_function)VOstRefCount, (qn_any_function)VOstClone, (qn_any_function)VOstValid,
+    (qn_any_function)VOstSave, (qn_any_function)VOstRetrieve, (qn_any_function)VOstStatistic,
+    (qn_any_function)VOstSetEntry, (qn_any_function)VOstGetEntry, (qn_any_function)VOstDeleteEntry,
+    (qn_any_function)VOstSize, (qn_any_function)VOstAttachToObject,
+    (qn_any_function)VOstDetachFromObject, (qn_any_function)VOstCloneForObject,
+    (qn_any_function)VOstGetParentObject, (qn_any_function)VOobSupportsSlots,
+    (qn_any_function)VOobHasSlot, (qn_any_function)VOobGetSlot, (qn_any_function)VOobSetSlot,
+    (qn_any_function)VOobDeleteSlot, (qn_any_function)VOobCopySlots, (qn_any_function)VOobNumSlots,
+    (qn_any_function)VOxfStCreate, (qn_any_function)VOxfSxytCreate, (qn_any_function)VOxfMatCreateD,
+    (qn_any_function)VOxfMatCreate, (qn_any_function)VOxfRotCreate, (qn_any_function)VOxfCatCreate,
+    (qn_any_function)VOxfInvCreate, (qn_any_function)VOxfReference,
+    (qn_any_function)VOxfDereference, (qn_any_function)VOxfRefCount, (qn_any_function)VOxfValid,
+    (qn_any_function)VOxfStatistic, (qn_any_function)VOxfPoint, (qn_any_function)VOxfDpPoint,
+    (qn_any_function)VOxfDrPoint, (qn_any_function)VOxfScale, (qn_any_function)VOxfScaleXY,
+    (qn_any_function)VOxfMatGet, (qn_any_function)VOxfMatGetD, (qn_any_function)VOxfDump,
+    (qn_any_function)VOxfSave, (qn_any_function)VOxfRetrieve, (qn_any_function)VOcoCreate,
+    (qn_any_function)VOcoReference, (qn_any_function)VOcoDereference, (qn_any_function)VOcoRefCount,
+    (qn_any_function)VOcoClone, (qn_any_function)VOcoValid, (qn_any_function)VOcoSubtype,
+    (qn_any_function)VOcoRefSwitch, (qn_any_function)VOcoRgbGet, (qn_any_function)VOcoNdxGet,
+    (qn_any_function)VOcoCsGet, (qn_any_function)VOcoIndex, (qn_any_function)VOcoForeSet,
+    (qn_any_function)VOcoBackSet, (qn_any_function)VOcoSaveIndex,
+    (qn_any_function)VOcoConvertOnLoad, (qn_any_function)VOcoSave, (qn_any_function)VOcoRetrieve,
+    (qn_any_function)MOxorGetColorOb, (qn_any_function)MOxorGetCurrent,
+    (qn_any_function)MOxorSetToNext, (qn_any_function)MOxorSetTableIndex,
+    (qn_any_function)MOxorGetTableIndex, (qn_any_function)VOsmCreate, (qn_any_function)VOsmFCreate,
+    (qn_any_function)VOsmFOpen, (qn_any_function)VOsmClose, (qn_any_function)VOsmCloseBuf,
+    (qn_any_function)VOsmQueryBuf, (qn_any_function)VOsmStatistic, (qn_any_function)VOsmValid,
+    (qn_any_function)VOsmSetVersion, (qn_any_function)VOsmGetVersion,
+    (qn_any_function)VOsmSetObjIsAddr, (qn_any_function)VOsmGetObjIsAddr,
+    (qn_any_function)VOsmWrite, (qn_any_function)VOsmRead, (qn_any_function)VOsmNumWrite,
+    (qn_any_function)VOsmNumRead, (qn_any_function)VOsmStrWrite, (qn_any_function)VOsmStrRead,
+    (qn_any_function)VOsmPtrWrite, (qn_any_function)VOsmPtrRead, (qn_any_function)VOsmObWrite,
+    (qn_any_function)VOsmObRead, (qn_any_function)VOsmArrayRead, (qn_any_function)VOsmNumArrayRead,
+    (qn_any_function)VOsmAddEntry, (qn_any_function)VOsmGetEntry, (qn_any_function)VOsmHasEntry,
+    (qn_any_function)VOsmRAddEntry, (qn_any_function)VOsmWAddEntry, (qn_any_function)VOsmRHasEntry,
+    (qn_any_function)VOsmWHasEntry, (qn_any_function)VOsmRGetEntry, (qn_any_function)VOsmWGetEntry,
+    (qn_any_function)VOsmNew2Old, (qn_any_function)VOsmGetSaveFailed,
+    (qn_any_function)VOsmClearSaveFailed, (qn_any_function)VOdrCreate,
+    (qn_any_function)VOdrCreateFromDeque, (qn_any_function)VOdrReference,
+    (qn_any_function)VOdrDereference, (qn_any_function)VOdrRefCount, (qn_any_function)VOdrValid,
+    (qn_any_function)VOdrStatistic, (qn_any_function)VOdrClone, (qn_any_function)VOdrPoolFree,
+    (qn_any_function)VOdrGetObjectDeque, (qn_any_function)VOdrObAdd,
+    (qn_any_function)VOdrObAddNamed, (qn_any_function)VOdrObReplace, (qn_any_function)VOdrObDelete,
+    (qn_any_function)VOdrObTop, (qn_any_function)VOdrObBottom, (qn_any_function)VOdrTraverse,
+    (qn_any_function)VOdrAddName, (qn_any_function)VOdrDeleteName, (qn_any_function)VOdrGetName,
+    (qn_any_function)VOdrGetNamedObject, (qn_any_function)VOdrNameTraverse,
+    (qn_any_function)VOdrForecolor, (qn_any_function)VOdrBackcolor, (qn_any_function)VOdrOffcolor,
+    (qn_any_function)VOdrAddVp, (qn_any_function)VOdrDelVp, (qn_any_function)VOdrGetVp,
+    (qn_any_function)VOdrAddParent, (qn_any_function)VOdrDeleteParent,
+    (qn_any_function)VOdrGetParent, (qn_any_function)VOdrGetSlotTable,
+    (qn_any_function)VOdrSetSlotTable, (qn_any_function)VOdrDspEnv, (qn_any_function)VOdrGetScale,
+    (qn_any_function)VOdrSetScale, (qn_any_function)VOdrBounds, (qn_any_function)VOdrBox,
+    (qn_any_function)VOdrXfBox, (qn_any_function)VOdrXformBox, (qn_any_function)VOdrIntersect,
+    (qn_any_function)VOdrLoSet, (qn_any_function)VOdrEval, (qn_any_function)VOdrEvalObject,
+    (qn_any_function)VOdrObDraw, (qn_any_function)VOdrObErase, (qn_any_function)VOdrBackDraw,
+    (qn_any_function)VOdrSave, (qn_any_function)VOdrRetrieve,
+    (qn_any_function)VOobRegisterBlinkSlotkey, (qn_any_function)VOobGetBlinkSlotKey,
+    (qn_any_function)VOobSupportsBlink, (qn_any_function)VOobSetBlinkData,
+    (qn_any_function)VOobAddBlinkSlot, (qn_any_function)VOobRemoveBlinkSlot,
+    (qn_any_function)VOobRemoveBlinkData, (qn_any_function)VOobGetBlinkData,
+    (qn_any_function)VOobIsBlinkEnabled, (qn_any_function)VOobEnableBlink,
+    (qn_any_function)VOobGetBlinkDrawport, (qn_any_function)VOobBlinkSetDefaultDrawport,
+    (qn_any_function)VOobBlinkGetDefaultDrawport, (qn_any_function)VOobGetBlinkRateHead,
+    (qn_any_function)VOobSwapBlinkColors, (qn_any_function)VOobBlinkAtSet,
+    (qn_any_function)VOobRegisterBlinkManager, (qn_any_function)VOobBlinkManagerUpdate,
+    (qn_any_function)VOuIsVisible, (qn_any_function)VOuIsDynamic,
+    (qn_any_function)VOuHasColorDynamics, (qn_any_function)VOuClearDgData,
+    (qn_any_function)VOuObGetNameSlot, (qn_any_function)VOuObSetNameSlot,
+    (qn_any_function)VOuObDeleteNameSlot, (qn_any_function)VOuObMatchNameSlots,
+    (qn_any_function)VOuGetMovePt, (qn_any_function)VOuObMove, (qn_any_function)VOuGetInList,
+    (qn_any_function)VOuDrRetrieve, (qn_any_function)VOuDeleteDynamics,
+    (qn_any_function)VOuDrListClear, (qn_any_function)VOuDySdConvert,
+    (qn_any_function)VOuDyCoConvert, (qn_any_function)VOuCreateVTextChar,
+    (qn_any_function)VOuDICreate, (qn_any_function)VOuDIFree, (qn_any_function)VOuDIGetLast,
+    (qn_any_function)VOuDISetLast, (qn_any_function)VUvlCreate, (qn_any_function)VUvlCopy,
+    (qn_any_function)VUvlDestroy, (qn_any_function)VUvdtraverse,
+    (qn_any_function)VOvpCreateFromScreen, (qn_any_function)VOvpCreate,
+    (qn_any_function)VOvpDeltaCreate, (qn_any_function)VOvpSetStretch,
+    (qn_any_function)VOvpSetWholeScreen, (qn_any_function)VOvpSetWINDOWS,
+    (qn_any_function)VOvpReference, (qn_any_function)VOvpDereference, (qn_any_function)VOvpDestroy,
+    (qn_any_function)VOvpValid, (qn_any_function)VOvpStatistic, (qn_any_function)VOvpDrAttach,
+    (qn_any_function)VOvpDrDetach, (qn_any_function)VOvpDrGet, (qn_any_function)VOvpXfGet,
+    (qn_any_function)VOvpXfSet, (qn_any_function)VOvpSelect, (qn_any_function)VOvpGetScreen,
+    (qn_any_function)VOvpOutvpGet, (qn_any_function)VOvpInvpGet, (qn_any_function)VOvpVvpGet,
+    (qn_any_function)VOvpObsvpGet, (qn_any_function)VOvpObdvpGet, (qn_any_function)VOvpPtVisible,
+    (qn_any_function)VOvpWcpGet, (qn_any_function)VOvpResize, (qn_any_function)VOvpChange,
+    (qn_any_function)VOvpAutoResize, (qn_any_function)VOvpCenter, (qn_any_function)VOvpZoom,
+    (qn_any_function)VOvpSetGrid, (qn_any_function)VOvpGetGrid, (qn_any_function)VOvpGrid,
+    (qn_any_function)VOvpGridSpacing, (qn_any_function)VOvpNearestGridPt,
+    (qn_any_function)VOvpCheckGridSpacing, (qn_any_function)VOvpEval,
+    (qn_any_function)VOvpFastEvalObject, (qn_any_function)VOvpEvalObject,
+    (qn_any_function)VOvpEvalExcept, (qn_any_function)VOvpDraw, (qn_any_function)VOvpRedrawWithBg,
+    (qn_any_function)VOvpRedraw, (qn_any_function)VOvpDrawBackground, (qn_any_function)VOvpEraseBg,
+    (qn_any_function)VOvpErase, (qn_any_function)VOvpDrawObject, (qn_any_function)VOvpRedrawObject,
+    (qn_any_function)VOvpEraseObject, (qn_any_function)VOvpUpdateVis,
+    (qn_any_function)VOvpInitialDraw, (qn_any_function)VOvpDrawGrid, (qn_any_function)VOvpDrawBound,
+    (qn_any_function)VOscOpenClutSet, (qn_any_function)VOscOpenClut, (qn_any_function)VOscOpenSet,
+    (qn_any_function)VOscOpen, (qn_any_function)VOscClose, (qn_any_function)VOscDestroy,
+    (qn_any_function)VOscCleanup, (qn_any_function)VOscValid, (qn_any_function)VOscSelect,
+    (qn_any_function)VOscCurrent, (qn_any_function)VOscDevnumToScreen, (qn_any_function)VOscVpAdd,
+    (qn_any_function)VOscVpDelete, (qn_any_function)VOscVpFront, (qn_any_function)VOscVpBack,
+    (qn_any_function)VOscVpFirst, (qn_any_function)VOscVpNext, (qn_any_function)VOscVpPrior,
+    (qn_any_function)VOscVpFind, (qn_any_function)VOscGetVp, (qn_any_function)VOscVpVersion,
+    (qn_any_function)VOscVpDeque, (qn_any_function)VOscForecolor, (qn_any_function)VOscBackcolor,
+    (qn_any_function)VOscDefForecolor, (qn_any_function)VOscDefBackcolor, (qn_any_function)VOscDraw,
+    (qn_any_function)VOscRedraw, (qn_any_function)VOscReset, (qn_any_function)VOscPrStart,
+    (qn_any_function)VOscPrEnd, (qn_any_function)VOscSize, (qn_any_function)VOscNdcToSc,
+    (qn_any_function)VOscScToNdc, (qn_any_function)VOscLocate, (qn_any_function)VOscUnlocate,
+    (qn_any_function)VOscOpenPoll, (qn_any_function)VOscClosePoll, (qn_any_function)VOscPoll,
+    (qn_any_function)VOscLoSet, (qn_any_function)VOscWinEventMask,
+    (qn_any_function)VOscWinEventPoll, (qn_any_function)VOscPurgeEvents,
+    (qn_any_function)VOscLocationObject, (qn_any_function)VOscDeviceName,
+    (qn_any_function)VOscGetRunType, (qn_any_function)VOscSetRunType, (qn_any_function)VOscGetState,
+    (qn_any_function)VOscSetState, (qn_any_function)VOscSetLayerMask,
+    (qn_any_function)VOscGetLayerMask, (qn_any_function)VOscGetCurrentLayerMask,
+    (qn_any_function)VOscSetPriorityMask, (qn_any_function)VOscGetPriorityMask,
+    (qn_any_function)VOscGetCurrentPriorityMask, (qn_any_function)VOgLine,
+    (qn_any_function)VOgMultiline, (qn_any_function)VOgFrame, (qn_any_function)VOgCircle,
+    (qn_any_function)VOgArc, (qn_any_function)VOgCubic, (qn_any_function)VOgPolygon,
+    (qn_any_function)VOgRect, (qn_any_function)VOgReErase, (qn_any_function)VOgDot,
+    (qn_any_function)VOgRaster, (qn_any_function)VOgGenericDraw, (qn_any_function)VOgIsVisible,
+    (qn_any_function)VOgatPolyDraw, (qn_any_function)VOgatGenDraw, (qn_any_function)VOgatPropFillVp,
+    (qn_any_function)VOgVpPtsGet, (qn_any_function)VOgVpSort, (qn_any_function)VOgGetScreenVp,
+    (qn_any_function)VOgChSize, (qn_any_function)VOgTextsize, (qn_any_function)VOgpureTextsize,
+    (qn_any_function)VOgText, (qn_any_function)VOgvTextsize, (qn_any_function)VOgvText,
+    (qn_any_function)VOgsTextsize, (qn_any_function)VOgsText, (qn_any_function)VOgsText2,
+    (qn_any_function)DDw_make_table, (qn_any_function)DDwWriteImage,
+};
+
+int main(void)
+{
+    size_t count = sizeof qn_exported / sizeof qn_exported[0];
+    for (size_t i = 0; i < count; i++)
+        if (qn_exported[i] == 0)
+            return 1;
+    printf("%zu exported functions\n", count);
+    return 0;
+}
