@@ -113,6 +113,10 @@ PLprinter *PLprinter_open(const char *device, const PLprintsetup *setup)
         std::swap(wmm, hmm);
     p->page_w = std::max(1, (int)((int64_t)wmm * p->dpi * 10 / 254));
     p->page_h = std::max(1, (int)((int64_t)hmm * p->dpi * 10 / 254));
+    if (s.page_width_px > 0 && s.page_height_px > 0 && s.page_width_px <= 32768 && s.page_height_px <= 32768) {
+        p->page_w = s.landscape ? s.page_height_px : s.page_width_px;
+        p->page_h = s.landscape ? s.page_width_px : s.page_height_px;
+    }
     p->copies = s.copies;
     p->quality = s.quality;
     p->surface = PLsurface_create(p->page_w, p->page_h, 32);
@@ -251,6 +255,35 @@ int PLpng_write(const char *path, const PLsurface *s)
     return fclose(f) == 0;
 }
 
+namespace {
+
+/* libpng reports an error by jumping back into the reader; nothing is
+ * printed, the reader's result says it. */
+void pl_png_error(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pl_png_warning(png_structp, png_const_charp)
+{
+}
+
+/* The most bytes of image data that compressed data of the given size can
+ * inflate to: deflate never packs more than 1032 bytes into one, and the
+ * slack covers the stream's header and end. */
+uint64_t pl_inflated_bound(uint64_t compressed)
+{
+    return compressed * 1032 + 4096;
+}
+
+} // namespace
+
+/* Reads an 8-bit RGB rendering of any PNG (palette, grey, 16-bit and
+ * alpha are converted, interlaced images are assembled pass by pass) into
+ * a new 32-bit surface. A damaged or truncated file, or one whose stated
+ * size its data cannot fill, gives null and leaves nothing allocated.
+ * Everything the error jump must release is held in volatile pointers made
+ * before the setjmp: no object with a destructor lives across it. */
 PLsurface *PLpng_read(const char *path)
 {
     if (!path)
@@ -258,7 +291,9 @@ PLsurface *PLpng_read(const char *path)
     FILE *f = fopen(path, "rb");
     if (!f)
         return nullptr;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    struct stat st;
+    uint64_t file_size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? (uint64_t)st.st_size : 0;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pl_png_error, pl_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -266,9 +301,11 @@ PLsurface *PLpng_read(const char *path)
         return nullptr;
     }
     PLsurface *volatile s = nullptr;
+    uint8_t *volatile row = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         fclose(f);
+        free(row);
         PLsurface_delete(s);
         return nullptr;
     }
@@ -277,24 +314,38 @@ PLsurface *PLpng_read(const char *path)
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || w > 32768 || h > 32768)
         png_error(png, "size");
+    /* Every row is at least its filter byte and its packed pixels. */
+    uint64_t packed = ((uint64_t)png_get_rowbytes(png, info) + 1) * h;
+    if (file_size != 0 && packed > pl_inflated_bound(file_size))
+        png_error(png, "size beyond the data");
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_strip_alpha(png);
     png_set_gray_to_rgb(png);
+    int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != (size_t)w * 3)
         png_error(png, "layout");
     s = PLsurface_create((int)w, (int)h, 32);
-    if (!s)
+    row = (uint8_t *)malloc((size_t)w * 3);
+    if (!s || !row)
         png_error(png, "memory");
-    std::vector<uint8_t> row((size_t)w * 3);
-    for (png_uint_32 y = 0; y < h; y++) {
-        png_read_row(png, row.data(), nullptr);
-        uint32_t *p = s->pixels + (size_t)y * s->stride;
-        for (png_uint_32 x = 0; x < w; x++)
-            p[x] = ((uint32_t)row[3 * x] << 16) | ((uint32_t)row[3 * x + 1] << 8) | row[3 * x + 2];
+    for (int pass = 0; pass < passes; pass++) {
+        for (png_uint_32 y = 0; y < h; y++) {
+            uint32_t *p = s->pixels + (size_t)y * s->stride;
+            /* A later pass fills in the pixels of the earlier ones' row. */
+            for (png_uint_32 x = 0; pass > 0 && x < w; x++) {
+                row[3 * x] = (uint8_t)(p[x] >> 16);
+                row[3 * x + 1] = (uint8_t)(p[x] >> 8);
+                row[3 * x + 2] = (uint8_t)p[x];
+            }
+            png_read_row(png, row, nullptr);
+            for (png_uint_32 x = 0; x < w; x++)
+                p[x] = ((uint32_t)row[3 * x] << 16) | ((uint32_t)row[3 * x + 1] << 8) | row[3 * x + 2];
+        }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     fclose(f);
+    free(row);
     return s;
 }

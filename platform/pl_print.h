@@ -16,6 +16,8 @@ struct PLprintsetup {
     int landscape;           /* width and height exchanged */
     int copies;              /* recorded only */
     int quality;             /* recorded only */
+    int page_width_px;       /* page size in pixels, both set: instead of the paper size */
+    int page_height_px;      /*   (exchanged too when landscape) */
 };
 
 /* Name of the default printer, copied into buf (at most size - 1 bytes);

@@ -11,12 +11,10 @@ namespace {
 
 TEST(DriverTable, FillsTheDriversSlotsAndLeavesTheOthersEmpty) {
     GRoperation *t = DDw_make_table();
-    const int filled[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21,
-                          22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 39, 40, 41, 42, 43, 44, 45, 46, 47,
-                          48, 49, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 64, 66, 67, 68, 69, 71, 76, 80};
+    // Every slot up to 92 but 75, 77, 78 and 79; 93 to 99 stay empty.
     bool want[GR_NUM_OPERATIONS] = {};
-    for (int s : filled)
-        want[s] = true;
+    for (int s = 0; s <= 92; s++)
+        want[s] = s != 75 && s != 77 && s != 78 && s != 79;
     for (int s = 0; s < GR_NUM_OPERATIONS; s++)
         EXPECT_EQ(t[s] != nullptr, want[s]) << "slot " << s;
     // Unsupported operations answer 0, the font operation 1.

@@ -38,7 +38,7 @@ TEST_F(IniFile, QniniNamesTheFileEvenWhenItIsMissing) {
     EXPECT_EQ(std::string(DDwIniPath()), path_);
     EXPECT_EQ(DDwGetBufLim(), 0);
     char dev[80] = "x", drv[80] = "x", port[80] = "x", doc[80] = "x";
-    DDw_print_settings ps{0, 0, 0, 0, 0, dev, drv, port, doc};
+    DDw_print_settings ps{0, 0, 0, dev, port, drv, 0, 0, doc};
     EXPECT_EQ(DDwReadPrinterIni(&ps), 0);
     EXPECT_STREQ(dev, "");
 }
@@ -95,7 +95,7 @@ TEST_F(IniFile, PrinterSection) {
     write("[printer]\ndevice=Office\norientation=QN_LANDSCAPE\npr_quality=QN_MEDIUM\nscale=1000\n"
           "no_warning=TRUE\niter_count=2\n");
     char dev[80], drv[80], port[80], doc[80];
-    DDw_print_settings ps{0, 0, 0, 0, 0, dev, drv, port, doc};
+    DDw_print_settings ps{0, 0, 0, dev, port, drv, 0, 0, doc};
     EXPECT_EQ(DDwReadPrinterIni(&ps), 1);
     EXPECT_STREQ(dev, "Office");
     EXPECT_EQ(ps.orientation, 2);

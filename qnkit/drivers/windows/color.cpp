@@ -352,6 +352,21 @@ DDW_OP(DDcolor) {
                 if (oldBrush != nullptr && oldBrush == dev->brush)
                     PLbrush_delete(oldBrush);
             }
+        } else {
+            // A context fetched per operation holds nothing between calls:
+            // the pen and brush that no cache slot keeps (the first ones of
+            // the device) would be lost here, so they go.
+            bool kept = false;
+            for (const DDwPenBrush *p : dev->cache)
+                kept = kept || (p != nullptr && (p->pen == dev->pen || p->brush == dev->brush));
+            if (!kept) {
+                if (dev->pen != nullptr)
+                    PLpen_delete(dev->pen);
+                if (dev->brush != nullptr)
+                    PLbrush_delete(dev->brush);
+                dev->pen = nullptr;
+                dev->brush = nullptr;
+            }
         }
     } else {
         bool reuse = slot != nullptr && pen_color(slot->pen) == value;
@@ -470,6 +485,6 @@ const DDwSlot DDwcolor_table[] = {
     {GR_OP_PIXELTORGB, DDpixeltorgb},             // 71 pixeltorgb
     {GR_OP_G_PIXEL, DDg_pixel},                   // 67 g_pixel
     {GR_OP_G_REAL_COLOR_TAB, DDg_real_color_tab}, // 69 g_real_color_tab
-    // 92 filleffect comes with the fill-effect family.
+    {GR_OP_FILLEFFECT, DDfilleffect},             // 92 filleffect
     {kDDwTableEnd, nullptr},
 };

@@ -21,9 +21,9 @@ long DDw_region_limit = kDDwDefaultRegionLimit;
 int DDw_started = 0;
 int DDw_static_colors_off = 0;
 
-DDwFillComposer DDw_fill_composer = nullptr;
-void (*DDw_sfont_cache_make)(DDw_device *) = nullptr;
-void (*DDw_sfont_cache_free)(DDw_device *) = nullptr;
+DDwFillComposer DDw_fill_composer = DDwPatternFill;
+void (*DDw_sfont_cache_make)(DDw_device *) = [](DDw_device *dev) { DDwAllocFontTable(dev); };
+void (*DDw_sfont_cache_free)(DDw_device *) = DDwFreeFontTable;
 
 namespace {
 
@@ -582,6 +582,9 @@ DDW_OP(DDclose) {
     DDw_device *dev = DDw_current;
     if (dev == nullptr || dev->number < 0)
         return 0;
+    if (dev->printing)
+        DDprint_end(0, 0, 0, 0);
+    DDwForgetRasters(dev);
     DDw_device_array[dev->number] = nullptr;
     DDwFreeStr(&dev->name);
     DDwFreeStr(&dev->title);
@@ -637,10 +640,7 @@ DDW_OP(DDclose) {
     dev->brush = nullptr;
     if (DDw_static_colors_off && !anyOpen)
         DDw_static_colors_off = 0;
-    if (dev->fe_bitmap != nullptr)
-        PLsurface_delete(dev->fe_bitmap);
-    if (dev->fe_brush != nullptr)
-        PLbrush_delete(dev->fe_brush);
+    DDwFreeFillEffect(dev);
     if (dev->backing) {
         PLdc_select_surface(dev->dc, dev->mem_bitmap0);
         PLsurface_delete(dev->bitmap);
@@ -696,6 +696,9 @@ const DDwSlot DDw_table[] = {
     {GR_OP_GET, DDget},                 // 57 get
     {GR_OP_SET, DDset},                 // 56 set
     {GR_OP_RESET, DDreset},             // 55 reset
-    // 81 to 84 (printing) come with the printing family.
+    {GR_OP_PRINT_START, DDprint_start}, // 81 print_start
+    {GR_OP_PRINT_END, DDprint_end},     // 82 print_end
+    {GR_OP_PRINT_SET, DDprint_set},     // 83 print_set
+    {GR_OP_PRINT_RESET, DDprint_reset}, // 84 print_reset
     {kDDwTableEnd, nullptr},
 };

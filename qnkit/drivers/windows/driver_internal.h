@@ -10,6 +10,7 @@
 
 #include "platform/pl_font.h"
 #include "platform/pl_gfx.h"
+#include "platform/pl_print.h"
 #include "platform/pl_window.h"
 #include "qn_ddw.h"
 #include "qn_graphics.h"
@@ -122,7 +123,7 @@ struct DDw_device {
     int poll_mode;
     int polling;
     int suppress_expose;
-    // fill effect (made by the fill-effect operations; empty here)
+    // fill effect (filleffect.cpp)
     PLsurface *fe_bitmap;
     PLbrush *fe_brush;
     uint32_t fe_fore, fe_back;
@@ -140,7 +141,7 @@ struct DDw_device {
     // pen and brush cache
     int color_index;
     DDwPenBrush *cache[kDDwCacheSlots];
-    // printing (filled by the printing operations)
+    // printing (print.cpp)
     double saved_w, saved_h;
     float print_scale;
     int printing;
@@ -149,7 +150,9 @@ struct DDw_device {
     void *last_raster;
     void *dib_bits;
     void *dib_header;
-    // scalable-font cache (made by the scalable-font operations)
+    PLprinter *printer;      // the printer of the page being printed
+    PLfont *print_font;      // the font made for the printer last
+    // scalable-font cache (sfont.cpp)
     void *sf_table, *sf_lru, *sf_mru;
     long sf_serial;
     int sf_capacity;
@@ -212,9 +215,9 @@ extern long DDw_region_limit;        // BUFLIM, initially 50
 extern int DDw_started;
 extern int DDw_static_colors_off;    // the system palette's static colours are off
 
-// Seams for the operations of the later parts of the driver: each is null
-// until its part installs it.
-// Fills a shape with the device's fill effect (fe_brush set); null, or a
+// Seams between the driver core and its fill-effect and scalable-font
+// families.
+// Fills a shape with the device's fill effect (fe_bitmap set); null, or a
 // device without a fill effect: the shape is filled with the current brush.
 // The shape: kind, then window coordinates (rectangle and ellipse l, t, r,
 // b; pie l, t, r, b, xs, ys, xe, ye; polygon n points as x, y pairs).
@@ -244,15 +247,17 @@ DDW_OP(DDclose);
 DDW_OP(DDselect);
 
 // ---- settings.cpp ----
+// The nine words of print settings (the string fields are the settings
+// reader's 80-byte buffers, or the caller's strings after print_set).
 struct DDw_print_settings {
-    int orientation;
-    int scale;
-    int quality;
-    int no_warning;
-    int copies;
-    char *device;   // four caller buffers of 80 bytes
-    char *driver;
+    int32_t orientation;  // 0 none, 1 portrait, 2 landscape
+    int32_t scale;        // percent, 0 none
+    int32_t quality;      // 0 default, -1 draft .. -4 high
+    char *device;
     char *port;
+    char *driver;
+    int32_t no_warning;
+    int32_t copies;
     char *doc_name;
 };
 const char *DDwIniPath(void);
@@ -366,5 +371,120 @@ DDW_OP(DDlocate);
 int DDwApplySetArgs(DDw_device *dev, DDwSetArgs *args);
 DDW_OP(DDset);
 DDW_OP(DDget);
+
+
+// ---- filleffect.cpp ----
+// What the graphics layer passes with a fill effect.
+struct DDwFillEffect {
+    int32_t fore;          // colour index, -1 none
+    int32_t back;          // colour index, -1 none
+    const double *rect;    // x1, y1, x2, y2 in screen coordinates
+    uint16_t bands;
+};
+constexpr uint32_t kDDwNoColor = 0xFFF00F00u;  // the pixel value of "no colour"
+// The 37 two-colour patterns: rows top to bottom, most significant bit leftmost.
+struct DDwPattern {
+    const char *name;
+    int width, height, bytes_per_row;
+    const char *hex;
+};
+extern const DDwPattern DDw_patterns[37];
+// The monochrome bitmap of pattern style 1..37 (set bits white), or null.
+PLsurface *DDwPatternBitmap(int style);
+// The gradient of a style 101..126 over (0, 0, w, h) = rect, or null.
+PLsurface *DDwGradientBitmap(PLdc *target, const int rect[4], int style, uint32_t fore, uint32_t back, int bands);
+void DDwBandPenBrush(uint32_t colour, PLpen **pen, PLbrush **brush);
+// Fills a shape (the kinds of DDw_fill_composer) through the device's effect.
+int DDwPatternFill(DDw_device *dev, PLdc *dc, int kind, const PLpoint *coords, int n);
+void DDwFreeFillEffect(DDw_device *dev);
+DDW_OP(DDfilleffect);
+
+// ---- sfont.cpp ----
+// A scalable font as the graphics layer describes it.
+struct DDwSfontDesc {
+    float width;
+    float height;
+    float angle;
+    float italic;
+    int32_t underline;
+    int32_t weight;
+    int32_t size;
+    const char *name;
+};
+struct DDwSfontInfo {
+    PLfont *font;
+    uint32_t id;
+};
+struct DDwSfontEntry {
+    DDwSfontInfo *info;
+    DDwSfontEntry *prev, *next;
+};
+constexpr int kDDwDefaultSfonts = 256;
+int DDwAllocFontTable(DDw_device *dev);
+void DDwFreeFontTable(DDw_device *dev);
+// 1 when e is an entry of the device's cache with a font.
+int DDwSfontValid(const DDw_device *dev, const DDwSfontEntry *e);
+// 1 when the font is one of the device's cached scalable fonts.
+int DDwIsCachedSfont(const DDw_device *dev, const PLfont *f);
+const char *DDwFontFallback(PLdc *target, const char *name, char *buffer, size_t size);
+int DDwFontAvailable(const char *face);
+PLfont *DDwCreateScalableFont(DDw_device *dev, PLdc *target, const DDwSfontDesc *d, PLfontdesc *made);
+DDW_OP(DDsfontset);
+DDW_OP(DDsfontfree);
+DDW_OP(DDsftext);
+DDW_OP(DDgetsfont);
+DDW_OP(DDgetsfontinfo);
+DDW_OP(DDsfpt_to_scs);
+
+// ---- raster.cpp ----
+struct DDwRaster {
+    char tag[8];           // "rAsTeR"
+    int32_t width, height;
+    PLsurface *bitmap;     // width x (height + 1)
+    PLsurface *mask;       // 1-bit, width x height, or null
+};
+// 1 when r is a live raster made by this driver.
+int DDwRasterLive(const DDwRaster *r);
+// Frees the bitmaps of the device's rasters (their records stay with their
+// owners, who free them) and what printing kept.
+void DDwForgetRasters(DDw_device *dev);
+// Lets go of the image bits a pixel array left for the printer.
+void DDwFreeKeptImage(DDw_device *dev);
+DDW_OP(DDrascreate);
+DDW_OP(DDrasdraw);
+DDW_OP(DDrasdrawpart);
+DDW_OP(DDrasget);
+DDW_OP(DDrasfree);
+DDW_OP(DDrasmove);
+DDW_OP(DDrasspix);
+DDW_OP(DDrasspixels);
+DDW_OP(DDrasgpix);
+DDW_OP(DDrassize);
+DDW_OP(DDrasquery);
+DDW_OP(DDrasgpxrp);
+DDW_OP(DDrasspxrp);
+DDW_OP(DDrasvalid);
+DDW_OP(DDrassmaskpxrp);
+
+// ---- print.cpp ----
+// The page set-up of the platform's default printer (folder, resolution,
+// paper), which print_start changes by the settings in force.
+extern PLprintsetup DDw_printer_defaults;
+// The page area of a window of a x b pixels on a page of pw x ph pixels,
+// with a scale in percent (0: none).
+void DDwPageScale(int a, int b, int pw, int ph, int percent, int *width, int *height, float *scale);
+// The settings in force: the file's record with the caller's laid over it
+// (into the file record's buffers), or the caller's; null when neither.
+const DDw_print_settings *DDwMergePrintSettings(DDw_print_settings *file, int from_file,
+                                                const DDw_print_settings *caller);
+// The printer set-up for settings (null: none); only values within their
+// ranges are taken.
+PLprintsetup DDwPrintSetup(const DDw_print_settings *s);
+void DDwPrinterFonts(DDw_device *dev);
+DDW_OP(DDprint_start);
+DDW_OP(DDprint_end);
+DDW_OP(DDprint_set);
+DDW_OP(DDprint_reset);
+DDW_OP(DDpr_toggle);
 
 #endif

@@ -63,7 +63,7 @@ void bounds(const double *pts, int n, double box[4]) {
 
 // Fills a shape, through the fill-effect composition when the device has one.
 int fill(DDw_device *dev, PLdc *dc, int kind, const PLpoint *c, int n) {
-    if (dev->fe_brush != nullptr && DDw_fill_composer != nullptr)
+    if (dev->fe_bitmap != nullptr && DDw_fill_composer != nullptr)
         return DDw_fill_composer(dev, dc, kind, c, n);
     switch (kind) {
     case DDW_SHAPE_RECTANGLE: return PLdc_rectangle(dc, c[0].x, c[0].y, c[1].x, c[1].y);

@@ -38,12 +38,6 @@ const DDwSlot DDwnull_table[] = {
     {GR_OP_WE_DISPATCH_EVENT, DDnull}, {kDDwTableEnd, nullptr},
 };
 
-// The raster operations (and the printer toggle) come with the raster
-// family of the driver; until then their slots stay empty, which the
-// graphics layer treats as unsupported.
-const DDwSlot DDwraster_table[] = {
-    {kDDwTableEnd, nullptr},
-};
 
 extern "C" GRoperation *DDw_make_table(void) {
     auto table = static_cast<GRoperation *>(VUmalloc(sizeof(GRoperation) * GR_NUM_OPERATIONS));

@@ -98,7 +98,18 @@ void DDwSelectChSize(DDw_device *dev, int w, int h) {
     if (font == nullptr)
         return;
     bool perOperation = dev->adopted && !dev->backing && !dev->printing;
-    if (!perOperation) {
+    if (dev->printing) {
+        // The printer gets a font of its own, made from the slot's
+        // description as printing prepared it; the printer font made
+        // before goes.
+        PLfont *made = dev->dc != nullptr ? PLfont_create(&dev->logfont[index]) : nullptr;
+        if (made != nullptr) {
+            PLdc_select_font(dev->dc, made);
+            if (dev->print_font != nullptr)
+                PLfont_delete(dev->print_font);
+            dev->print_font = made;
+        }
+    } else if (!perOperation) {
         PLdc *dc = DDwAcquireDC(dev);
         if (dc == nullptr) {
             char text[64];
@@ -297,6 +308,11 @@ const DDwSlot DDwtext_table[] = {
     {GR_OP_CH_SIZE, DDch_size},    // 26 ch_size
     {GR_OP_FONT, DDfont},          // 25 font
     {GR_OP_G_CH_SIZE, DDg_ch_size},// 80 g_ch_size
-    // 86 to 91 (scalable fonts) come with the scalable-font family.
+    {GR_OP_SFONTSET, DDsfontset},      // 87 sfontset
+    {GR_OP_SFONTFREE, DDsfontfree},    // 86 sfontfree
+    {GR_OP_SFTEXT, DDsftext},          // 88 sftext
+    {GR_OP_SFPT_TO_SCS, DDsfpt_to_scs},// 91 sfpt_to_scs
+    {GR_OP_GETSFONT, DDgetsfont},      // 89 getsfont
+    {GR_OP_GETSFONTINFO, DDgetsfontinfo}, // 90 getsfontinfo
     {kDDwTableEnd, nullptr},
 };
