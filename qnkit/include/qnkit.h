@@ -60,6 +60,15 @@
 #include "qn_blink.h"
 #include "qn_objutil.h"
 
+/* Graphical object types */
+#include "qn_shape.h"
+#include "qn_point.h"
+#include "qn_line.h"
+#include "qn_filleffect.h"
+
+/* Display runtime */
+#include "qn_init.h"
+
 /* Window display driver */
 #include "qn_ddw.h"
 
