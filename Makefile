@@ -1,11 +1,15 @@
 # Entry points for a fresh machine: `make demo` runs the demo program,
-# `make check` builds everything and runs every test. Both install the
-# missing Debian packages first.
+# `make check` builds everything, runs every test, then replays the fuzz
+# inputs (seeds and regressions) through the fuzz programs. All install the
+# missing Debian packages first. `make fuzz` fuzzes every program for
+# FUZZ_SECONDS seconds each.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: setup configure build demo check asan bench clean
+.PHONY: setup configure build demo test check asan bench fuzz-build fuzz fuzz-replay clean
 
 setup:
 	bash scripts/setup.sh
@@ -19,14 +23,28 @@ build: configure
 demo: build
 	$(BUILD)/bin/qndemo
 
-check: build
+test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+check: test
+	$(MAKE) fuzz-replay
+
 asan:
-	$(MAKE) check BUILD=build-asan CMAKE_FLAGS="-DQN_SANITIZE=ON -DQN_BENCH=OFF"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQN_SANITIZE=ON -DQN_BENCH=OFF"
+
+# The fuzz build: clang, libFuzzer, AddressSanitizer and UBSan.
+fuzz-build: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQN_FUZZ=ON -DQN_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash scripts/fuzz.sh run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-replay: fuzz-build
+	bash scripts/fuzz.sh replay $(FUZZ_BUILD)
 
 bench: build
 	for b in $(BUILD)/bench/*; do $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

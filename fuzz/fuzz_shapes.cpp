@@ -1,0 +1,96 @@
+// Object streams holding the graphical object types (points in their
+// inline, shared and older forms, lines, fill effects): the input is read
+// object after object with the types installed, each object read is saved
+// again in both forms and read back, then everything is released. A stream
+// the library wrote itself must read back without damage, and no object
+// made along the way may outlive its holders.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "qn_drawing.h"
+#include "qn_filleffect.h"
+#include "qn_line.h"
+#include "qn_memory.h"
+#include "qn_point.h"
+#include "qn_slot.h"
+#include "qn_stream.h"
+#include "qnkit/objects/objects_internal.h"
+#include "qnkit/shapes/shapes_internal.h"
+
+namespace {
+
+struct Live {
+    int32_t pt = VOptStatistic(99), ln = VOlnStatistic(99), fe = VOfeStatistic(99),
+            dr = VOdrStatistic(99), st = VOstStatistic(99), sm = VOsmStatistic(99);
+    bool operator==(const Live &o) const
+    {
+        return pt == o.pt && ln == o.ln && fe == o.fe && dr == o.dr && st == o.st && sm == o.sm;
+    }
+};
+
+// Reads objects until the data ends or the stream fails, each one
+// referenced; 1 when the stream was damaged.
+int read_all(const void *data, size_t size, std::vector<VOhandle> &obs, int32_t version)
+{
+    VOhandle r = VOsmCreate('r', nullptr, const_cast<void *>(data), (int32_t)size, nullptr);
+    if (!r)
+        return 0;
+    VOsmSetVersion(r, version);
+    while (!vo_sm_failed(r)) {
+        VOhandle ob = VOobRetrieve(r);
+        if (ob)
+            obs.push_back(VOobReference(ob));
+    }
+    int damaged = vo_sm_damaged(r);
+    VOsmClose(r);
+    return damaged;
+}
+
+void release(std::vector<VOhandle> &obs)
+{
+    for (VOhandle ob : obs)
+        VOobDereference(ob);
+    obs.clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static bool ready = [] {
+        qnfuzz::quiet_errors();
+        vo_shapes_install();
+        return true;
+    }();
+    (void)ready;
+    if (size > (1u << 20))
+        return 0;
+    Live before;
+    std::vector<uint8_t> input(data, data + size);
+    std::vector<VOhandle> obs;
+    read_all(input.data(), input.size(), obs, VC_vernum);
+    // The same bytes as a stream of an older release: the versions at which
+    // points, fill effects and their bands change form.
+    static const int32_t older[] = {130, 43, 15, 4};
+    read_all(input.data(), input.size(), obs, older[size % 4]);
+
+    for (int access : {'w', 'W'}) {
+        VOhandle w = VOsmCreate(access, nullptr, nullptr, 0, nullptr);
+        for (VOhandle ob : obs)
+            VOobSave(ob, w);
+        void *block = nullptr;
+        int32_t n = 0;
+        VOsmCloseBuf(w, &block, &n);
+        std::vector<VOhandle> again;
+        if (read_all(block, (size_t)n, again, VC_vernum))
+            abort();  // what the library wrote it must read back
+        release(again);
+        VUfree(block);
+    }
+    release(obs);
+    if (!(Live() == before))
+        abort();  // an object made while reading outlived every holder
+    return 0;
+}
