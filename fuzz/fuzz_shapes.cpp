@@ -17,9 +17,13 @@
 #include "qn_slot.h"
 #include "qn_stream.h"
 #include "qnkit/objects/objects_internal.h"
+#include "fuzz_objects.h"
 #include "qnkit/shapes/shapes_internal.h"
 
 namespace {
+
+using qnfuzz::read_all;
+using qnfuzz::release;
 
 struct Live {
     int32_t pt = VOptStatistic(99), ln = VOlnStatistic(99), fe = VOfeStatistic(99),
@@ -29,31 +33,6 @@ struct Live {
         return pt == o.pt && ln == o.ln && fe == o.fe && dr == o.dr && st == o.st && sm == o.sm;
     }
 };
-
-// Reads objects until the data ends or the stream fails, each one
-// referenced; 1 when the stream was damaged.
-int read_all(const void *data, size_t size, std::vector<VOhandle> &obs, int32_t version)
-{
-    VOhandle r = VOsmCreate('r', nullptr, const_cast<void *>(data), (int32_t)size, nullptr);
-    if (!r)
-        return 0;
-    VOsmSetVersion(r, version);
-    while (!vo_sm_failed(r)) {
-        VOhandle ob = VOobRetrieve(r);
-        if (ob)
-            obs.push_back(VOobReference(ob));
-    }
-    int damaged = vo_sm_damaged(r);
-    VOsmClose(r);
-    return damaged;
-}
-
-void release(std::vector<VOhandle> &obs)
-{
-    for (VOhandle ob : obs)
-        VOobDereference(ob);
-    obs.clear();
-}
 
 }  // namespace
 

@@ -17,8 +17,12 @@
 #include "qn_stream.h"
 #include "qn_transform.h"
 #include "qnkit/objects/objects_internal.h"
+#include "fuzz_objects.h"
 
 namespace {
+
+using qnfuzz::read_all;
+using qnfuzz::release;
 
 int32_t quiet(const char *)
 {
@@ -33,33 +37,6 @@ struct Live {
         return dr == o.dr && dq == o.dq && st == o.st && xf == o.xf && co == o.co && sm == o.sm;
     }
 };
-
-// Reads objects until the data ends or the stream fails; each one is
-// referenced. Returns 1 when the stream was damaged. A version other than
-// 0 reads the stream as one of an older release.
-int read_all(const void *data, size_t size, std::vector<VOhandle> &obs, int32_t version = 0)
-{
-    VOhandle r = VOsmCreate('r', nullptr, const_cast<void *>(data), (int32_t)size, nullptr);
-    if (!r)
-        return 0;
-    if (version)
-        VOsmSetVersion(r, version);
-    while (!vo_sm_failed(r)) {
-        VOhandle ob = VOobRetrieve(r);
-        if (ob)
-            obs.push_back(VOobReference(ob));
-    }
-    int damaged = vo_sm_damaged(r);
-    VOsmClose(r);
-    return damaged;
-}
-
-void release(std::vector<VOhandle> &obs)
-{
-    for (VOhandle ob : obs)
-        VOobDereference(ob);
-    obs.clear();
-}
 
 }  // namespace
 

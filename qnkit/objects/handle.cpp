@@ -27,31 +27,6 @@ void sm_destroy(VOhandle sm)
     VOsmClose(sm);
 }
 
-/* One row of the interface, in slot order. */
-struct VOrow {
-    VOdereferenceOp dereference;
-    VOdestroyOp destroy;
-    VOreferenceOp reference;
-    VOrefcountOp refcount;
-    VOcloneOp clone;
-    VOvalidOp valid;
-    VOretrieveOp retrieve;
-    VOsaveOp save;
-    VOtestOp test;
-    VOAtGetOp AtGet;
-    VOAtSetOp AtSet;
-    VOPtGetOp PtGet;
-    VOPtSetOp PtSet;
-    VOBoxOp Box;
-    VOXfBoxOp XfBox;
-    VOXformBoxOp XformBox;
-    VOintersectOp intersect;
-    VOevalOp eval;
-    VOGetSlotTableOp GetSlotTable;
-    VOSetSlotTableOp SetSlotTable;
-    VODspEnvOp DspEnv;
-};
-
 constexpr VOrow colour_row = {VOcoDereference, nullptr, VOcoReference, VOcoRefCount,
     VOcoClone, VOcoValid, VOcoRetrieve, VOcoSave, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -145,6 +120,37 @@ VOSetSlotTableOp VO__SetSlotTable[VO_TABLE_SIZE] = VO_COLUMN(SetSlotTable);
 VODspEnvOp VO__DspEnv[VO_TABLE_SIZE] = VO_COLUMN(DspEnv);
 
 VOservices VO_services = {};
+
+QN_END_DECLS
+
+void vo_install_row(int type, const VOrow &row)
+{
+    if (type < 1 || type > VO_MAX_TYPE)
+        return;
+    VO__dereference[type] = row.dereference;
+    VO__destroy[type] = row.destroy;
+    VO__reference[type] = row.reference;
+    VO__refcount[type] = row.refcount;
+    VO__clone[type] = row.clone;
+    VO__valid[type] = row.valid;
+    VO__retrieve[type] = row.retrieve;
+    VO__save[type] = row.save;
+    VO__test[type] = row.test;
+    VO__AtGet[type] = row.AtGet;
+    VO__AtSet[type] = row.AtSet;
+    VO__PtGet[type] = row.PtGet;
+    VO__PtSet[type] = row.PtSet;
+    VO__Box[type] = row.Box;
+    VO__XfBox[type] = row.XfBox;
+    VO__XformBox[type] = row.XformBox;
+    VO__intersect[type] = row.intersect;
+    VO__eval[type] = row.eval;
+    VO__GetSlotTable[type] = row.GetSlotTable;
+    VO__SetSlotTable[type] = row.SetSlotTable;
+    VO__DspEnv[type] = row.DspEnv;
+}
+
+QN_BEGIN_DECLS
 
 /* Installs a row from fns, whose positions 10/11, 12/13 and 19/20 (from 1)
  * hold the setter before the getter. A code outside 0..43 would write past

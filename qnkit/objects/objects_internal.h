@@ -169,6 +169,36 @@ int32_t vo_co_live();
  * heap because the text was longer than the stack copy holds. */
 int32_t vo_text_heap_copies();
 
+/* One row of the object-type interface, in slot order; an empty slot means
+ * "not supported". */
+struct VOrow {
+    VOdereferenceOp dereference;
+    VOdestroyOp destroy;
+    VOreferenceOp reference;
+    VOrefcountOp refcount;
+    VOcloneOp clone;
+    VOvalidOp valid;
+    VOretrieveOp retrieve;
+    VOsaveOp save;
+    VOtestOp test;
+    VOAtGetOp AtGet;
+    VOAtSetOp AtSet;
+    VOPtGetOp PtGet;
+    VOPtSetOp PtSet;
+    VOBoxOp Box;
+    VOXfBoxOp XfBox;
+    VOXformBoxOp XformBox;
+    VOintersectOp intersect;
+    VOevalOp eval;
+    VOGetSlotTableOp GetSlotTable;
+    VOSetSlotTableOp SetSlotTable;
+    VODspEnvOp DspEnv;
+};
+
+/* Writes the row into the 21 tables at the type code (handle.cpp); a code
+ * outside 1..43 changes nothing. */
+void vo_install_row(int type, const VOrow &row);
+
 /* Object utilities (objutil.cpp): installs the visibility and colour
  * dynamics seams that the evaluation and the drawings call. */
 void vo_util_install();

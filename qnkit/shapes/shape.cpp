@@ -45,29 +45,7 @@ int32_t sh_statistic(const ShapeKind &kind, int32_t which)
 
 void sh_install(int type, const ShapeRow &row)
 {
-    if (type < 1 || type > VO_MAX_TYPE)
-        return;
-    VO__dereference[type] = row.dereference;
-    VO__destroy[type] = row.destroy;
-    VO__reference[type] = row.reference;
-    VO__refcount[type] = row.refcount;
-    VO__clone[type] = row.clone;
-    VO__valid[type] = row.valid;
-    VO__retrieve[type] = row.retrieve;
-    VO__save[type] = row.save;
-    VO__test[type] = row.test;
-    VO__AtGet[type] = row.AtGet;
-    VO__AtSet[type] = row.AtSet;
-    VO__PtGet[type] = row.PtGet;
-    VO__PtSet[type] = row.PtSet;
-    VO__Box[type] = row.Box;
-    VO__XfBox[type] = row.XfBox;
-    VO__XformBox[type] = row.XformBox;
-    VO__intersect[type] = row.intersect;
-    VO__eval[type] = row.eval;
-    VO__GetSlotTable[type] = row.GetSlotTable;
-    VO__SetSlotTable[type] = row.SetSlotTable;
-    VO__DspEnv[type] = row.DspEnv;
+    vo_install_row(type, row);
 }
 
 void vo_shapes_install()

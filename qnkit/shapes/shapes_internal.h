@@ -48,29 +48,7 @@ template <class T> inline T *sh_get(const ShapeKind &kind, VOhandle h)
 /* ---- The row of the object-type interface --------------------------------- */
 
 /* One row in slot order; an empty slot means "not supported". */
-struct ShapeRow {
-    VOdereferenceOp dereference;
-    VOdestroyOp destroy;
-    VOreferenceOp reference;
-    VOrefcountOp refcount;
-    VOcloneOp clone;
-    VOvalidOp valid;
-    VOretrieveOp retrieve;
-    VOsaveOp save;
-    VOtestOp test;
-    VOAtGetOp AtGet;
-    VOAtSetOp AtSet;
-    VOPtGetOp PtGet;
-    VOPtSetOp PtSet;
-    VOBoxOp Box;
-    VOXfBoxOp XfBox;
-    VOXformBoxOp XformBox;
-    VOintersectOp intersect;
-    VOevalOp eval;
-    VOGetSlotTableOp GetSlotTable;
-    VOSetSlotTableOp SetSlotTable;
-    VODspEnvOp DspEnv;
-};
+using ShapeRow = VOrow;
 
 /* Writes the row into the 21 tables at the type code. */
 void sh_install(int type, const ShapeRow &row);
