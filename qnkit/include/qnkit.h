@@ -69,6 +69,12 @@
 /* Display runtime */
 #include "qn_init.h"
 
+/* Graph objects and layout */
+#include "qn_graphrec.h"
+#include "qn_datagroup.h"
+#include "qn_vardesc.h"
+#include "qn_graphattr.h"
+
 /* Window display driver */
 #include "qn_ddw.h"
 
