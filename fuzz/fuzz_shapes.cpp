@@ -1,5 +1,6 @@
 // Object streams holding the graphical object types (points in their
-// inline, shared and older forms, lines, fill effects): the input is read
+// inline, shared and older forms, lines, fill effects, rectangles,
+// polygons, arcs, circles and ellipses): the input is read
 // object after object with the types installed, each object read is saved
 // again in both forms and read back, then everything is released. A stream
 // the library wrote itself must read back without damage, and no object
@@ -12,6 +13,15 @@
 #include "qn_drawing.h"
 #include "qn_filleffect.h"
 #include "qn_line.h"
+#include "qn_arc.h"
+#include "qn_circle.h"
+#include "qn_ellipse.h"
+#include "qn_polygon.h"
+#include "qn_rectangle.h"
+#include "qn_text.h"
+#include "qn_vtext.h"
+#include "qn_sftext.h"
+#include "qn_graphnode.h"
 #include "qn_memory.h"
 #include "qn_point.h"
 #include "qn_slot.h"
@@ -28,9 +38,15 @@ using qnfuzz::release;
 struct Live {
     int32_t pt = VOptStatistic(99), ln = VOlnStatistic(99), fe = VOfeStatistic(99),
             dr = VOdrStatistic(99), st = VOstStatistic(99), sm = VOsmStatistic(99);
+    int32_t re = VOreStatistic(99), py = VOpyStatistic(99), ar = VOarStatistic(99),
+            ci = VOciStatistic(99), el = VOelStatistic(99);
+    int32_t tx = VOtxStatistic(99), vt = VOvtStatistic(99), sf = VOsfStatistic(99),
+            no = VOnoStatistic(99), ed = VOedStatistic(99);
     bool operator==(const Live &o) const
     {
-        return pt == o.pt && ln == o.ln && fe == o.fe && dr == o.dr && st == o.st && sm == o.sm;
+        return pt == o.pt && ln == o.ln && fe == o.fe && dr == o.dr && st == o.st && sm == o.sm &&
+               re == o.re && py == o.py && ar == o.ar && ci == o.ci && el == o.el &&
+               tx == o.tx && vt == o.vt && sf == o.sf && no == o.no && ed == o.ed;
     }
 };
 
@@ -69,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         VUfree(block);
     }
     release(obs);
+    // Graphs hold themselves through their node-edge cycles until their
+    // links are broken.
+    vo_graph_unlink_all();
     if (!(Live() == before))
         abort();  // an object made while reading outlived every holder
     return 0;

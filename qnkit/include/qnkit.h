@@ -65,6 +65,15 @@
 #include "qn_point.h"
 #include "qn_line.h"
 #include "qn_filleffect.h"
+#include "qn_text.h"
+#include "qn_vtext.h"
+#include "qn_sftext.h"
+#include "qn_graphnode.h"
+#include "qn_rectangle.h"
+#include "qn_polygon.h"
+#include "qn_arc.h"
+#include "qn_circle.h"
+#include "qn_ellipse.h"
 
 /* Display runtime */
 #include "qn_init.h"

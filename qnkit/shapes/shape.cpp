@@ -53,6 +53,15 @@ void vo_shapes_install()
     vo_pt_install();
     vo_ln_install();
     vo_fe_install();
+    vo_re_install();
+    vo_py_install();
+    vo_ar_install();
+    vo_ci_install();
+    vo_el_install();
+    vo_tx_install();
+    vo_vt_install();
+    vo_sf_install();
+    vo_graph_install();
 }
 
 /* Detaches the table held (if any), then attaches st; st is stored only

@@ -60,8 +60,20 @@ void sh_install(int type, const ShapeRow &row);
 void vo_pt_install();
 void vo_ln_install();
 void vo_fe_install();
+void vo_re_install();
+void vo_py_install();
+void vo_ar_install();
+void vo_ci_install();
+void vo_el_install();
+void vo_tx_install();
+void vo_vt_install();
+void vo_sf_install();
 void vo_graph_install();
 void vo_shapes_install();
+/* Sets both nodes of every live graph edge to 0, which breaks every cycle
+ * between nodes and edges so that the objects of a graph that nobody holds
+ * any more are freed (readers' tests and fuzzing). */
+void vo_graph_unlink_all();
 
 /* ---- Header and trailing words -------------------------------------------- */
 

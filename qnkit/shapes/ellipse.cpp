@@ -1,0 +1,488 @@
+/* Ellipse objects (type 32, VOel): a centre and two points on the ellipse
+ * whose vectors from the centre are conjugate semi-diameters, so that
+ * rotated and sheared ellipses can be given. The ellipse is four rational
+ * quadratic arcs; drawn and hit-tested as the closed polygon of their
+ * points. The fill attributes are those of the filled shapes (ShapeFill).
+ * Row 32 of the object-type interface is filled at the end. */
+#include <cmath>
+#include <vector>
+#include "shapes_internal.h"
+#include "qn_blink.h"
+#include "qn_ellipse.h"
+#include "qn_grgeom.h"
+#include "qn_point.h"
+#include "qn_prim.h"
+#include "qn_slot.h"
+
+namespace {
+
+struct Ellipse {
+    VOheader h;
+    VOhandle pt[3];     /* first point, centre, third point (point 1, 2, 3) */
+    ShapeFill f;
+    VOhandle slots;
+    VOhandle env;
+};
+
+ShapeKind el_kind = {VO_ELLIPSE, sizeof(Ellipse), &elInitialHeapSize,
+                     "Out of ELLIPSE heap space.", nullptr, 0};
+
+Ellipse *el_get(VOhandle h)
+{
+    return sh_get<Ellipse>(el_kind, h);
+}
+
+void el_create_extra(Ellipse *, const VOattr *) {}
+void el_get_extra(const Ellipse *, VOattr *) {}
+void el_set_extra(Ellipse *, const VOattr *) {}
+
+/* The weight of every arc: the single-precision value nearest the square
+ * root of 2, which makes each arc an exact quarter of the ellipse. */
+const float EL_WEIGHT = 1.4142135f;
+
+/* The four arcs (three control points each) of P, O, Q. */
+void el_arcs(const double *P, const double *O, const double *Q, GRpoint arcs[4][3])
+{
+    double u[2] = {P[0] - O[0], P[1] - O[1]}, w[2] = {Q[0] - O[0], Q[1] - O[1]};
+    arcs[0][0] = {P[0], P[1]};
+    arcs[0][1] = {P[0] + w[0], P[1] + w[1]};
+    arcs[0][2] = {Q[0], Q[1]};
+    arcs[1][0] = {Q[0], Q[1]};
+    arcs[1][1] = {Q[0] - u[0], Q[1] - u[1]};
+    arcs[1][2] = {O[0] - u[0], O[1] - u[1]};
+    arcs[2][0] = {O[0] - u[0], O[1] - u[1]};
+    arcs[2][1] = {O[0] - u[0] - w[0], O[1] - u[1] - w[1]};
+    arcs[2][2] = {O[0] - w[0], O[1] - w[1]};
+    arcs[3][0] = {O[0] - w[0], O[1] - w[1]};
+    arcs[3][1] = {O[0] - w[0] + u[0], O[1] - w[1] + u[1]};
+    arcs[3][2] = {P[0], P[1]};
+}
+
+void el_arcs_box(GRpoint arcs[4][3], double *box)
+{
+    GXminmax(&arcs[0][0], 12, box);
+}
+
+/* The polygon of the ellipse: the points of arcs 1 and 2 (the half from P
+ * through Q to O - u), then that half reflected through the centre. The
+ * list lives in place for up to 260 points and on the heap beyond; the
+ * generator is told the room left at every step, so it never writes past
+ * the list's end. */
+class EllipsePolygon {
+public:
+    EllipsePolygon(GRpoint arcs[4][3], const double *O)
+    {
+        int64_t want = 2 * ((int64_t)GRrqpsize(arcs[0]) + (int64_t)GRrqpsize(arcs[1]));
+        if (want < 4)
+            want = 4;
+        if (want > (1 << 24))
+            want = 1 << 24;
+        cap_ = (int32_t)want;
+        if (cap_ > 260) {
+            heap_.resize((size_t)cap_);
+            data_ = heap_.data();
+        }
+        int32_t half = cap_ / 2;
+        int32_t n = GRrqppts(arcs[0], &EL_WEIGHT, data_, half);
+        n = n < 0 ? 0 : (n > half ? half : n);
+        if (n > 0) {
+            int32_t m = GRrqppts(arcs[1], &EL_WEIGHT, data_ + n - 1, half - n + 1);
+            m = m < 0 ? 0 : (m > half - n + 1 ? half - n + 1 : m);
+            n += m > 0 ? m - 1 : 0;
+        }
+        for (int32_t i = 0; i < n; i++)
+            data_[n + i] = GRpoint{2 * O[0] - data_[i].x, 2 * O[1] - data_[i].y};
+        n_ = 2 * n;
+    }
+    const GRpoint *data() const { return data_; }
+    int32_t size() const { return n_; }
+
+private:
+    GRpoint local_[260];
+    std::vector<GRpoint> heap_;
+    GRpoint *data_ = local_;
+    int32_t cap_ = 260;
+    int32_t n_ = 0;
+};
+
+bool el_inside(const GRpoint &p, const double *R)
+{
+    return p.x >= R[0] && p.x <= R[2] && p.y >= R[1] && p.y <= R[3];
+}
+
+/* Whether the arc crosses R, by halving. The depth bound ends the halving
+ * for arcs whose box never shrinks (coordinates that are not finite). */
+bool el_arc_meets(const GRpoint *arc, float w, const double *R, int depth)
+{
+    double A[4];
+    GXminmax(arc, 3, A);
+    if (A[0] > R[2] || A[2] < R[0] || A[1] > R[3] || A[3] < R[1])
+        return false;
+    if (el_inside(arc[0], R) || el_inside(arc[2], R))
+        return true;
+    if ((A[2] - A[0] <= 1 && A[3] - A[1] <= 1) || depth >= 64)
+        return false;
+    GRpoint left[3], right[3];
+    float wl = w, wr = w;
+    GRrqpsplit(arc, &w, left, &wl, right, &wr);
+    return el_arc_meets(left, wl, R, depth + 1) || el_arc_meets(right, wr, R, depth + 1);
+}
+
+/* The three positions mapped and rounded. */
+void el_mapped(const Ellipse *e, VOhandle xf, double pos[3][2])
+{
+    for (int i = 0; i < 3; i++)
+        VOptXfGet(e->pt[i], xf, pos[i]);
+}
+
+} // namespace
+
+QN_BEGIN_DECLS
+
+VOhandle VOelCreate(VOhandle first, VOhandle centre, VOhandle third, const VOattr *attr)
+{
+    Ellipse rec = {};
+    rec.h.type = VO_ELLIPSE;
+    rec.h.flags = VO_FLAG_CURRENT;
+    rec.pt[0] = sh_hold(first);
+    rec.pt[1] = sh_hold(centre);
+    rec.pt[2] = sh_hold(third);
+    sh_fill_create(attr, &rec.f);
+    el_create_extra(&rec, attr);
+    VOhandle h = sh_add(el_kind, &rec, "VOelCreate");
+    if (!h) {
+        for (VOhandle p : rec.pt)
+            VOobDereference(p);
+        sh_fill_release(&rec.f);
+    }
+    return h;
+}
+
+int32_t VOelStatistic(int32_t which)
+{
+    return sh_statistic(el_kind, which);
+}
+
+VOhandle VOelReference(VOhandle ob)
+{
+    if (Ellipse *c = el_get(ob))
+        c->h.refCount++;
+    return ob;
+}
+
+void VOelDereference(VOhandle ob)
+{
+    Ellipse *c = el_get(ob);
+    if (!c || --c->h.refCount >= 1)
+        return;
+    VOobEnableBlink(ob, nullptr, 0);
+    for (VOhandle &p : c->pt) {
+        VOobDereference(p);
+        p = 0;
+    }
+    sh_fill_release(&c->f);
+    sh_set_slot_table(ob, c->slots, 0);
+    if (c->env)
+        VOobClearDspEnv(ob);
+    sh_release(el_kind, c);
+}
+
+int32_t VOelRefCount(VOhandle ob)
+{
+    Ellipse *c = el_get(ob);
+    return c ? c->h.refCount : -1;
+}
+
+VOhandle VOelClone(VOhandle ob)
+{
+    Ellipse *c = el_get(ob);
+    if (!c)
+        return 0;
+    VOattr a;
+    sh_fill_clone(c->f, &a);
+    el_get_extra(c, &a);
+    VOhandle p[3] = {VOobClone(c->pt[0]), VOobClone(c->pt[1]), VOobClone(c->pt[2])};
+    VOhandle copy = VOelCreate(p[0], p[1], p[2], &a);
+    if (!copy) {
+        for (VOhandle h : p)
+            sh_drop(h);
+        sh_fill_clone_drop(a);
+        return 0;
+    }
+    if (c->slots)
+        VOelSetSlotTable(copy, VOstCloneForObject(c->slots, copy));
+    return copy;
+}
+
+int32_t VOelValid(VOhandle h)
+{
+    return el_get(h) ? 1 : 0;
+}
+
+int32_t VOelTraverse(VOhandle ob, VOtraverseFn fn, intptr_t arg)
+{
+    Ellipse *c = el_get(ob);
+    if (!c || !fn)
+        return 0;
+    for (VOhandle h : c->pt)
+        if (fn(h, arg))
+            return 1;
+    for (VOhandle h : {c->f.fore, c->f.back, c->f.effect})
+        if (h && fn(h, arg))
+            return 1;
+    return 0;
+}
+
+int32_t VOelAtGet(VOhandle ob, VOattr *attr)
+{
+    VOuAtInit(attr);
+    Ellipse *c = el_get(ob);
+    if (!c)
+        return 0;
+    sh_fill_get(c->f, attr);
+    el_get_extra(c, attr);
+    return 1;
+}
+
+int32_t VOelAtSet(VOhandle ob, const VOattr *attr)
+{
+    Ellipse *c = el_get(ob);
+    if (!c || !attr)
+        return 0;
+    el_set_extra(c, attr);
+    return sh_fill_set(ob, &c->f, attr);
+}
+
+VOhandle VOelPtGet(VOhandle ob, int32_t n)
+{
+    Ellipse *c = el_get(ob);
+    if (!c)
+        return 0;
+    if (n == 0)
+        return 3;
+    return (n >= 1 && n <= 3) ? c->pt[n - 1] : 0;
+}
+
+void VOelPtSet(VOhandle ob, int32_t n, VOhandle pt)
+{
+    Ellipse *c = el_get(ob);
+    if (!c || n < 1 || n > 3)
+        return;
+    VOhandle old = c->pt[n - 1];
+    c->pt[n - 1] = sh_hold(pt);
+    VOobDereference(old);
+}
+
+int32_t VOelSave(VOhandle ob, VOhandle stream)
+{
+    Ellipse *c = el_get(ob);
+    if (!c)
+        return 0;
+    return sh_save(ob, &c->h, c->slots, &c->f.effect, stream, [&] {
+        for (VOhandle p : c->pt)
+            VOobSave(p, stream);
+        VOobSave(c->f.fore, stream);
+        VOobSave(c->f.back, stream);
+        sh_write_u8(stream, (uint8_t)c->f.type);
+        sh_write_u8(stream, (uint8_t)c->f.width);
+        sh_write_u8(stream, c->f.status);
+    });
+}
+
+VOhandle VOelRetrieve(VOhandle stream)
+{
+    return sh_retrieve(stream, VO_ELLIPSE, "VOelRetrieve", VOelSetSlotTable, [&]() -> VOhandle {
+        bool ok = true;
+        VOhandle p[3];
+        for (VOhandle &h : p)
+            h = sh_read_point(stream, &ok);
+        VOattr a;
+        VOuAtInit(&a);
+        a.foreground = sh_read_color(stream, &ok);
+        a.background = sh_read_color(stream, &ok);
+        a.lineType = sh_read_u8(stream);
+        a.lineWidth = sh_read_u8(stream);
+        a.fillStatus = sh_read_u8(stream);
+        a.fillEffect = sh_read_fill_effect_field(stream, &ok);
+        VOhandle ob = 0;
+        if (ok && !vo_sm_failed(stream))
+            ob = VOelCreate(p[0], p[1], p[2], &a);
+        if (!ob)
+            sh_discard(stream, {p[0], p[1], p[2], a.foreground, a.background, a.fillEffect});
+        return ob;
+    });
+}
+
+void VOelBox(VOhandle ob, double *box, double *pixelBox)
+{
+    Ellipse *c = el_get(ob);
+    if (!c) {
+        VOuVpEmpty(box);
+        for (int i = 0; i < 4; i++)
+            pixelBox[i] = 0;
+        return;
+    }
+    double d[3][2], p[3][2];
+    for (int i = 0; i < 3; i++) {
+        d[i][0] = d[i][1] = p[i][0] = p[i][1] = 0;
+        VOptGet(c->pt[i], d[i], p[i]);
+    }
+    GRpoint arcs[4][3];
+    el_arcs(d[0], d[1], d[2], arcs);
+    el_arcs_box(arcs, box);
+    el_arcs(p[0], p[1], p[2], arcs);
+    el_arcs_box(arcs, pixelBox);
+    int32_t h = sh_fill_half(c->f);
+    if (h != 0)
+        vo_box_widen(pixelBox, h);
+}
+
+int32_t VOelXfBox(VOhandle ob, VOhandle xf, double *box)
+{
+    return sh_xf_box(VOelBox, ob, xf, box);
+}
+
+int32_t VOelXformBox(VOhandle ob, VOhandle xf, double *box)
+{
+    Ellipse *c = el_get(ob);
+    if (!c)
+        return 0;
+    double pos[3][2];
+    el_mapped(c, xf, pos);
+    GRpoint arcs[4][3];
+    el_arcs(pos[0], pos[1], pos[2], arcs);
+    el_arcs_box(arcs, box);
+    int32_t h = sh_fill_half(c->f);
+    if (h != 0)
+        vo_box_widen(box, h);
+    return 1;
+}
+
+int32_t VOelIntersect(VOhandle ob, VOhandle xf, const double *R)
+{
+    Ellipse *c = el_get(ob);
+    if (!c || !R)
+        return 0;
+    double pos[3][2];
+    el_mapped(c, xf, pos);
+    GRpoint arcs[4][3];
+    el_arcs(pos[0], pos[1], pos[2], arcs);
+    double B[4];
+    el_arcs_box(arcs, B);
+    if (B[0] > R[2] || B[1] > R[3] || B[2] < R[0] || B[3] < R[1])
+        return 0;
+    if (B[0] >= R[0] && B[2] <= R[2] && B[1] >= R[1] && B[3] <= R[3])
+        return 1;
+    for (auto &arc : arcs)
+        if (el_arc_meets(arc, EL_WEIGHT, R, 0))
+            return 1;
+    if (!sh_fill_area(c->f.status))
+        return 0;
+    EllipsePolygon poly(arcs, pos[1]);
+    GRpoint mid{(double)vo_trunc32((R[0] + R[2]) / 2), (double)vo_trunc32((R[1] + R[3]) / 2)};
+    return poly.size() > 0 && GXptinpoly(&mid, poly.data(), poly.size()) ? 1 : 0;
+}
+
+int32_t VOelEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn)
+{
+    Ellipse *c = el_get(ob);
+    ShapeModes m;
+    if (!c || !ctx || !sh_modes(mode, &m))
+        return 0;
+    VOattr a;
+    sh_fill_draw_attr(c->f, m.erase, &a);
+    double effectBox[4] = {0, 0, 0, 0};
+    if (!m.erase && !m.bounds)
+        VOelXformBox(ob, ctx->transform, effectBox);
+    /* The centre rounded; the other two points moved by the same amount
+     * before their own rounding, so that the shape keeps its symmetry. */
+    float f[3][2];
+    for (int i = 0; i < 3; i++)
+        VOptXfGetFloat(c->pt[i], ctx->transform, f[i]);
+    double pos[3][2];
+    pos[1][0] = vo_round(f[1][0]);
+    pos[1][1] = vo_round(f[1][1]);
+    double sx = pos[1][0] - f[1][0], sy = pos[1][1] - f[1][1];
+    for (int i : {0, 2}) {
+        pos[i][0] = vo_round(f[i][0] + sx);
+        pos[i][1] = vo_round(f[i][1] + sy);
+    }
+    GRpoint arcs[4][3];
+    el_arcs(pos[0], pos[1], pos[2], arcs);
+    EllipsePolygon poly(arcs, pos[1]);
+    if (m.bounds) {
+        double box[4];
+        if (poly.size() > 0)
+            VOgVpPtsGet(poly.data(), poly.size(), box);
+        else
+            VOuVpEmpty(box);
+        vo_box_widen(box, sh_fill_half(c->f));
+        c->env = VOobSetBoxDspEnv(box, c->env);
+        for (int k = 0; k < 4; k++)
+            effectBox[k] = box[k];
+    }
+    if (m.draw && poly.size() > 0)
+        VOgatPolyDraw(poly.data(), poly.size(), &a, 0, ctx->clip, ctx->obscure,
+                      (intptr_t)effectBox);
+    return 1;
+}
+
+VOhandle VOelGetSlotTable(VOhandle ob)
+{
+    Ellipse *c = el_get(ob);
+    return c ? c->slots : 0;
+}
+
+int32_t VOelSetSlotTable(VOhandle ob, VOhandle st)
+{
+    Ellipse *c = el_get(ob);
+    if (!c)
+        return 0;
+    sh_set_slot_table(ob, c->slots, st);
+    return 1;
+}
+
+VOhandle VOelDspEnv(VOhandle ob, const VOhandle *env)
+{
+    Ellipse *c = el_get(ob);
+    return c ? sh_dspenv(c->env, env) : 0;
+}
+
+QN_END_DECLS
+
+namespace {
+
+const ShapeRow el_row = {
+    VOelDereference,   /* dereference */
+    nullptr,           /* destroy */
+    VOelReference,     /* reference */
+    VOelRefCount,      /* refcount */
+    VOelClone,         /* clone */
+    VOelValid,         /* valid */
+    VOelRetrieve,      /* retrieve */
+    VOelSave,          /* save */
+    VOelTraverse,      /* test */
+    VOelAtGet,         /* AtGet */
+    VOelAtSet,         /* AtSet */
+    VOelPtGet,         /* PtGet */
+    VOelPtSet,         /* PtSet */
+    VOelBox,           /* Box */
+    VOelXfBox,         /* XfBox */
+    VOelXformBox,      /* XformBox */
+    VOelIntersect,     /* intersect */
+    VOelEval,          /* eval */
+    VOelGetSlotTable,  /* GetSlotTable */
+    VOelSetSlotTable,  /* SetSlotTable */
+    VOelDspEnv,        /* DspEnv */
+};
+
+} // namespace
+
+void vo_el_install()
+{
+    sh_install(VO_ELLIPSE, el_row);
+}
+
+namespace {
+[[maybe_unused]] const bool el_installed = (vo_el_install(), true);
+}
