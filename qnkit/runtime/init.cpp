@@ -21,6 +21,7 @@
 #include "qn_keystring.h"
 #include "qn_logdev.h"
 #include "qn_memory.h"
+#include "qn_pixmap.h"
 #include "qn_screen.h"
 #include "qn_slot.h"
 #include "qn_tablefile.h"
@@ -95,6 +96,11 @@ void set_run_type(int32_t type)
 void install_seams()
 {
     vo_shapes_install();
+    /* The pixmap cleanups; a hook set by its owner is kept. */
+    if (!TI_hooks.pmCacheRemoveAll)
+        TI_hooks.pmCacheRemoveAll = VOpmCacheRemoveAll;
+    if (!TI_hooks.pmCleanup)
+        TI_hooks.pmCleanup = VOpmCleanup;
     VO_services.runType = run_type;
     VO_services.setRunType = set_run_type;
 }

@@ -53,6 +53,9 @@ void vo_shapes_install()
     vo_pt_install();
     vo_ln_install();
     vo_fe_install();
+    vo_pm_install();
+    vo_ic_install();
+    vo_im_install();
     vo_re_install();
     vo_py_install();
     vo_ar_install();

@@ -60,6 +60,9 @@ void sh_install(int type, const ShapeRow &row);
 void vo_pt_install();
 void vo_ln_install();
 void vo_fe_install();
+void vo_pm_install();
+void vo_ic_install();
+void vo_im_install();
 void vo_re_install();
 void vo_py_install();
 void vo_ar_install();
@@ -297,5 +300,30 @@ void sh_set_string(char *&buffer, int32_t &capacity, const char *text, bool keep
 /* The text types' XfBox: the two corners of the drawing box mapped and
  * rounded, each plus the matching corner of the pixel box. */
 int32_t sh_text_xf_box(VOBoxOp box, VOhandle ob, VOhandle xf, double *out);
+
+/* ---- Pixmap display shared by icons and images ------------------------------ */
+
+void sh_pm_free(void *p);
+/* Colour matching: QNMATCH_COLORS not false and a device current. */
+bool sh_pm_matching();
+/* A private copy of a colour translation (count held to 0..256), or null. */
+GRcolor_table *sh_pm_copy_translation(const GRcolor_table *t);
+/* Copies t into field (made when absent); null frees the field. */
+void sh_pm_set_translation(GRcolor_table *&field, const GRcolor_table *t);
+/* Fills xlate (made when absent) for the pixmap on the current device. */
+void sh_pm_best(VOhandle pixmap, GRcolor_table *&xlate);
+/* The pixmap's change counter. */
+int32_t sh_pm_changes(VOhandle pm);
+/* A translation of a stream body: presence byte, count and entries (the
+ * raw record before version 23). Null when absent; *ok false on damage. */
+GRcolor_table *sh_pm_read_translation(VOhandle stream, bool *ok);
+void sh_pm_write_translation(VOhandle sm, const GRcolor_table *t);
+void sh_write_u32(VOhandle sm, uint32_t v);
+/* Refreshes the raster of a pixmap shown over screen box B (rebuilt when
+ * stale or when the pixmap's or the mask's counter moved, else as the
+ * raster upkeep decides) and draws it within the context's clip. */
+void sh_pm_draw(intptr_t &raster, VOhandle pixmap, int32_t &seen, GRcolor_table *xlate, VOhandle mask,
+                int32_t &maskSeen, GRcolor_table *maskXlate, uint8_t &stale, const VOevalCtx *ctx, const double *B,
+                double *prev, double *src, double *dst);
 
 #endif
