@@ -365,7 +365,9 @@ VOhandle VOedRetrieve(VOhandle stream)
         gr_read_slots(stream, ed, VOedSetSlotTable, &ok, routine);
     }
     if (!ok || vo_sm_failed(stream) || vo_sm_damaged(stream)) {
-        sh_discard(stream, {ed});
+        /* a part read before the stream failed is not yet attached (a
+         * geometry read up to the end of the data): the stream releases it */
+        sh_discard(stream, {ed, n1, n2, g});
         return 0;
     }
     return ed;

@@ -5,6 +5,8 @@
 #include "text_fixture.h"
 #include "qn_graphnode.h"
 #include "qn_line.h"
+#include "qn_point.h"
+#include "qn_slot.h"
 
 using namespace shtest;
 
@@ -315,6 +317,31 @@ TEST_F(GraphTest, TruncatedStreamGivesNothingAndLeaksNothing) {
         read_stream(bytes.substr(0, cut), [&](VOhandle sm) { EXPECT_EQ(VOobRetrieve(sm), 0u) << cut; });
         vo_graph_unlink_all();
     }
+}
+
+// An edge cut off anywhere after its geometry (a point carrying a slot
+// table) has been read: the point and its table must go with the stream.
+TEST_F(GraphTest, EdgeCutAfterItsGeometryLeaksNeitherPointNorSlotTable) {
+    VOhandle pt = VOptCreate('w', 1, 2, 0);
+    VOptSetSlotTable(pt, VOstCreate(2));
+    ASSERT_NE(VOptGetSlotTable(pt), 0u);
+    VOhandle e = hold(VOedCreate(0, 0, pt, nullptr));
+    std::string bytes = write_stream('w', [&](VOhandle sm) { VOobSave(e, sm); });
+    int32_t points = VOptStatistic(99), tables = VOstStatistic(99);
+    Reports quiet;
+    for (size_t cut = 4; cut < bytes.size(); cut++) {
+        read_stream(bytes.substr(0, cut), [&](VOhandle sm) { EXPECT_EQ(VOobRetrieve(sm), 0u) << cut; });
+        vo_graph_unlink_all();
+        EXPECT_EQ(VOptStatistic(99), points) << "points left alive, cut at " << cut;
+        EXPECT_EQ(VOstStatistic(99), tables) << "slot tables left alive, cut at " << cut;
+    }
+    // The whole stream still reads back the edge with its geometry.
+    read_stream(bytes, [&](VOhandle sm) {
+        VOhandle r = hold(VOobRetrieve(sm));
+        ASSERT_TRUE(VOedValid(r));
+        EXPECT_EQ(VOobType(VOedGetGeometry(r)), VO_POINT);
+        EXPECT_NE(VOptGetSlotTable(VOedGetGeometry(r)), 0u);
+    });
 }
 
 }  // namespace
