@@ -640,7 +640,7 @@ int32_t VOicEval(VOhandle ic, int32_t mode, VOevalCtx *ctx, VOgenericFn)
     ic_screen(c, ctx->transform, B);
     if (m.bounds)
         c->env = VOobSetBoxDspEnv(B, c->env);
-    if (m.erase && !m.draw) {
+    if (m.erase) {
         GRpoint p1{B[0], B[1]}, p2{B[2], B[3]};
         VOgReErase(&p1, &p2, ctx->clip, ctx->obscure);
     }

@@ -485,7 +485,7 @@ int32_t VOimEval(VOhandle im, int32_t mode, VOevalCtx *ctx, VOgenericFn)
     VOgGetScreenVp(m->p1, m->p2, ctx->transform, B);
     if (md.bounds)
         m->env = VOobSetBoxDspEnv(B, m->env);
-    if (md.erase && !md.draw) {
+    if (md.erase) {
         GRpoint a{B[0], B[1]}, b{B[2], B[3]};
         VOgReErase(&a, &b, ctx->clip, ctx->obscure);
     }
