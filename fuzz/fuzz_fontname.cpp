@@ -1,5 +1,5 @@
 // Font names: the input (cut at its first zero byte) is recognised, its
-// family taken into buffers of several sizes, parsed into a specification
+// family taken into buffers of several sizes, parsed into a font record
 // and built back into a structured name with itself and with the parsed
 // family as the template, each result tested for scalability and looked
 // up in the alias tables. Sizes taken from a name are always numbers, and
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         make(&spec, name.c_str(), bufferSize);
         make(&spec, nullptr, bufferSize);
     }
-    // The same specification measured in pixels instead of points.
+    // The same font record measured in pixels instead of points.
     spec.size = 0;
     make(&spec, name.c_str(), 512);
     VUfree(spec.family);

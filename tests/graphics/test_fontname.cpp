@@ -166,7 +166,7 @@ TEST(FontName, SizesOutOfRangeAreAbsent) {
         EXPECT_EQ(p.spec.height, c.height);
         EXPECT_EQ(p.spec.size, c.size);
     }
-    // A specification made by hand with such a pixel size writes it as 0.
+    // A font record made by hand with such a pixel size writes it as 0.
     const float huge = 1e20f, nan = std::nanf("");
     struct Made {
         GXFontSpec spec;
