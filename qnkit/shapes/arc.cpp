@@ -403,9 +403,7 @@ void VOarPtSet(VOhandle ob, int32_t n, VOhandle pt)
     Arc *c = ar_get(ob);
     if (!c || n < 1 || n > 3)
         return;
-    VOhandle old = c->pt[n - 1];
-    c->pt[n - 1] = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(c->pt[n - 1], pt);
 }
 
 int32_t VOarSave(VOhandle ob, VOhandle stream)

@@ -305,9 +305,7 @@ void VOciPtSet(VOhandle ob, int32_t n, VOhandle pt)
     if (!c || (n != 1 && n != 2))
         return;
     VOhandle &field = n == 1 ? c->centre : c->rim;
-    VOhandle old = field;
-    field = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(field, pt);
 }
 
 void VOciBox(VOhandle ob, double *box, double *pixelBox)

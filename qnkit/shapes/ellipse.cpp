@@ -268,9 +268,7 @@ void VOelPtSet(VOhandle ob, int32_t n, VOhandle pt)
     Ellipse *c = el_get(ob);
     if (!c || n < 1 || n > 3)
         return;
-    VOhandle old = c->pt[n - 1];
-    c->pt[n - 1] = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(c->pt[n - 1], pt);
 }
 
 int32_t VOelSave(VOhandle ob, VOhandle stream)

@@ -99,8 +99,7 @@ void gr_set_label(char *&field, const char *label)
 VOhandle gr_replace(VOhandle &field, VOhandle h)
 {
     VOhandle old = field;
-    field = sh_hold(h);
-    VOobDereference(old);
+    sh_replace(field, h);
     return old;
 }
 

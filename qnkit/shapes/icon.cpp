@@ -553,9 +553,7 @@ int32_t VOicAtSet(VOhandle ic, const VOattr *attr)
     for (auto [given, field] : {std::pair<VOhandle, VOhandle *>{attr->foreground, &c->fore},
                                 std::pair<VOhandle, VOhandle *>{attr->background, &c->back}})
         if (sh_color_set(given)) {
-            VOhandle old = *field;
-            *field = sh_hold(given);
-            VOobDereference(old);
+            sh_replace(*field, given);
         }
     return 1;
 }
@@ -573,9 +571,7 @@ void VOicPtSet(VOhandle ic, int32_t n, VOhandle pt)
     Icon *c = ic_get(ic);
     if (!c || n != 1)
         return;
-    VOhandle old = c->point;
-    c->point = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(c->point, pt);
 }
 
 void VOicBox(VOhandle ic, double *box, double *pixelBox)

@@ -398,9 +398,7 @@ int32_t VOimAtSet(VOhandle im, const VOattr *attr)
     for (auto [given, field] : {std::pair<VOhandle, VOhandle *>{attr->foreground, &m->fore},
                                 std::pair<VOhandle, VOhandle *>{attr->background, &m->back}})
         if (sh_color_set(given)) {
-            VOhandle old = *field;
-            *field = sh_hold(given);
-            VOobDereference(old);
+            sh_replace(*field, given);
         }
     return 1;
 }
@@ -419,9 +417,7 @@ void VOimPtSet(VOhandle im, int32_t n, VOhandle pt)
     if (!m || (n != 1 && n != 2))
         return;
     VOhandle &field = n == 1 ? m->p1 : m->p2;
-    VOhandle old = field;
-    field = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(field, pt);
 }
 
 void VOimBox(VOhandle im, double *box, double *pixelBox)

@@ -195,9 +195,7 @@ int32_t VOlnAtSet(VOhandle ln, const VOattr *attr)
     if (!l || !attr)
         return 0;
     if (sh_color_set(attr->foreground)) {
-        VOhandle old = l->fore;
-        l->fore = sh_hold(attr->foreground);
-        VOobDereference(old);
+        sh_replace(l->fore, attr->foreground);
         VOobBlinkAtSet(ln, attr->foreground, attr->background);
     }
     if (attr->lineWidth != VO_UNSET_BYTE)
@@ -226,9 +224,7 @@ void VOlnPtSet(VOhandle ln, int32_t n, VOhandle pt)
     if (!l || (n != 1 && n != 2))
         return;
     VOhandle &field = n == 1 ? l->p1 : l->p2;
-    VOhandle old = field;
-    field = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(field, pt);
 }
 
 void VOlnBox(VOhandle ln, double *box, double *pixelBox)

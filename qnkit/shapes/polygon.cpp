@@ -436,9 +436,7 @@ void VOpyPtSet(VOhandle ob, int32_t n, VOhandle pt)
     Poly *p = py_get(ob);
     if (!p || n < 1 || n > p->count)
         return;
-    VOhandle old = p->points[n - 1];
-    p->points[n - 1] = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(p->points[n - 1], pt);
 }
 
 void VOpyPtAdd(VOhandle ob, int32_t i, VOhandle point)

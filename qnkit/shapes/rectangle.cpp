@@ -241,9 +241,7 @@ void VOrePtSet(VOhandle ob, int32_t n, VOhandle pt)
     if (!r || (n != 1 && n != 2))
         return;
     VOhandle &field = n == 1 ? r->c1 : r->c2;
-    VOhandle old = field;
-    field = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(field, pt);
 }
 
 void VOreBox(VOhandle ob, double *box, double *pixelBox)

@@ -550,9 +550,7 @@ int32_t VOsfAtSet(VOhandle sf, const VOattr *attr)
     if (attr->justification != -2)
         t->justification = attr->justification;
     if (sh_color_set(attr->foreground)) {
-        VOhandle old = t->fore;
-        t->fore = sh_hold(attr->foreground);
-        VOobDereference(old);
+        sh_replace(t->fore, attr->foreground);
         VOobBlinkAtSet(sf, attr->foreground, attr->background);
     }
     return 1;
@@ -571,9 +569,7 @@ void VOsfPtSet(VOhandle sf, int32_t n, VOhandle pt)
     SfText *t = sf_get(sf);
     if (!t || n != 1)
         return;
-    VOhandle old = t->anchor;
-    t->anchor = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(t->anchor, pt);
 }
 
 void VOsfBox(VOhandle sf, double *box, double *pixelBox)

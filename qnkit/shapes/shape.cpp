@@ -418,14 +418,12 @@ void sh_fill_get(const ShapeFill &f, VOattr *attr)
     attr->fillEffect = f.effect;
 }
 
-namespace {
 void sh_replace(VOhandle &field, VOhandle h)
 {
     VOhandle old = field;
     field = sh_hold(h);
     VOobDereference(old);
 }
-} // namespace
 
 int32_t sh_fill_set(VOhandle ob, ShapeFill *f, const VOattr *attr)
 {

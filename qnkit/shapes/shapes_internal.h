@@ -88,6 +88,9 @@ VOhandle sh_dspenv(VOhandle &field, const VOhandle *env);
 /* Takes one reference on a handle to be stored (null and immediates stay
  * as they are); answers the handle. */
 VOhandle sh_hold(VOhandle h);
+/* Stores h in field with a reference, then releases the handle it held
+ * (in that order, so storing the same handle again keeps it). */
+void sh_replace(VOhandle &field, VOhandle h);
 /* Releases a handle that a reader produced but will not keep: a fresh
  * object (count 0) is freed, a shared one keeps its holders. */
 void sh_drop(VOhandle h);

@@ -261,9 +261,7 @@ int32_t VOtxAtSet(VOhandle tx, const VOattr *attr)
         VOhandle given = field == &Text::fore ? attr->foreground : attr->background;
         if (!sh_color_set(given))
             continue;
-        VOhandle old = t->*field;
-        t->*field = sh_hold(given);
-        VOobDereference(old);
+        sh_replace(t->*field, given);
         changed = true;
     }
     if (changed)
@@ -284,9 +282,7 @@ void VOtxPtSet(VOhandle tx, int32_t n, VOhandle pt)
     Text *t = tx_get(tx);
     if (!t || n != 1)
         return;
-    VOhandle old = t->anchor;
-    t->anchor = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(t->anchor, pt);
 }
 
 void VOtxBox(VOhandle tx, double *box, double *pixelBox)

@@ -433,9 +433,7 @@ int32_t VOvtAtSet(VOhandle vt, const VOattr *attr)
         VOhandle given = field == &VText::fore ? attr->foreground : attr->background;
         if (!sh_color_set(given))
             continue;
-        VOhandle old = t->*field;
-        t->*field = sh_hold(given);
-        VOobDereference(old);
+        sh_replace(t->*field, given);
         changed = true;
     }
     vt_make_matrix(t);
@@ -457,9 +455,7 @@ void VOvtPtSet(VOhandle vt, int32_t n, VOhandle pt)
     VText *t = vt_get(vt);
     if (!t || n != 1)
         return;
-    VOhandle old = t->anchor;
-    t->anchor = sh_hold(pt);
-    VOobDereference(old);
+    sh_replace(t->anchor, pt);
 }
 
 void VOvtBox(VOhandle vt, double *box, double *pixelBox)
