@@ -691,8 +691,9 @@ TEST_F(EnvironTest, ExpandEnvBoundedBy1024Bytes)
         EXPECT_EQ(expand_env(text), c.result) << c.in.substr(0, 40);
         EXPECT_EQ(std::string(text), c.out) << c.in.substr(0, 40);
         EXPECT_EQ(!g_shown.empty(), c.reported) << c.in.substr(0, 40);
-        if (c.reported)
+        if (c.reported) {
             EXPECT_NE(g_shown.find("expand_env"), std::string::npos) << g_shown;
+        }
         VUfree(text);
     }
     VEdspfunset(old);

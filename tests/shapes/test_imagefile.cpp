@@ -175,8 +175,9 @@ TEST(ImageFileTest, GifHeaderChecks)
         shtest::Reports reports;
         Read r(c.bytes);
         EXPECT_EQ(r.ok, c.ok) << c.what;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(reports.saw(c.message)) << c.what;
+        }
     }
 }
 
@@ -195,10 +196,11 @@ TEST(ImageFileTest, GifSizeIsCheckedBeforeAllocation)
         shtest::Reports reports;
         Read r(b);
         EXPECT_EQ(r.ok, c.ok) << c.width << "x" << c.height;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(r.a.width, c.width);
-        else if (c.width && c.height)
+        } else if (c.width && c.height) {
             EXPECT_TRUE(reports.saw("Image too large")) << c.width << "x" << c.height;
+        }
     }
 }
 

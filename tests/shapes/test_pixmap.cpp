@@ -227,8 +227,9 @@ TEST_F(PixmapTest, PixelAccess)
     for (const Case &c : cases) {
         double at[2] = {c.x, c.y};
         EXPECT_EQ(VOpmSetPixel(pm, at, c.value), c.ok) << c.x << "," << c.y;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(VOpmGetPixel(pm, at), c.read) << c.x << "," << c.y;
+        }
     }
 
     // A true-colour pixmap takes colours only and answers them.

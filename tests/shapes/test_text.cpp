@@ -102,9 +102,9 @@ TEST_F(TextTest, ExtentFollowsThePositionCode) {
     ASSERT_GT(h, 0);
     const double hw = (w + 1) / 2, hh = (h + 1) / 2;
     struct Case { int position; double x0, y0; } cases[] = {
-        {16, 100 - hw, 100 - hh}, {5, 100, 100 - h},  {17, 100 - hw, 100 - h},
-        {9, 100 - w, 100 - h},    {20, 100, 100 - hh}, {24, 100 - w, 100 - hh},
-        {6, 100, 100},            {18, 100 - hw, 100}, {10, 100 - w, 100},
+        {16, 100 - hw, 100 - hh}, {5, 100, 100.0 - h},  {17, 100 - hw, 100.0 - h},
+        {9, 100.0 - w, 100.0 - h},    {20, 100, 100 - hh}, {24, 100.0 - w, 100 - hh},
+        {6, 100, 100},            {18, 100 - hw, 100}, {10, 100.0 - w, 100},
     };
     for (const Case &c : cases) {
         VOhandle tx = text("Text", 100, 100, c.position);
@@ -147,7 +147,7 @@ TEST_F(TextTest, EmptyTextIsPickedInTheRoomOfOneBlank) {
     ASSERT_GT(w, 1);
     struct Case { double x0, y0, x1, y1; int hit; } cases[] = {
         {200 - w / 2.0 + 1, 200, 200 - w / 2.0 + 1, 200, 1},
-        {200 + w + 3, 200, 200 + w + 5, 201, 0},
+        {200.0 + w + 3, 200, 200.0 + w + 5, 201, 0},
         {150, 150, 160, 160, 0},
     };
     for (const Case &c : cases) {

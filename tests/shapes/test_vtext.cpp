@@ -299,8 +299,8 @@ TEST_F(VTextTest, WithoutAnyStrokeFontTheTextIsDeviceText) {
         int32_t w, h;
         VOgChSize(2);
         VOgTextsize("dev", 'h', &w, &h);
-        double in[4] = {100 + w - 1, 100 + h - 1, 100 + w, 100 + h};
-        double out[4] = {100 + w + 2, 100, 100 + w + 4, 102};
+        double in[4] = {100.0 + w - 1, 100.0 + h - 1, 100.0 + w, 100.0 + h};
+        double out[4] = {100.0 + w + 2, 100, 100.0 + w + 4, 102};
         EXPECT_EQ(VOvtIntersect(vt, xf_, in), 1) << "picked as device text";
         EXPECT_EQ(VOvtIntersect(vt, xf_, out), 0);
         mark();
