@@ -79,6 +79,15 @@
 #include "qn_circle.h"
 #include "qn_ellipse.h"
 
+/* Data model */
+#include "qn_datarec.h"
+#include "qn_view.h"
+#include "qn_datasource.h"
+#include "qn_dsapi.h"
+#include "qn_dstream.h"
+#include "qn_fcncall.h"
+#include "qn_fdsrandom.h"
+
 /* Display runtime */
 #include "qn_init.h"
 

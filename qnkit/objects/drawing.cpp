@@ -30,8 +30,8 @@ struct Drawing {
     VOhandle dspEnv;
     int32_t namesVersion;
     VOhandle names;
-    VOhandle parent;
-    uint8_t parentIsList;   /* parent is the generic deque of parents */
+    intptr_t parent;        /* a parent word: an object handle or a view record */
+    uint8_t parentIsList;   /* parent is the handle of the generic deque of parents */
 };
 
 struct NameRec {
@@ -397,7 +397,7 @@ void VOdrDereference(VOhandle dr)
     if (d->names)
         VOdqDereference(d->names);
     if (d->parentIsList && d->parent)
-        VOdqDereference(d->parent);
+        VOdqDereference((VOhandle)d->parent);
     VOhpDelete(dr_pool, d);
     dr_live--;
 }
@@ -697,7 +697,7 @@ VOhandle VOdrGetVp(VOhandle dr, int32_t n)
     return (n >= 1 && n <= d->vpCount) ? d->vps[n - 1] : 0;
 }
 
-void VOdrAddParent(VOhandle dr, VOhandle parent)
+void VOdrAddParent(VOhandle dr, intptr_t parent)
 {
     Drawing *d = dr_get(dr);
     if (!d || !parent)
@@ -713,15 +713,15 @@ void VOdrAddParent(VOhandle dr, VOhandle parent)
             VEerrsignal(VE_WARNING, 19, "Setting multiple parents for DR deprecated.",
                         "VOdrAddParent");
         VOhandle list = VOdqReference(VOdqCreateGeneric(10, nullptr, nullptr, nullptr));
-        VOdqAdd(list, 't', (intptr_t)d->parent);
-        d->parent = list;
+        VOdqAdd(list, 't', d->parent);
+        d->parent = (intptr_t)list;
         d->parentIsList = 1;
     }
-    if (!VOdqHasEntry(d->parent, (intptr_t)parent))
-        VOdqAdd(d->parent, 'b', (intptr_t)parent);
+    if (!VOdqHasEntry((VOhandle)d->parent, parent))
+        VOdqAdd((VOhandle)d->parent, 'b', parent);
 }
 
-void VOdrDeleteParent(VOhandle dr, VOhandle parent)
+void VOdrDeleteParent(VOhandle dr, intptr_t parent)
 {
     Drawing *d = dr_get(dr);
     if (!d || !d->parent)
@@ -731,15 +731,16 @@ void VOdrDeleteParent(VOhandle dr, VOhandle parent)
             d->parent = 0;
         return;
     }
-    VOdqDelete(d->parent, (intptr_t)parent);
-    if (VOdqSize(d->parent) == 0) {
-        VOdqDereference(d->parent);
+    VOhandle list = (VOhandle)d->parent;
+    VOdqDelete(list, parent);
+    if (VOdqSize(list) == 0) {
+        VOdqDereference(list);
         d->parent = 0;
         d->parentIsList = 0;
     }
 }
 
-VOhandle VOdrGetParent(VOhandle dr)
+intptr_t VOdrGetParent(VOhandle dr)
 {
     Drawing *d = dr_get(dr);
     return d ? d->parent : 0;

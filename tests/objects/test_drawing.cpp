@@ -71,14 +71,14 @@ TEST_F(Drawing, ParentsAndScale) {
     VOhandle dr = drawing();
     VOhandle p1 = box_make(0, 0, 1, 1, 1), p2 = box_make(0, 0, 1, 1, 2);
     VOdrAddParent(dr, p1);
-    EXPECT_EQ(VOdrGetParent(dr), p1);
+    EXPECT_EQ(VOdrGetParent(dr), (intptr_t)p1);
     VOdrAddParent(dr, p2);
-    VOhandle list = VOdrGetParent(dr);
+    VOhandle list = (VOhandle)VOdrGetParent(dr);
     ASSERT_EQ(VOobType(list), VO_DEQUE);
     EXPECT_EQ((VOhandle)VOdqGetEntry(list, 1), p2);
     EXPECT_EQ((VOhandle)VOdqGetEntry(list, 2), p1);
     VOdrDeleteParent(dr, p2);
-    EXPECT_EQ(VOdqSize(VOdrGetParent(dr)), 1);
+    EXPECT_EQ(VOdqSize((VOhandle)VOdrGetParent(dr)), 1);
     VOdrSetScale(dr, 2.5);
     EXPECT_DOUBLE_EQ(VOdrGetScale(dr), 2.5);
     VOdrSetScale(dr, 0.0);

@@ -916,9 +916,9 @@ VOhandle VOdrOffcolor(VOhandle);
 void VOdrAddVp(VOhandle, VOhandle, VOhandle);
 void VOdrDelVp(VOhandle, VOhandle);
 VOhandle VOdrGetVp(VOhandle, int32_t);
-void VOdrAddParent(VOhandle, VOhandle);
-void VOdrDeleteParent(VOhandle, VOhandle);
-VOhandle VOdrGetParent(VOhandle);
+void VOdrAddParent(VOhandle, intptr_t);
+void VOdrDeleteParent(VOhandle, intptr_t);
+intptr_t VOdrGetParent(VOhandle);
 VOhandle VOdrGetSlotTable(VOhandle);
 int32_t VOdrSetSlotTable(VOhandle, VOhandle);
 VOhandle VOdrDspEnv(VOhandle, const VOhandle *);
@@ -1134,6 +1134,420 @@ void VOgsText2(const char *, const double *, int32_t, double, int32_t, const dou
 /* Window display driver (qn_ddw.h) */
 GRoperation *DDw_make_table(void);
 int DDwWriteImage(int, const char *);
+
+/* View records (qn_view.h) */
+VIEW *MCview(void);
+int32_t MRview(VIEW *);
+VIEW *MGviewclone(VIEW *);
+void MGviewcleanup(void);
+int32_t MGcheckf(void *);
+int32_t MGviewcheckf(VIEW *);
+VOhandle MGviewdraw(VIEW *);
+DATASOURCELIST *MGviewdsl(VIEW *);
+int32_t MGviewiter(VIEW *);
+int32_t MGviewdelay(VIEW *);
+int32_t MGviewgrid_spacing(VIEW *);
+int32_t MGviewminor_tickspacing(VIEW *);
+int32_t MGviewmiddle_tickspacing(VIEW *);
+int32_t MGviewmajor_tickspacing(VIEW *);
+char *MGviewcomment(VIEW *);
+intptr_t MGviewparent(VIEW *);
+struct DRAWPORT *MGviewdrawport(VIEW *);
+VOhandle MGviewsd(VIEW *);
+int32_t MGviewisshared(VIEW *);
+int32_t MGviewversion(VIEW *);
+DATASOURCE *MGviewdsrc(VIEW *);
+VOhandle MGviewdyndq(VIEW *, int32_t *);
+int32_t MPviewchkf(VIEW *);
+int32_t MPviewiter(VIEW *, int32_t);
+int32_t MPviewdelay(VIEW *, int32_t);
+int32_t MPviewgrid_spacing(VIEW *, int32_t);
+int32_t MPviewminor_tickspacing(VIEW *, int32_t);
+int32_t MPviewmiddle_tickspacing(VIEW *, int32_t);
+int32_t MPviewmajor_tickspacing(VIEW *, int32_t);
+int32_t MPviewparent(VIEW *, intptr_t);
+int32_t MPviewdrawport(VIEW *, struct DRAWPORT *);
+int32_t MPviewsd(VIEW *, VOhandle);
+int32_t MPviewisshared(VIEW *, int32_t);
+int32_t MPviewversion(VIEW *, int32_t);
+int32_t MPviewdsl(VIEW *, DATASOURCELIST *);
+int32_t MPviewdsrc(VIEW *, DATASOURCE *);
+int32_t MPviewdraw(VIEW *, VOhandle);
+char *MPviewcomment(VIEW *, const char *);
+int32_t MPviewdyndq(VIEW *, VOhandle);
+int32_t MRviewdsl(VIEW *);
+intptr_t Mtraverse(void *, MtraverseFn, void *);
+
+/* Data source records (qn_datasource.h) */
+DATASOURCELIST *MCdsl(void);
+DATASOURCE *MGdsldatsrc(DATASOURCELIST *);
+int32_t MPdsldatsrc(DATASOURCELIST *, DATASOURCE *);
+int32_t MGdslcheckf(DATASOURCELIST *);
+int32_t MPdslcheckf(DATASOURCELIST *);
+int32_t MGdslrefcount(DATASOURCELIST *);
+int32_t MPdslsetrefcount(DATASOURCELIST *, int32_t);
+int32_t MPdslreference(DATASOURCELIST *);
+VIEW *MGdslview(DATASOURCELIST *);
+int32_t MPdsldereference(DATASOURCELIST *);
+void MTdsldatsrc(DATASOURCELIST *, DATASOURCE *);
+int32_t MGdslprint(DATASOURCELIST *);
+DATASOURCE *MCdsrcTyped(VIEW *, int32_t);
+DATASOURCE *MCdsrc(VIEW *);
+DATASOURCE *MCdsrcFds(VIEW *, const char *);
+int32_t MRdsrc(DATASOURCE *);
+int32_t MRdsrcfcns(DATASOURCE *);
+DATASOURCE *MGdsrcnext(DATASOURCE *);
+int32_t MPdsrcnext(DATASOURCE *, DATASOURCE *);
+int32_t MGdsrccheckf(DATASOURCE *);
+int32_t MPdsrcchkf(DATASOURCE *);
+int32_t MGdsrctype(DATASOURCE *);
+int32_t MPdsrctype(DATASOURCE *, int32_t);
+int32_t MGdsrcformat(DATASOURCE *);
+int32_t MPdsrcformat(DATASOURCE *, int32_t);
+char *MGdsrcname(DATASOURCE *);
+char *MPdsrcname(DATASOURCE *, const char *);
+int32_t MGdsrcisdfltname(DATASOURCE *);
+int32_t MPdsrcisdfltname(DATASOURCE *, int32_t);
+int32_t MGdsrcisdfltfcns(DATASOURCE *);
+int32_t MPdsrcisdfltfcns(DATASOURCE *, int32_t);
+FILE *MGdsrcinfile(DATASOURCE *);
+int32_t MPdsrcinfile(DATASOURCE *, FILE *);
+int32_t MGdsrciterchar(DATASOURCE *);
+int32_t MGdsrcvarchar(DATASOURCE *);
+int32_t MGdsrcelemchar(DATASOURCE *);
+int32_t MPdsrciterchar(DATASOURCE *, int32_t);
+int32_t MPdsrcvarchar(DATASOURCE *, int32_t);
+int32_t MPdsrcelemchar(DATASOURCE *, int32_t);
+int32_t MGdsrcfilestate(DATASOURCE *);
+int32_t MPdsrcfilestate(DATASOURCE *, int32_t);
+DSVAR *MGdsrcvds(DATASOURCE *);
+int32_t MPdsrcvds(DATASOURCE *, DSVAR *);
+int32_t MPdsrcvspclist(DATASOURCE *, DSVAR *);
+DATASOURCELIST *MGdsrcdsl(DATASOURCE *);
+int32_t MPdsrcdsl(DATASOURCE *, DATASOURCELIST *);
+FCN *MGdsrcfcncall(DATASOURCE *, int32_t);
+FCN *MGdsrcinitfcn(DATASOURCE *);
+FCN *MGdsrcreadfcn(DATASOURCE *);
+FCN *MGdsrctermfcn(DATASOURCE *);
+int32_t MPdsrcfcncall(DATASOURCE *, int32_t, FCN *);
+LOCDAT *MGdsrclocdat(DATASOURCE *);
+int32_t MPdsrclocdat(DATASOURCE *, LOCDAT *);
+int32_t MPdsrcaddloc(DATASOURCE *, LOCDAT *);
+LOCDAT *MGdsrclocindex(DATASOURCE *, int32_t);
+char *MGdsrclocname(DATASOURCE *, int32_t);
+char *MGdsrcfdsname(DATASOURCE *);
+int32_t MPdsrcfdsname(DATASOURCE *, const char *);
+void *MGdsrcFcnData(DATASOURCE *);
+int32_t MPdsrcFcnData(DATASOURCE *, void *, MauxRelease);
+int32_t MGdsrcprint(DATASOURCE *);
+DSVAR *MCvspc(DATASOURCE *, const char *, double);
+DSVAR *MCdsvarmake(DATASOURCE *);
+DSVAR *MCdsvarmakeTyped(DATASOURCE *, int32_t);
+int32_t MRvspc(DATASOURCE *, DSVAR *);
+void *MPallocdatbuf(int32_t, int32_t, int32_t *);
+void *MGvdsdatbuf(DSVAR *);
+int32_t MPvdsnewbuff(DSVAR *, void *, int32_t);
+int32_t MPvdsdatbuff(DSVAR *, int32_t, int32_t);
+int32_t MEvspsize(DSVAR *);
+int32_t MGvdscheckf(DSVAR *);
+int32_t MPvdschkf(DSVAR *);
+DSVAR *MGvdsnext(DSVAR *);
+int32_t MPvdsnext(DSVAR *, DSVAR *);
+char *MGvdscformat(DSVAR *);
+char *MPvdscformat(DSVAR *, const char *);
+int32_t MGvdstype(DSVAR *);
+int32_t MGvdistext(VDP *);
+int32_t MPvdstype(DSVAR *, int32_t);
+int32_t MGvdtexttype(DSVAR *);
+double MGvdsinitval(DSVAR *);
+int32_t MPvdsinitval(DSVAR *, double);
+int32_t MGvdsdim(DSVAR *, int32_t *, int32_t *);
+int32_t MPvdsdim(DSVAR *, int32_t, int32_t);
+int32_t MEvspcdim(DSVAR *, int32_t, int32_t);
+int32_t MGvdsbufsize(DSVAR *);
+int32_t MPvdsbufsize(DSVAR *, int32_t);
+int32_t MGvdsnumbufbytes(DSVAR *);
+int32_t MPvdsvalue(DSVAR *, double, int32_t, int32_t);
+char *MGvdsname(DSVAR *);
+char *MPvdsname(DSVAR *, const char *);
+int32_t MPvdsnum(int32_t);
+GVC *MGvdsrefslist(DSVAR *);
+int32_t MPvdsrefslist(DSVAR *, GVC *);
+DATASOURCE *MGvdsdsrc(DSVAR *);
+int32_t MPvdsdsrc(DSVAR *, DATASOURCE *);
+int32_t MGvdsdelimiter(DSVAR *);
+int32_t MPvdsdelimiter(DSVAR *, int32_t);
+int32_t MGvdsmark(DSVAR *);
+int32_t MPvdsmark(DSVAR *, int32_t);
+int32_t MPvdsmarktoggle(DSVAR *);
+FCN *MGvdsfcncall(DSVAR *, int32_t);
+FCN *MGvdsvarfcn(DSVAR *);
+int32_t MPvdsfcncall(DSVAR *, int32_t, FCN *);
+int32_t MPvdsvarfcn(DSVAR *, FCN *);
+int32_t MPvdsfcndesc(DSVAR *, FcnDesc *);
+void *MGvdsFcnData(DSVAR *);
+int32_t MPvdsFcnData(DSVAR *, void *, MauxRelease);
+int32_t MGvds_global(DSVAR *);
+int32_t MPvdsglobal(DSVAR *, int32_t);
+ARG *MGvdsFindArg(DSVAR *, ARG *);
+int32_t MPvdsXferBindings(DSVAR *, DSVAR *);
+DSVAR *MGvdsclone(DSVAR *);
+void MTdsrcdsvar(DATASOURCE *, DSVAR *);
+int32_t MGvdsprint(DSVAR *);
+QN_DATAGROUP *MCdg(void);
+QN_DATAGROUP *MCdgclone(QN_DATAGROUP *);
+VDP *MCvd(DSVAR *);
+VDP *MCvdclone(VDP *);
+int32_t MRdg(QN_DATAGROUP *);
+int32_t MRvd(VDP *);
+
+/* Public data functions (qn_dsapi.h) */
+int32_t bad_checkf(const char *, const char *);
+DATASOURCELIST *TdlCreate(void);
+int32_t TdlDestroy(DATASOURCELIST *);
+int32_t TdlValid(void *);
+VIEW *TdlGetView(DATASOURCELIST *);
+int32_t TdlForEachDataSource(DATASOURCELIST *, TdlDsFn, void *);
+int32_t TdlForEachVar(DATASOURCELIST *, TdlVarFn, void *);
+DATASOURCE *TdlGetNamedDataSource(DATASOURCELIST *, const char *);
+int32_t TdlOpenData(DATASOURCELIST *);
+int32_t TdlReadData(DATASOURCELIST *);
+int32_t TdlCloseData(DATASOURCELIST *);
+int32_t TdlAddDataSource(DATASOURCELIST *, DATASOURCE *, DATASOURCE *);
+int32_t TdlDeleteDataSource(DATASOURCELIST *, DATASOURCE *);
+DATASOURCELIST *TdlClone(DATASOURCELIST *);
+int32_t TdlSave(DATASOURCELIST *, const char *, int32_t);
+DATASOURCELIST *TdlLoad(const char *);
+DATASOURCE *TdsCreate(void);
+DATASOURCE *TdsFdsCreate(const char *);
+DATASOURCE *TdsCustomFdsCreate(const char *);
+DATASOURCE *TdsCustom2FdsCreate(const char *, const char *);
+int32_t TdsDestroy(DATASOURCE *);
+int32_t TdsDeleteDataSource(DATASOURCE *);
+int32_t TdsValid(void *);
+DATASOURCE *TdsClone(DATASOURCE *);
+int32_t TdsSave(DATASOURCE *, const char *, int32_t);
+DATASOURCE *TdsLoad(const char *);
+int32_t TdsOpenData(DATASOURCE *);
+int32_t TdsReadData(DATASOURCE *);
+int32_t TdsWriteData(DATASOURCE *);
+int32_t TdsCloseData(DATASOURCE *);
+DATASOURCELIST *TdsGetDataSourceList(DATASOURCE *);
+DATASOURCE *TdsGetNextDataSource(DATASOURCE *);
+char *TdsGetName(DATASOURCE *);
+int32_t TdsGetAttributes(DATASOURCE *, int32_t *, int32_t *, char **);
+int32_t TdsEditAttributes(DATASOURCE *, int32_t, int32_t, const char *);
+int32_t TdsMoveDataSource(DATASOURCE *, DATASOURCE *);
+int32_t TdsForEachVar(DATASOURCE *, TdsVarFn, void *);
+int32_t TdsGetNumDsVars(DATASOURCE *);
+int32_t TdsGetDsVarIndex(DATASOURCE *, DSVAR *);
+DSVAR *TdsGetDsVarAtIndex(DATASOURCE *, int32_t);
+DSVAR *TdsGetNamedDsVar(DATASOURCE *, const char *);
+DSVAR *TdsCreateDsVar(DATASOURCE *);
+int32_t TdsAddDsVar(DATASOURCE *, DSVAR *, DSVAR *);
+int32_t TdsAddListofDsVars(DATASOURCE *, DSVAR *, DSVAR *);
+int32_t TdsDeleteDsVar(DATASOURCE *, DSVAR *);
+DSVAR *TdsDeleteListofDsVars(DATASOURCE *, DSVAR *, int32_t);
+int32_t TdsMoveDsVar(DATASOURCE *, DSVAR *, DSVAR *);
+void TdsSwitchDsVar(DATASOURCE *, DATASOURCE *, DSVAR *);
+int32_t TdsSetAuxData(DATASOURCE *, void *, MauxRelease);
+void *TdsGetAuxData(DATASOURCE *);
+char *TdsGetFdsName(DATASOURCE *);
+int32_t TdsSetFdsByName(DATASOURCE *, const char *);
+int32_t TdsGetFcnArg(DATASOURCE *, int32_t, int32_t, int32_t *, void *);
+int32_t TdsSetFcnArg(DATASOURCE *, int32_t, int32_t, int32_t, void *);
+int32_t TdsClrFcnArg(DATASOURCE *, int32_t, int32_t);
+int32_t TdsGetFcnArgCnt(DATASOURCE *, int32_t, int32_t *, int32_t *);
+char *TdsGetFcnName(DATASOURCE *, int32_t);
+int32_t TdsSetFcnByName(DATASOURCE *, int32_t, const char *);
+DSVAR *TdsvCreate(void);
+int32_t TdsvDestroy(DSVAR *);
+int32_t TdsvValid(void *);
+DSVAR *TdsvClone(DSVAR *);
+DSVAR *TdsvCloneSublist(DSVAR *, int32_t);
+int32_t TdsvGetListLength(DSVAR *);
+int32_t TdsvDestroyList(DSVAR *);
+int32_t TdsvSaveList(DSVAR *, const char *, int32_t);
+DSVAR *TdsvLoadList(const char *);
+DATASOURCE *TdsvGetDataSource(DSVAR *);
+void *TdsvGetBuffer(DSVAR *);
+char *TdsvGetName(DSVAR *);
+int32_t TdsvGetType(DSVAR *);
+int32_t TdsvGetSize(DSVAR *, int32_t *, int32_t *);
+int32_t TdsvGetAttributes(DSVAR *, char **, int32_t *, int32_t *, int32_t *, int32_t *);
+int32_t TdsvEditAttributes(DSVAR *, const char *, int32_t, int32_t, int32_t, int32_t);
+int32_t TdsvSetInitialValue(DSVAR *, double);
+int32_t TdsvGetValue(DSVAR *, double *, int32_t, int32_t);
+int32_t TdsvSetValue(DSVAR *, double, int32_t, int32_t);
+int32_t TdsvSetValueRowCol(DSVAR *, double, int32_t, int32_t);
+int32_t TdsvGetTypedValue(DSVAR *, int32_t, void *, int32_t, int32_t);
+int32_t TdsvSetTypedValue(DSVAR *, int32_t, void *, int32_t, int32_t);
+int32_t TdsvSetTypedValueRowCol(DSVAR *, int32_t, void *, int32_t, int32_t);
+int32_t TdsvReadData(DSVAR *);
+int32_t TdsvWriteData(DSVAR *);
+int32_t TdsvGetGlobalFlag(DSVAR *);
+int32_t TdsvSetGlobalFlag(DSVAR *, int32_t);
+int32_t TdsvAttachVdp(DSVAR *, VDP *);
+int32_t TdsvDetachVdp(DSVAR *, VDP *);
+int32_t TdsvForEachVdp(DSVAR *, TdsvVdpFn, void *);
+int32_t TdsvForEachRef(DSVAR *, TdsvRefFn, void *);
+int32_t TdsvSetAuxData(DSVAR *, void *, MauxRelease);
+void *TdsvGetAuxData(DSVAR *);
+int32_t TdsvGetFcnArg(DSVAR *, int32_t, int32_t, int32_t *, void *);
+int32_t TdsvSetFcnArg(DSVAR *, int32_t, int32_t, int32_t, void *);
+int32_t TdsvClrFcnArg(DSVAR *, int32_t, int32_t);
+int32_t TdsvGetFcnArgCnt(DSVAR *, int32_t, int32_t *, int32_t *);
+char *TdsvGetFcnName(DSVAR *, int32_t);
+int32_t TdsvSetFcnByName(DSVAR *, int32_t, const char *);
+int32_t TfcnSetParams(void *, void *, MauxRelease);
+void *TfcnGetParams(void *);
+int32_t TfdsSetParams(void *, void *, MauxRelease);
+void *TfdsGetParams(void *);
+DSVAR *TvdGetDataSourceVariable(VDP *);
+DSVAR *TvdPutDataSourceVariable(VDP *, DSVAR *);
+void *TvdPutBuffer(VDP *, void *);
+
+/* Data streams (qn_dstream.h) */
+int32_t Mssinit(DATASOURCE *);
+void Mssterm(DATASOURCE *);
+int32_t Mssread(DATASOURCE *, DSVAR *);
+int32_t Msswrite(DATASOURCE *, DSVAR *);
+int32_t Mssinitvals(DATASOURCE *, const char *);
+int32_t Mssprocinit(DATASOURCE *, const char *);
+int32_t Mssfileinit(DATASOURCE *, const char *);
+int32_t Mssmeminit(DATASOURCE *, const char *);
+int32_t Mssfcninit(DATASOURCE *, const char *);
+void Mssprocterm(DATASOURCE *);
+void Mssfileterm(DATASOURCE *);
+void Mssfcnterm(DATASOURCE *);
+void Mssnoterm(DATASOURCE *);
+int32_t Mssfread(DATASOURCE *, DSVAR *);
+int32_t Mssnoread(DATASOURCE *, DSVAR *);
+int32_t Mssnowrite(DATASOURCE *, DSVAR *);
+int32_t Mssiscnst(DATASOURCE *);
+int32_t Mssisfile(DATASOURCE *);
+int32_t Mssisfunc(DATASOURCE *);
+int32_t Mssismem(DATASOURCE *);
+int32_t Mssisproc(DATASOURCE *);
+
+/* Function calls and function data sources (qn_fcncall.h) */
+int32_t MGfdstypetoindex(int32_t);
+int32_t MGfdsindextotype(int32_t);
+int32_t Mssfcncall(void *, int32_t);
+int32_t CallFcnCall(DATASOURCE *, DSVAR *, FCN *);
+int32_t dosubr(void *, void **, int32_t);
+int32_t Mssinitcall(DATASOURCE *);
+int32_t Msstermcall(DATASOURCE *);
+int32_t Mssreadcall(DATASOURCE *, DSVAR *);
+int32_t Msswritecall(DATASOURCE *, DSVAR *);
+void MMssfcncleanup(void);
+FcnDesc *MGfdsfcn(FDS_DESC, int32_t, int32_t);
+FcnDesc *MGfdsfcnbyname(FDS_DESC, int32_t, const char *);
+FcnDesc *MGfdsselect(FDS_DESC, int32_t);
+const char *MGfdsfcnname(FcnDesc *);
+FCN *MCfcncall(DATASOURCE *);
+FCN *MGfcndescFcn(DATASOURCE *, FcnDesc *);
+int32_t MPfcndesc(FCN *, FcnDesc *);
+int32_t MRfcndesc(FCN *);
+int32_t MPfcnname(FCN *, const char *);
+FCN *MGfcnclone(FCN *);
+int32_t MRfcncall(FCN *);
+intptr_t MfcnargTraverse(DATASOURCE *, MfcnargFn, void *);
+const char *MGfcnname(FCN *);
+FcnDesc *MGfcndesc(FCN *);
+DATASOURCE *MGfcnmyds(FCN *);
+ARG *MCfcnarg(FCN *);
+int32_t MPfcnarg(FCN *, ARG *);
+int32_t MRfcnarg(FCN *, ARG *);
+ARG *MGfcnarg(FCN *, int32_t);
+int32_t MPargdesc(ARG *, FcnParam *);
+void Mcleararg(ARG *);
+void Mclearargtype(ARG *);
+int32_t MGfcnArgValue(FCN *, int32_t, int32_t *, void *);
+int32_t MPfcnArgValue(FCN *, int32_t, int32_t, void *);
+int32_t MRfcnArgValue(FCN *, int32_t);
+int32_t MGfcnArgCount(FCN *, int32_t *, int32_t *);
+char *MGargname(ARG *);
+char *MPargname(ARG *, const char *);
+FcnParam *MGargdesc(ARG *);
+int32_t MGargtype(ARG *);
+int32_t MPargtype(ARG *, int32_t);
+DSVAR *MGargdsv(ARG *);
+DSVAR *MPargdsv(ARG *, DSVAR *);
+int32_t MGargdnum(ARG *, double *);
+int32_t MPargdnum(ARG *, const double *);
+int32_t MGarginum(ARG *);
+int32_t MParginum(ARG *, int32_t);
+char *MGargtext(ARG *);
+char *MPargtext(ARG *, const char *);
+LOCDAT *MGarglocdat(ARG *);
+LOCDAT *MParglocdat(ARG *, LOCDAT *);
+LOCDAT *MClocdat(void);
+int32_t MRdsrclocdat(DATASOURCE *, LOCDAT *);
+void Mlocdelete(LOCDAT *);
+char *MGlocname(LOCDAT *);
+char *MPlocname(LOCDAT *, const char *);
+int32_t MGloctype(LOCDAT *);
+int32_t MPloctype(LOCDAT *, int32_t);
+double MGlocdnum(LOCDAT *);
+int32_t MPlocdnum(LOCDAT *, double);
+int32_t MGlocinum(LOCDAT *);
+int32_t MPlocinum(LOCDAT *, int32_t);
+char *MGloctext(LOCDAT *);
+char *MPloctext(LOCDAT *, const char *);
+GVC *MGloclinks(LOCDAT *);
+GVC *MPloclinks(LOCDAT *, GVC *);
+int32_t MAloclink(LOCDAT *, GVC *);
+int32_t MPlocnum(int32_t);
+GVC *MGgvcnext(GVC *);
+GVC *MPgvcnext(GVC *, GVC *);
+int32_t MGgvccheckf(GVC *);
+int32_t MPgvcchkf(GVC *);
+int32_t MGgvctype(GVC *);
+int32_t MPgvctype(GVC *, int32_t);
+intptr_t MGgvcrefptr(GVC *);
+intptr_t MPgvcrefptr(GVC *, intptr_t);
+int32_t MBgphds(DSVAR *, VDP *);
+int32_t MRBgphds(VDP *);
+int32_t MBgphds_set_backptr(DSVAR *, VDP *);
+int32_t MBargds(DSVAR *, ARG *);
+int32_t MRBargds(ARG *);
+int32_t MBargloc(LOCDAT *, ARG *);
+int32_t MRBargloc(ARG *);
+int32_t MBruleds(DSVAR *, intptr_t);
+int32_t MRBruleds(DSVAR *, intptr_t);
+DSVAR *MGvdsany(void);
+DSVAR *MGvdsanyTyped(int32_t, int32_t, int32_t, const char *, int32_t *);
+int32_t Mssdefaultfcns(DATASOURCE *);
+int32_t Mvdsdfltfcn(DATASOURCE *, DSVAR *);
+int32_t Minitrandom(void *);
+int32_t Mreadrandom(void *);
+int32_t Mtermrandom(void *);
+int32_t Mselectrandom(DATASOURCE *, DSVAR *);
+void Msleep(int32_t);
+void Mmsleep(int32_t);
+
+/* Random and database function data sources (qn_fdsrandom.h) */
+FDS_DESC FDSrandom(void);
+FDS_DESC FDSsybase(void);
+FDS_DESC FDStekbase(void);
+int32_t FDSrandomSeed(int32_t *, MfcnExtraArg *);
+int32_t FDSrandomTerm(MfcnExtraArg *);
+int32_t FDSrandomRead(MfcnExtraArg *);
+int32_t FDSrandomByte(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSrandomWord(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSrandomLong(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSrandomFloat(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSrandomDouble(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSrandomMatrix(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t sql_query_and_result(void);
+int32_t sql_get_db_list(void);
+int32_t sql_get_rel_list(void);
+int32_t sql_get_col_list(void);
+int32_t sql_valid_check(void);
+void sql_open_db(void);
+void sql_close_db(void);
+void sql_construct(void);
 
 typedef void (*qn_any_function)(void);
 
@@ -1518,6 +1932,408 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VOgText, (qn_any_function)VOgvTextsize, (qn_any_function)VOgvText,
     (qn_any_function)VOgsTextsize, (qn_any_function)VOgsText, (qn_any_function)VOgsText2,
     (qn_any_function)DDw_make_table, (qn_any_function)DDwWriteImage,
+    (qn_any_function)MCview,
+    (qn_any_function)MRview,
+    (qn_any_function)MGviewclone,
+    (qn_any_function)MGviewcleanup,
+    (qn_any_function)MGcheckf,
+    (qn_any_function)MGviewcheckf,
+    (qn_any_function)MGviewdraw,
+    (qn_any_function)MGviewdsl,
+    (qn_any_function)MGviewiter,
+    (qn_any_function)MGviewdelay,
+    (qn_any_function)MGviewgrid_spacing,
+    (qn_any_function)MGviewminor_tickspacing,
+    (qn_any_function)MGviewmiddle_tickspacing,
+    (qn_any_function)MGviewmajor_tickspacing,
+    (qn_any_function)MGviewcomment,
+    (qn_any_function)MGviewparent,
+    (qn_any_function)MGviewdrawport,
+    (qn_any_function)MGviewsd,
+    (qn_any_function)MGviewisshared,
+    (qn_any_function)MGviewversion,
+    (qn_any_function)MGviewdsrc,
+    (qn_any_function)MGviewdyndq,
+    (qn_any_function)MPviewchkf,
+    (qn_any_function)MPviewiter,
+    (qn_any_function)MPviewdelay,
+    (qn_any_function)MPviewgrid_spacing,
+    (qn_any_function)MPviewminor_tickspacing,
+    (qn_any_function)MPviewmiddle_tickspacing,
+    (qn_any_function)MPviewmajor_tickspacing,
+    (qn_any_function)MPviewparent,
+    (qn_any_function)MPviewdrawport,
+    (qn_any_function)MPviewsd,
+    (qn_any_function)MPviewisshared,
+    (qn_any_function)MPviewversion,
+    (qn_any_function)MPviewdsl,
+    (qn_any_function)MPviewdsrc,
+    (qn_any_function)MPviewdraw,
+    (qn_any_function)MPviewcomment,
+    (qn_any_function)MPviewdyndq,
+    (qn_any_function)MRviewdsl,
+    (qn_any_function)Mtraverse,
+    (qn_any_function)MCdsl,
+    (qn_any_function)MGdsldatsrc,
+    (qn_any_function)MPdsldatsrc,
+    (qn_any_function)MGdslcheckf,
+    (qn_any_function)MPdslcheckf,
+    (qn_any_function)MGdslrefcount,
+    (qn_any_function)MPdslsetrefcount,
+    (qn_any_function)MPdslreference,
+    (qn_any_function)MGdslview,
+    (qn_any_function)MPdsldereference,
+    (qn_any_function)MTdsldatsrc,
+    (qn_any_function)MGdslprint,
+    (qn_any_function)MCdsrcTyped,
+    (qn_any_function)MCdsrc,
+    (qn_any_function)MCdsrcFds,
+    (qn_any_function)MRdsrc,
+    (qn_any_function)MRdsrcfcns,
+    (qn_any_function)MGdsrcnext,
+    (qn_any_function)MPdsrcnext,
+    (qn_any_function)MGdsrccheckf,
+    (qn_any_function)MPdsrcchkf,
+    (qn_any_function)MGdsrctype,
+    (qn_any_function)MPdsrctype,
+    (qn_any_function)MGdsrcformat,
+    (qn_any_function)MPdsrcformat,
+    (qn_any_function)MGdsrcname,
+    (qn_any_function)MPdsrcname,
+    (qn_any_function)MGdsrcisdfltname,
+    (qn_any_function)MPdsrcisdfltname,
+    (qn_any_function)MGdsrcisdfltfcns,
+    (qn_any_function)MPdsrcisdfltfcns,
+    (qn_any_function)MGdsrcinfile,
+    (qn_any_function)MPdsrcinfile,
+    (qn_any_function)MGdsrciterchar,
+    (qn_any_function)MGdsrcvarchar,
+    (qn_any_function)MGdsrcelemchar,
+    (qn_any_function)MPdsrciterchar,
+    (qn_any_function)MPdsrcvarchar,
+    (qn_any_function)MPdsrcelemchar,
+    (qn_any_function)MGdsrcfilestate,
+    (qn_any_function)MPdsrcfilestate,
+    (qn_any_function)MGdsrcvds,
+    (qn_any_function)MPdsrcvds,
+    (qn_any_function)MPdsrcvspclist,
+    (qn_any_function)MGdsrcdsl,
+    (qn_any_function)MPdsrcdsl,
+    (qn_any_function)MGdsrcfcncall,
+    (qn_any_function)MGdsrcinitfcn,
+    (qn_any_function)MGdsrcreadfcn,
+    (qn_any_function)MGdsrctermfcn,
+    (qn_any_function)MPdsrcfcncall,
+    (qn_any_function)MGdsrclocdat,
+    (qn_any_function)MPdsrclocdat,
+    (qn_any_function)MPdsrcaddloc,
+    (qn_any_function)MGdsrclocindex,
+    (qn_any_function)MGdsrclocname,
+    (qn_any_function)MGdsrcfdsname,
+    (qn_any_function)MPdsrcfdsname,
+    (qn_any_function)MGdsrcFcnData,
+    (qn_any_function)MPdsrcFcnData,
+    (qn_any_function)MGdsrcprint,
+    (qn_any_function)MCvspc,
+    (qn_any_function)MCdsvarmake,
+    (qn_any_function)MCdsvarmakeTyped,
+    (qn_any_function)MRvspc,
+    (qn_any_function)MPallocdatbuf,
+    (qn_any_function)MGvdsdatbuf,
+    (qn_any_function)MPvdsnewbuff,
+    (qn_any_function)MPvdsdatbuff,
+    (qn_any_function)MEvspsize,
+    (qn_any_function)MGvdscheckf,
+    (qn_any_function)MPvdschkf,
+    (qn_any_function)MGvdsnext,
+    (qn_any_function)MPvdsnext,
+    (qn_any_function)MGvdscformat,
+    (qn_any_function)MPvdscformat,
+    (qn_any_function)MGvdstype,
+    (qn_any_function)MGvdistext,
+    (qn_any_function)MPvdstype,
+    (qn_any_function)MGvdtexttype,
+    (qn_any_function)MGvdsinitval,
+    (qn_any_function)MPvdsinitval,
+    (qn_any_function)MGvdsdim,
+    (qn_any_function)MPvdsdim,
+    (qn_any_function)MEvspcdim,
+    (qn_any_function)MGvdsbufsize,
+    (qn_any_function)MPvdsbufsize,
+    (qn_any_function)MGvdsnumbufbytes,
+    (qn_any_function)MPvdsvalue,
+    (qn_any_function)MGvdsname,
+    (qn_any_function)MPvdsname,
+    (qn_any_function)MPvdsnum,
+    (qn_any_function)MGvdsrefslist,
+    (qn_any_function)MPvdsrefslist,
+    (qn_any_function)MGvdsdsrc,
+    (qn_any_function)MPvdsdsrc,
+    (qn_any_function)MGvdsdelimiter,
+    (qn_any_function)MPvdsdelimiter,
+    (qn_any_function)MGvdsmark,
+    (qn_any_function)MPvdsmark,
+    (qn_any_function)MPvdsmarktoggle,
+    (qn_any_function)MGvdsfcncall,
+    (qn_any_function)MGvdsvarfcn,
+    (qn_any_function)MPvdsfcncall,
+    (qn_any_function)MPvdsvarfcn,
+    (qn_any_function)MPvdsfcndesc,
+    (qn_any_function)MGvdsFcnData,
+    (qn_any_function)MPvdsFcnData,
+    (qn_any_function)MGvds_global,
+    (qn_any_function)MPvdsglobal,
+    (qn_any_function)MGvdsFindArg,
+    (qn_any_function)MPvdsXferBindings,
+    (qn_any_function)MGvdsclone,
+    (qn_any_function)MTdsrcdsvar,
+    (qn_any_function)MGvdsprint,
+    (qn_any_function)MCdg,
+    (qn_any_function)MCdgclone,
+    (qn_any_function)MCvd,
+    (qn_any_function)MCvdclone,
+    (qn_any_function)MRdg,
+    (qn_any_function)MRvd,
+    (qn_any_function)bad_checkf,
+    (qn_any_function)TdlCreate,
+    (qn_any_function)TdlDestroy,
+    (qn_any_function)TdlValid,
+    (qn_any_function)TdlGetView,
+    (qn_any_function)TdlForEachDataSource,
+    (qn_any_function)TdlForEachVar,
+    (qn_any_function)TdlGetNamedDataSource,
+    (qn_any_function)TdlOpenData,
+    (qn_any_function)TdlReadData,
+    (qn_any_function)TdlCloseData,
+    (qn_any_function)TdlAddDataSource,
+    (qn_any_function)TdlDeleteDataSource,
+    (qn_any_function)TdlClone,
+    (qn_any_function)TdlSave,
+    (qn_any_function)TdlLoad,
+    (qn_any_function)TdsCreate,
+    (qn_any_function)TdsFdsCreate,
+    (qn_any_function)TdsCustomFdsCreate,
+    (qn_any_function)TdsCustom2FdsCreate,
+    (qn_any_function)TdsDestroy,
+    (qn_any_function)TdsDeleteDataSource,
+    (qn_any_function)TdsValid,
+    (qn_any_function)TdsClone,
+    (qn_any_function)TdsSave,
+    (qn_any_function)TdsLoad,
+    (qn_any_function)TdsOpenData,
+    (qn_any_function)TdsReadData,
+    (qn_any_function)TdsWriteData,
+    (qn_any_function)TdsCloseData,
+    (qn_any_function)TdsGetDataSourceList,
+    (qn_any_function)TdsGetNextDataSource,
+    (qn_any_function)TdsGetName,
+    (qn_any_function)TdsGetAttributes,
+    (qn_any_function)TdsEditAttributes,
+    (qn_any_function)TdsMoveDataSource,
+    (qn_any_function)TdsForEachVar,
+    (qn_any_function)TdsGetNumDsVars,
+    (qn_any_function)TdsGetDsVarIndex,
+    (qn_any_function)TdsGetDsVarAtIndex,
+    (qn_any_function)TdsGetNamedDsVar,
+    (qn_any_function)TdsCreateDsVar,
+    (qn_any_function)TdsAddDsVar,
+    (qn_any_function)TdsAddListofDsVars,
+    (qn_any_function)TdsDeleteDsVar,
+    (qn_any_function)TdsDeleteListofDsVars,
+    (qn_any_function)TdsMoveDsVar,
+    (qn_any_function)TdsSwitchDsVar,
+    (qn_any_function)TdsSetAuxData,
+    (qn_any_function)TdsGetAuxData,
+    (qn_any_function)TdsGetFdsName,
+    (qn_any_function)TdsSetFdsByName,
+    (qn_any_function)TdsGetFcnArg,
+    (qn_any_function)TdsSetFcnArg,
+    (qn_any_function)TdsClrFcnArg,
+    (qn_any_function)TdsGetFcnArgCnt,
+    (qn_any_function)TdsGetFcnName,
+    (qn_any_function)TdsSetFcnByName,
+    (qn_any_function)TdsvCreate,
+    (qn_any_function)TdsvDestroy,
+    (qn_any_function)TdsvValid,
+    (qn_any_function)TdsvClone,
+    (qn_any_function)TdsvCloneSublist,
+    (qn_any_function)TdsvGetListLength,
+    (qn_any_function)TdsvDestroyList,
+    (qn_any_function)TdsvSaveList,
+    (qn_any_function)TdsvLoadList,
+    (qn_any_function)TdsvGetDataSource,
+    (qn_any_function)TdsvGetBuffer,
+    (qn_any_function)TdsvGetName,
+    (qn_any_function)TdsvGetType,
+    (qn_any_function)TdsvGetSize,
+    (qn_any_function)TdsvGetAttributes,
+    (qn_any_function)TdsvEditAttributes,
+    (qn_any_function)TdsvSetInitialValue,
+    (qn_any_function)TdsvGetValue,
+    (qn_any_function)TdsvSetValue,
+    (qn_any_function)TdsvSetValueRowCol,
+    (qn_any_function)TdsvGetTypedValue,
+    (qn_any_function)TdsvSetTypedValue,
+    (qn_any_function)TdsvSetTypedValueRowCol,
+    (qn_any_function)TdsvReadData,
+    (qn_any_function)TdsvWriteData,
+    (qn_any_function)TdsvGetGlobalFlag,
+    (qn_any_function)TdsvSetGlobalFlag,
+    (qn_any_function)TdsvAttachVdp,
+    (qn_any_function)TdsvDetachVdp,
+    (qn_any_function)TdsvForEachVdp,
+    (qn_any_function)TdsvForEachRef,
+    (qn_any_function)TdsvSetAuxData,
+    (qn_any_function)TdsvGetAuxData,
+    (qn_any_function)TdsvGetFcnArg,
+    (qn_any_function)TdsvSetFcnArg,
+    (qn_any_function)TdsvClrFcnArg,
+    (qn_any_function)TdsvGetFcnArgCnt,
+    (qn_any_function)TdsvGetFcnName,
+    (qn_any_function)TdsvSetFcnByName,
+    (qn_any_function)TfcnSetParams,
+    (qn_any_function)TfcnGetParams,
+    (qn_any_function)TfdsSetParams,
+    (qn_any_function)TfdsGetParams,
+    (qn_any_function)TvdGetDataSourceVariable,
+    (qn_any_function)TvdPutDataSourceVariable,
+    (qn_any_function)TvdPutBuffer,
+    (qn_any_function)Mssinit,
+    (qn_any_function)Mssterm,
+    (qn_any_function)Mssread,
+    (qn_any_function)Msswrite,
+    (qn_any_function)Mssinitvals,
+    (qn_any_function)Mssprocinit,
+    (qn_any_function)Mssfileinit,
+    (qn_any_function)Mssmeminit,
+    (qn_any_function)Mssfcninit,
+    (qn_any_function)Mssprocterm,
+    (qn_any_function)Mssfileterm,
+    (qn_any_function)Mssfcnterm,
+    (qn_any_function)Mssnoterm,
+    (qn_any_function)Mssfread,
+    (qn_any_function)Mssnoread,
+    (qn_any_function)Mssnowrite,
+    (qn_any_function)Mssiscnst,
+    (qn_any_function)Mssisfile,
+    (qn_any_function)Mssisfunc,
+    (qn_any_function)Mssismem,
+    (qn_any_function)Mssisproc,
+    (qn_any_function)MGfdstypetoindex,
+    (qn_any_function)MGfdsindextotype,
+    (qn_any_function)Mssfcncall,
+    (qn_any_function)CallFcnCall,
+    (qn_any_function)dosubr,
+    (qn_any_function)Mssinitcall,
+    (qn_any_function)Msstermcall,
+    (qn_any_function)Mssreadcall,
+    (qn_any_function)Msswritecall,
+    (qn_any_function)MMssfcncleanup,
+    (qn_any_function)MGfdsfcn,
+    (qn_any_function)MGfdsfcnbyname,
+    (qn_any_function)MGfdsselect,
+    (qn_any_function)MGfdsfcnname,
+    (qn_any_function)MCfcncall,
+    (qn_any_function)MGfcndescFcn,
+    (qn_any_function)MPfcndesc,
+    (qn_any_function)MRfcndesc,
+    (qn_any_function)MPfcnname,
+    (qn_any_function)MGfcnclone,
+    (qn_any_function)MRfcncall,
+    (qn_any_function)MfcnargTraverse,
+    (qn_any_function)MGfcnname,
+    (qn_any_function)MGfcndesc,
+    (qn_any_function)MGfcnmyds,
+    (qn_any_function)MCfcnarg,
+    (qn_any_function)MPfcnarg,
+    (qn_any_function)MRfcnarg,
+    (qn_any_function)MGfcnarg,
+    (qn_any_function)MPargdesc,
+    (qn_any_function)Mcleararg,
+    (qn_any_function)Mclearargtype,
+    (qn_any_function)MGfcnArgValue,
+    (qn_any_function)MPfcnArgValue,
+    (qn_any_function)MRfcnArgValue,
+    (qn_any_function)MGfcnArgCount,
+    (qn_any_function)MGargname,
+    (qn_any_function)MPargname,
+    (qn_any_function)MGargdesc,
+    (qn_any_function)MGargtype,
+    (qn_any_function)MPargtype,
+    (qn_any_function)MGargdsv,
+    (qn_any_function)MPargdsv,
+    (qn_any_function)MGargdnum,
+    (qn_any_function)MPargdnum,
+    (qn_any_function)MGarginum,
+    (qn_any_function)MParginum,
+    (qn_any_function)MGargtext,
+    (qn_any_function)MPargtext,
+    (qn_any_function)MGarglocdat,
+    (qn_any_function)MParglocdat,
+    (qn_any_function)MClocdat,
+    (qn_any_function)MRdsrclocdat,
+    (qn_any_function)Mlocdelete,
+    (qn_any_function)MGlocname,
+    (qn_any_function)MPlocname,
+    (qn_any_function)MGloctype,
+    (qn_any_function)MPloctype,
+    (qn_any_function)MGlocdnum,
+    (qn_any_function)MPlocdnum,
+    (qn_any_function)MGlocinum,
+    (qn_any_function)MPlocinum,
+    (qn_any_function)MGloctext,
+    (qn_any_function)MPloctext,
+    (qn_any_function)MGloclinks,
+    (qn_any_function)MPloclinks,
+    (qn_any_function)MAloclink,
+    (qn_any_function)MPlocnum,
+    (qn_any_function)MGgvcnext,
+    (qn_any_function)MPgvcnext,
+    (qn_any_function)MGgvccheckf,
+    (qn_any_function)MPgvcchkf,
+    (qn_any_function)MGgvctype,
+    (qn_any_function)MPgvctype,
+    (qn_any_function)MGgvcrefptr,
+    (qn_any_function)MPgvcrefptr,
+    (qn_any_function)MBgphds,
+    (qn_any_function)MRBgphds,
+    (qn_any_function)MBgphds_set_backptr,
+    (qn_any_function)MBargds,
+    (qn_any_function)MRBargds,
+    (qn_any_function)MBargloc,
+    (qn_any_function)MRBargloc,
+    (qn_any_function)MBruleds,
+    (qn_any_function)MRBruleds,
+    (qn_any_function)MGvdsany,
+    (qn_any_function)MGvdsanyTyped,
+    (qn_any_function)Mssdefaultfcns,
+    (qn_any_function)Mvdsdfltfcn,
+    (qn_any_function)Minitrandom,
+    (qn_any_function)Mreadrandom,
+    (qn_any_function)Mtermrandom,
+    (qn_any_function)Mselectrandom,
+    (qn_any_function)Msleep,
+    (qn_any_function)Mmsleep,
+    (qn_any_function)FDSrandom,
+    (qn_any_function)FDSsybase,
+    (qn_any_function)FDStekbase,
+    (qn_any_function)FDSrandomSeed,
+    (qn_any_function)FDSrandomTerm,
+    (qn_any_function)FDSrandomRead,
+    (qn_any_function)FDSrandomByte,
+    (qn_any_function)FDSrandomWord,
+    (qn_any_function)FDSrandomLong,
+    (qn_any_function)FDSrandomFloat,
+    (qn_any_function)FDSrandomDouble,
+    (qn_any_function)FDSrandomMatrix,
+    (qn_any_function)sql_query_and_result,
+    (qn_any_function)sql_get_db_list,
+    (qn_any_function)sql_get_rel_list,
+    (qn_any_function)sql_get_col_list,
+    (qn_any_function)sql_valid_check,
+    (qn_any_function)sql_open_db,
+    (qn_any_function)sql_close_db,
+    (qn_any_function)sql_construct,
 };
 
 int main(void)

@@ -1,0 +1,97 @@
+/* Declarations shared by the files of the data side: the element
+ * conversions every store and load of a variable's values goes through,
+ * and the seams to the view-file reader and writer. */
+#ifndef QN_DATA_INTERNAL_H
+#define QN_DATA_INTERNAL_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "qn_datarec.h"
+
+/* A double as a 64-bit integer, truncated toward zero and saturated at the
+ * ends of the range; not-a-number gives 0. Integer elements keep the low
+ * bits of this, so a store out of an element's range is always defined. */
+inline int64_t dm_sat_i64(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    if (v <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return (int64_t)v;
+}
+
+/* A double narrowed to float; beyond the float range it becomes an
+ * infinity of its sign, as the hardware would round it. */
+inline float dm_narrow_float(double v)
+{
+    constexpr double maxf = (double)std::numeric_limits<float>::max();
+    if (v > maxf)
+        return v < 3.4028235677973366e38 ? std::numeric_limits<float>::max() : INFINITY;
+    if (v < -maxf)
+        return v > -3.4028235677973366e38 ? -std::numeric_limits<float>::max() : -INFINITY;
+    return (float)v;
+}
+
+/* Stores v into the element at 'at' of element type 'type' (1..9): integer
+ * types and text keep the low bits of the truncated value, 7 the value
+ * narrowed to float, 8 the double. Returns false for an unknown type. */
+inline bool dm_store(void *at, int type, double v)
+{
+    switch (type) {
+    case 1: case 2: case 9: { uint8_t b = (uint8_t)(uint64_t)dm_sat_i64(v); std::memcpy(at, &b, 1); return true; }
+    case 3: case 4: { uint16_t s = (uint16_t)(uint64_t)dm_sat_i64(v); std::memcpy(at, &s, 2); return true; }
+    case 5: case 6: { uint32_t w = (uint32_t)(uint64_t)dm_sat_i64(v); std::memcpy(at, &w, 4); return true; }
+    case 7: { float f = dm_narrow_float(v); std::memcpy(at, &f, 4); return true; }
+    case 8: std::memcpy(at, &v, 8); return true;
+    default: return false;
+    }
+}
+
+/* The element at 'at' of element type 'type' as a double (text as a signed
+ * byte); *ok is cleared for an unknown type. */
+inline double dm_load(const void *at, int type, bool *ok = nullptr)
+{
+    if (ok)
+        *ok = true;
+    switch (type) {
+    case 1: case 9: { int8_t b; std::memcpy(&b, at, 1); return b; }
+    case 2: { uint8_t b; std::memcpy(&b, at, 1); return b; }
+    case 3: { int16_t s; std::memcpy(&s, at, 2); return s; }
+    case 4: { uint16_t s; std::memcpy(&s, at, 2); return s; }
+    case 5: { int32_t w; std::memcpy(&w, at, 4); return w; }
+    case 6: { uint32_t w; std::memcpy(&w, at, 4); return w; }
+    case 7: { float f; std::memcpy(&f, at, 4); return f; }
+    case 8: { double d; std::memcpy(&d, at, 8); return d; }
+    default:
+        if (ok)
+            *ok = false;
+        return 0.0;
+    }
+}
+
+/* Seams to the view-file reader and writer, which load and save lists,
+ * data sources and variables. Null until the view file installs them; a
+ * load through a null seam finds nothing and a save reports failure. */
+struct DMhooks {
+    /* Reads the file and returns its top record (any model record), or 0. */
+    void *(*restore)(const char *file);
+    /* Writes one record to the file with access code 'W' or 'w'; returns
+     * the writer's answer. */
+    int32_t (*save)(void *record, const char *file, int32_t access);
+    /* Switches a rule's references from one variable to another (moving
+     * its back reference); installed by the rules. */
+    void (*ruleSwitchDsv)(intptr_t rule, DSVAR *from, DSVAR *to);
+};
+
+extern DMhooks DM_hooks;
+
+/* A free-standing copy of a data source with clones of its function calls
+ * and variables (dsrecords.cpp; TdsClone hands it out). */
+DATASOURCE *dm_dsrc_clone(DATASOURCE *source);
+
+#endif
