@@ -87,9 +87,11 @@
 #include "qn_dstream.h"
 #include "qn_fcncall.h"
 #include "qn_fdsrandom.h"
+#include "qn_fdseval.h"
 
 /* Display runtime */
 #include "qn_init.h"
+#include "qn_rule.h"
 
 /* Graph objects and layout */
 #include "qn_graphrec.h"

@@ -11,6 +11,7 @@
 #include "runtime_internal.h"
 #include "qnkit/objects/objects_internal.h"
 #include "qnkit/shapes/shapes_internal.h"
+#include "rule_internal.h"
 #include "qn_blink.h"
 #include "qn_config.h"
 #include "qn_environ.h"
@@ -96,6 +97,7 @@ void set_run_type(int32_t type)
 void install_seams()
 {
     vo_shapes_install();
+    vo_ru_install();
     /* The pixmap cleanups; a hook set by its owner is kept. */
     if (!TI_hooks.pmCacheRemoveAll)
         TI_hooks.pmCacheRemoveAll = VOpmCacheRemoveAll;

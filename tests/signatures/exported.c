@@ -1549,6 +1549,51 @@ void sql_open_db(void);
 void sql_close_db(void);
 void sql_construct(void);
 
+/* The expression-language function data source (qn_fdseval.h) */
+FDS_DESC FDSeval(void);
+int32_t FDSevalInit(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSevalTerm(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSevalRead(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSevalEvalString(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+int32_t FDSevalReadDsValue(DATASOURCE *, DSVAR *, int32_t, void **, intptr_t);
+void QNFDSevalcleanup(void);
+
+/* Rules (qn_rule.h) */
+VOhandle VOruCreate(void);
+int32_t VOruStatistic(int32_t);
+int32_t VOruValid(VOhandle);
+VOhandle VOruReference(VOhandle);
+void VOruDereference(VOhandle);
+int32_t VOruRefCount(VOhandle);
+VOhandle VOruClone(VOhandle);
+int32_t VOruSave(VOhandle, VOhandle);
+VOhandle VOruRetrieve(VOhandle);
+int32_t VOruGetInfo(VOhandle, int32_t, ...);
+int32_t VOruGetRuleData(VOhandle, int32_t, ...);
+int32_t VOruSetInfo(VOhandle, int32_t, ...);
+int32_t VOruSetRuleData(VOhandle, int32_t, ...);
+int32_t VOruGetInfoArgs(VOhandle, int32_t, int32_t *, intptr_t **);
+VOhandle VOruGetDqFromOb(VOhandle);
+int32_t VOruNumInOb(VOhandle);
+VOhandle VOruGetFromOb(VOhandle, int32_t);
+int32_t VOruAddToOb(VOhandle, VOhandle, int32_t);
+int32_t VOruDelFromOb(VOhandle, VOhandle);
+int32_t VOUruFreeCond(VOruCond *, VOhandle, int32_t);
+int32_t VOUruFreeAction(VOruAction *, VOhandle, int32_t);
+int32_t VOUruRefCond(VOruCond *, VOhandle, int32_t);
+int32_t VOUruRefAction(VOruAction *, VOhandle, int32_t);
+int32_t VOUruCopyCond(VOruCond *, const VOruCond *, VOhandle);
+int32_t VOUruCopyAction(VOruAction *, const VOruAction *, VOhandle);
+void VOUruGetEventTypes(VOhandle, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *);
+int32_t VOUruAdjustEvents(VOhandle, VOhandle);
+int32_t VOUruDelete(VOhandle, int32_t, const uint8_t *);
+int32_t VOUruMove(VOhandle, int32_t, VOhandle, uint8_t *);
+int32_t VOUruCopy(VOhandle, int32_t, VOhandle, uint8_t *);
+int32_t VOUruSwitchDsv(VOhandle, DSVAR *, DSVAR *);
+int32_t VOUruChangeDsv(VOhandle, DSVAR *, DSVAR *);
+int32_t VOUruBindDsv(VOhandle);
+int32_t VOUruConvert(VOhandle);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -2334,6 +2379,47 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)sql_open_db,
     (qn_any_function)sql_close_db,
     (qn_any_function)sql_construct,
+    (qn_any_function)FDSeval,
+    (qn_any_function)FDSevalInit,
+    (qn_any_function)FDSevalTerm,
+    (qn_any_function)FDSevalRead,
+    (qn_any_function)FDSevalEvalString,
+    (qn_any_function)FDSevalReadDsValue,
+    (qn_any_function)QNFDSevalcleanup,
+    (qn_any_function)VOruCreate,
+    (qn_any_function)VOruStatistic,
+    (qn_any_function)VOruValid,
+    (qn_any_function)VOruReference,
+    (qn_any_function)VOruDereference,
+    (qn_any_function)VOruRefCount,
+    (qn_any_function)VOruClone,
+    (qn_any_function)VOruSave,
+    (qn_any_function)VOruRetrieve,
+    (qn_any_function)VOruGetInfo,
+    (qn_any_function)VOruGetRuleData,
+    (qn_any_function)VOruSetInfo,
+    (qn_any_function)VOruSetRuleData,
+    (qn_any_function)VOruGetInfoArgs,
+    (qn_any_function)VOruGetDqFromOb,
+    (qn_any_function)VOruNumInOb,
+    (qn_any_function)VOruGetFromOb,
+    (qn_any_function)VOruAddToOb,
+    (qn_any_function)VOruDelFromOb,
+    (qn_any_function)VOUruFreeCond,
+    (qn_any_function)VOUruFreeAction,
+    (qn_any_function)VOUruRefCond,
+    (qn_any_function)VOUruRefAction,
+    (qn_any_function)VOUruCopyCond,
+    (qn_any_function)VOUruCopyAction,
+    (qn_any_function)VOUruGetEventTypes,
+    (qn_any_function)VOUruAdjustEvents,
+    (qn_any_function)VOUruDelete,
+    (qn_any_function)VOUruMove,
+    (qn_any_function)VOUruCopy,
+    (qn_any_function)VOUruSwitchDsv,
+    (qn_any_function)VOUruChangeDsv,
+    (qn_any_function)VOUruBindDsv,
+    (qn_any_function)VOUruConvert,
 };
 
 int main(void)
