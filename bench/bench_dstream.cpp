@@ -174,12 +174,12 @@ void BM_FreadBinary(benchmark::State &state)
     report(state, f.binaryBytes.size(), kRows);
 }
 
-BENCHMARK(BM_AsciiWhitespace)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AsciiSeparated)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Binary)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StrtodText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreadBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AsciiWhitespace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AsciiSeparated)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Binary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StrtodText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FreadBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, keeping each benchmark's bytes per second for the
 // ratios printed at the end.

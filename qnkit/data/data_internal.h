@@ -74,6 +74,42 @@ inline double dm_load(const void *at, int type, bool *ok = nullptr)
     }
 }
 
+/* Chains of records linked through their next field (the sources of a
+ * list, the variables of a source). The link that points at r: the head
+ * word or the next field of r's predecessor; null when r is not in the
+ * chain. */
+template <typename R> R **dm_chain_link(R **head, R *r)
+{
+    for (R **at = head; *at; at = &(*at)->next)
+        if (*at == r)
+            return at;
+    return nullptr;
+}
+
+/* Takes r out of the chain when it is in it (r's own next is kept);
+ * returns whether it was. */
+template <typename R> bool dm_chain_unlink(R **head, R *r)
+{
+    R **at = dm_chain_link(head, r);
+    if (at)
+        *at = r->next;
+    return at != nullptr;
+}
+
+/* The record before r in the chain (null when r is the first or absent);
+ * *found tells whether r is in it. */
+template <typename R> R *dm_chain_before(R *head, R *r, bool *found)
+{
+    R *prev = nullptr;
+    for (R *p = head; p; prev = p, p = p->next)
+        if (p == r) {
+            *found = true;
+            return prev;
+        }
+    *found = false;
+    return nullptr;
+}
+
 /* Seams to the view-file reader and writer, which load and save lists,
  * data sources and variables. Null until the view file installs them; a
  * load through a null seam finds nothing and a save reports failure. */

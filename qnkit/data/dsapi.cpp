@@ -87,39 +87,19 @@ bool ok_opt_var(DSVAR *var, const char *routine)
 
 /* ---- Chains ---- */
 
-/* The source before s in list (0 when s is the first); *found tells
- * whether s is in the list at all. */
 DATASOURCE *src_before(DATASOURCELIST *list, DATASOURCE *s, bool *found)
 {
-    DATASOURCE *prev = nullptr;
-    for (DATASOURCE *p = list ? list->first : nullptr; p; prev = p, p = p->next)
-        if (p == s) {
-            *found = true;
-            return prev;
-        }
-    *found = false;
-    return nullptr;
+    return dm_chain_before(list ? list->first : nullptr, s, found);
 }
 
 bool src_in(DATASOURCELIST *list, DATASOURCE *s)
 {
-    bool found;
-    src_before(list, s, &found);
-    return found;
+    return list && dm_chain_link(&list->first, s);
 }
 
-/* Takes s out of list's chain when it is in it; its own fields stay. */
 bool src_unlink(DATASOURCELIST *list, DATASOURCE *s)
 {
-    bool found;
-    DATASOURCE *prev = src_before(list, s, &found);
-    if (!found)
-        return false;
-    if (prev)
-        prev->next = s->next;
-    else
-        list->first = s->next;
-    return true;
+    return list && dm_chain_unlink(&list->first, s);
 }
 
 /* True when s stands in some list's chain (the target's or the one its
@@ -132,38 +112,19 @@ bool src_is_linked(DATASOURCELIST *target, DATASOURCE *s)
     return own && own != target && own->check == M_CHK_DSL && src_in(own, s);
 }
 
-/* The variable before v in source (0 when v is the first); *found tells
- * whether v is in the source. */
 DSVAR *var_before(DATASOURCE *source, DSVAR *v, bool *found)
 {
-    DSVAR *prev = nullptr;
-    for (DSVAR *p = source ? source->vars : nullptr; p; prev = p, p = p->next)
-        if (p == v) {
-            *found = true;
-            return prev;
-        }
-    *found = false;
-    return nullptr;
+    return dm_chain_before(source ? source->vars : nullptr, v, found);
 }
 
 bool var_in(DATASOURCE *source, DSVAR *v)
 {
-    bool found;
-    var_before(source, v, &found);
-    return found;
+    return source && dm_chain_link(&source->vars, v);
 }
 
 bool var_unlink(DATASOURCE *source, DSVAR *v)
 {
-    bool found;
-    DSVAR *prev = var_before(source, v, &found);
-    if (!found)
-        return false;
-    if (prev)
-        prev->next = v->next;
-    else
-        source->vars = v->next;
-    return true;
+    return source && dm_chain_unlink(&source->vars, v);
 }
 
 /* True when v stands in the target's chain or in that of the source its

@@ -28,8 +28,10 @@ namespace {
 /* The counter behind the default variable names "Var:%ld". */
 long ds_name_counter = 0;
 
-/* Largest buffer a variable may have (its byte size is a 32-bit word). */
-constexpr int64_t ds_max_bytes = INT32_MAX - 1;
+/* Largest buffer a variable may have. Dimensions come from view files and
+ * from the descriptors bound to a variable, so a size far beyond any real
+ * display's data is refused rather than handed to the allocator. */
+constexpr int64_t ds_max_bytes = (int64_t)256 << 20;
 
 /* Names and formats of new data sources by type. */
 struct DsDefault {
@@ -136,11 +138,7 @@ void ds_unlink_source(DATASOURCE *source)
     DATASOURCELIST *list = source->list;
     if (!list)
         return;
-    for (DATASOURCE **at = &list->first; *at; at = &(*at)->next)
-        if (*at == source) {
-            *at = source->next;
-            break;
-        }
+    dm_chain_unlink(&list->first, source);
     source->next = nullptr;
 }
 
@@ -157,11 +155,7 @@ void ds_unlink_var(DATASOURCE *source, DSVAR *var)
 {
     if (!source)
         return;
-    for (DSVAR **at = &source->vars; *at; at = &(*at)->next)
-        if (*at == var) {
-            *at = var->next;
-            break;
-        }
+    dm_chain_unlink(&source->vars, var);
     var->next = nullptr;
 }
 

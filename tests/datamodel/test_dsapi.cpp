@@ -22,41 +22,11 @@
 #include "qn_registry.h"
 #include "qn_vardesc.h"
 #include "qn_view.h"
+#include "datamodel/reports_fixture.h"
 
 namespace {
 
-// Error reports seen while one lives, as "severity/code message [routine]".
-class DsReports {
-public:
-    DsReports() { current() = this; previous_ = VEformfunset(&DsReports::format); }
-    ~DsReports() { VEformfunset(previous_); current() = nullptr; }
-    bool saw(const std::string &text) const
-    {
-        for (const std::string &t : texts)
-            if (t == text)
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static DsReports *&current()
-    {
-        static DsReports *r;
-        return r;
-    }
-    static int32_t format(int severity, int code, const char *message, const char *routine)
-    {
-        if (DsReports *r = current()) {
-            char buf[600];
-            snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "(null)",
-                     routine ? routine : "");
-            r->texts.push_back(buf);
-        }
-        return 0;
-    }
-    VEformatFunction previous_;
-};
+using DsReports = dmtest::Reports;
 
 class DsapiTest : public ::testing::Test {
 protected:

@@ -21,41 +21,11 @@
 #include "qn_registry.h"
 #include "qn_vardesc.h"
 #include "qn_view.h"
+#include "datamodel/reports_fixture.h"
 
 namespace {
 
-// Error reports seen while one lives, as "severity/code message [routine]".
-class DrReports {
-public:
-    DrReports() { current() = this; previous_ = VEformfunset(&DrReports::format); }
-    ~DrReports() { VEformfunset(previous_); current() = nullptr; }
-    bool saw(const std::string &text) const
-    {
-        for (const std::string &t : texts)
-            if (t == text)
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static DrReports *&current()
-    {
-        static DrReports *r;
-        return r;
-    }
-    static int32_t format(int severity, int code, const char *message, const char *routine)
-    {
-        if (DrReports *r = current()) {
-            char buf[1400];
-            std::snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "",
-                          routine ? routine : "");
-            r->texts.push_back(buf);
-        }
-        return 0;
-    }
-    VEformatFunction previous_;
-};
+using DrReports = dmtest::Reports;
 
 int count_refs(DSVAR *v, int kind)
 {
@@ -406,6 +376,11 @@ TEST_F(DsRecords, AllocationRule)
     EXPECT_EQ(MPallocdatbuf(8, 0x7fffffff, &bytes), nullptr);
     EXPECT_EQ(bytes, 0);
     EXPECT_TRUE(reports.saw("2/4 Datasource var buffer too large [MPallocdatbuf]"));
+    EXPECT_EQ(MPallocdatbuf(1, (256 << 20) + 1, &bytes), nullptr) << "over 256 MiB";
+    void *largest = MPallocdatbuf(1, 256 << 20, &bytes);
+    EXPECT_NE(largest, nullptr);
+    EXPECT_EQ(bytes, 256 << 20);
+    VUfree(largest);
 }
 
 TEST_F(DsRecords, DataBufferReplacedOrCleared)

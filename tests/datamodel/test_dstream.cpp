@@ -20,41 +20,11 @@
 #include "qn_error.h"
 #include "qn_registry.h"
 #include "qnkit/data/data_internal.h"
+#include "datamodel/reports_fixture.h"
 
 namespace {
 
-// Error reports seen while one lives, as "severity/code message [routine]".
-class SsReports {
-public:
-    SsReports() { current() = this; previous_ = VEformfunset(&SsReports::format); }
-    ~SsReports() { VEformfunset(previous_); current() = nullptr; }
-    int count(const std::string &text) const
-    {
-        int n = 0;
-        for (const std::string &t : texts)
-            n += t == text;
-        return n;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static SsReports *&current()
-    {
-        static SsReports *r;
-        return r;
-    }
-    static int32_t format(int severity, int code, const char *message, const char *routine)
-    {
-        if (SsReports *r = current()) {
-            char buf[600];
-            std::snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "",
-                          routine ? routine : "");
-            r->texts.push_back(buf);
-        }
-        return 0;
-    }
-    VEformatFunction previous_;
-};
+using SsReports = dmtest::Reports;
 
 // A private folder, removed at the end of the test.
 struct TempDir {

@@ -17,41 +17,11 @@
 #include "qn_fdsrandom.h"
 #include "qn_random.h"
 #include "qn_registry.h"
+#include "datamodel/reports_fixture.h"
 
 namespace {
 
-// Error reports seen while one lives, as "severity/code message [routine]".
-class FrReports {
-public:
-    FrReports() { current() = this; previous_ = VEformfunset(&FrReports::format); }
-    ~FrReports() { VEformfunset(previous_); current() = nullptr; }
-    bool saw(const std::string &text) const
-    {
-        for (const std::string &t : texts)
-            if (t == text)
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static FrReports *&current()
-    {
-        static FrReports *r;
-        return r;
-    }
-    static int32_t format(int severity, int code, const char *message, const char *routine)
-    {
-        if (FrReports *r = current()) {
-            char buf[600];
-            std::snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "",
-                          routine ? routine : "");
-            r->texts.push_back(buf);
-        }
-        return 0;
-    }
-    VEformatFunction previous_;
-};
+using FrReports = dmtest::Reports;
 
 // A free function data source on the random set, closed and released at
 // the end of the test.

@@ -21,41 +21,11 @@
 #include "qn_objects.h"
 #include "qn_vardesc.h"
 #include "qn_view.h"
+#include "datamodel/reports_fixture.h"
 
 namespace {
 
-// Error reports seen while one lives, as "severity/code message [routine]".
-class VwReports {
-public:
-    VwReports() { current() = this; previous_ = VEformfunset(&VwReports::format); }
-    ~VwReports() { VEformfunset(previous_); current() = nullptr; }
-    bool saw(const std::string &text) const
-    {
-        for (const std::string &t : texts)
-            if (t == text)
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static VwReports *&current()
-    {
-        static VwReports *r;
-        return r;
-    }
-    static int32_t format(int severity, int code, const char *message, const char *routine)
-    {
-        if (VwReports *r = current()) {
-            char buf[600];
-            std::snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "",
-                          routine ? routine : "");
-            r->texts.push_back(buf);
-        }
-        return 0;
-    }
-    VEformatFunction previous_;
-};
+using VwReports = dmtest::Reports;
 
 int count_refs(DSVAR *v, int kind)
 {
