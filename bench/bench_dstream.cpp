@@ -206,8 +206,9 @@ int main(int argc, char **argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Runs are named "<benchmark>/real_time".
     auto mb = [&](const char *name) {
-        auto it = reporter.speed.find(name);
+        auto it = reporter.speed.find(std::string(name) + "/real_time");
         return it == reporter.speed.end() ? 0.0 : it->second / 1e6;
     };
     auto line = [&](const char *what, const char *name, const char *floor) {

@@ -88,6 +88,7 @@
 #include "qn_fcncall.h"
 #include "qn_fdsrandom.h"
 #include "qn_fdseval.h"
+#include "qn_graphbody.h"
 
 /* Display runtime */
 #include "qn_init.h"

@@ -1594,6 +1594,20 @@ int32_t VOUruChangeDsv(VOhandle, DSVAR *, DSVAR *);
 int32_t VOUruBindDsv(VOhandle);
 int32_t VOUruConvert(VOhandle);
 
+/* Graph and variable-descriptor bodies in streams (qn_graphbody.h) */
+int32_t MAdgsave(QN_DATAGROUP *, VOhandle);
+QN_DATAGROUP *MAdgretrieve(VOhandle);
+int32_t MAvdsave(VDP *, VOhandle);
+VDP *MAvdretrieve(VOhandle);
+int32_t MAsavaxinfo(VOhandle, VIdax *);
+VIdax *MArstaxinfo(VOhandle);
+int32_t MAsavaxdesc(VOhandle, VIad *);
+VIad *MArstaxdesc(VOhandle);
+int32_t MAsavattr(VOhandle, VDP *);
+int32_t MArstattr(VOhandle, VDP *);
+int32_t MAsavpdfd(VOhandle, QN_DATAGROUP *);
+int32_t MArstpdfd(VOhandle, QN_DATAGROUP *);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -2420,6 +2434,18 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VOUruChangeDsv,
     (qn_any_function)VOUruBindDsv,
     (qn_any_function)VOUruConvert,
+    (qn_any_function)MAdgsave,
+    (qn_any_function)MAdgretrieve,
+    (qn_any_function)MAvdsave,
+    (qn_any_function)MAvdretrieve,
+    (qn_any_function)MAsavaxinfo,
+    (qn_any_function)MArstaxinfo,
+    (qn_any_function)MAsavaxdesc,
+    (qn_any_function)MArstaxdesc,
+    (qn_any_function)MAsavattr,
+    (qn_any_function)MArstattr,
+    (qn_any_function)MAsavpdfd,
+    (qn_any_function)MArstpdfd,
 };
 
 int main(void)
