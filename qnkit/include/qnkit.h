@@ -89,6 +89,8 @@
 #include "qn_fdsrandom.h"
 #include "qn_fdseval.h"
 #include "qn_graphbody.h"
+#include "qn_viewfile.h"
+#include "qn_viewapi.h"
 
 /* Display runtime */
 #include "qn_init.h"

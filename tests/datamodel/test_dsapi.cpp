@@ -30,15 +30,23 @@ using DsReports = dmtest::Reports;
 
 class DsapiTest : public ::testing::Test {
 protected:
-    void SetUp() override { DM_hooks = DMhooks{}; }
+    // The loads and saves start without a view-file reader and writer, so
+    // a test installs its own; whatever was installed comes back after.
+    void SetUp() override
+    {
+        savedHooks_ = DM_hooks;
+        DM_hooks.restore = nullptr;
+        DM_hooks.save = nullptr;
+    }
     void TearDown() override
     {
         for (DATASOURCE *s : sources_)
             MRdsrc(s);
         for (DATASOURCELIST *l : lists_)
             MPdsldereference(l);
-        DM_hooks = DMhooks{};
+        DM_hooks = savedHooks_;
     }
+    DMhooks savedHooks_{};
 
     // A free file source named name, released at the end of the test.
     DATASOURCE *source(const char *name)

@@ -1608,6 +1608,91 @@ int32_t MArstattr(VOhandle, VDP *);
 int32_t MAsavpdfd(VOhandle, QN_DATAGROUP *);
 int32_t MArstpdfd(VOhandle, QN_DATAGROUP *);
 
+/* View files (qn_viewfile.h) */
+int32_t MAgetversion(const char *);
+void *MArestore(const char *);
+void *MArestore_anytype(VOhandle);
+int32_t MAsave(void *, const char *);
+int32_t MAsave_to_stream(void *, VOhandle);
+int32_t MAsave_anytype(VOhandle, void *);
+int32_t MAsaveback(VIEW *, const char *, int32_t);
+int32_t MAwrite_flag_get(void);
+int32_t MAwrite_flag_set(int32_t);
+VOhandle MAOpenStream(const char *, int32_t);
+int32_t MACloseStream(VOhandle);
+void *MAfind_entry(uint32_t, int32_t);
+VIEW *MAviewrst(VOhandle);
+DATASOURCELIST *MAdslrst(VOhandle);
+DATASOURCE *MAdsrcrst(VOhandle);
+DSVAR *MAvdsrst(VOhandle);
+GVC *MAgvcrst(VOhandle);
+LOCDAT *MAlocdatrst(VOhandle);
+FCN *MAfcnrst(VOhandle);
+ARG *MAargrst(VOhandle);
+int32_t MAviewsav(VIEW *, VOhandle);
+int32_t MAdslsav(DATASOURCELIST *, VOhandle);
+int32_t MAdsrcsav(DATASOURCE *, intptr_t, VOhandle);
+int32_t MAvdssav(DSVAR *, intptr_t, VOhandle);
+int32_t MAgvcsav(GVC *, intptr_t, VOhandle);
+int32_t MAlocdatsav(LOCDAT *, intptr_t, VOhandle);
+int32_t MAargsav(ARG *, intptr_t, VOhandle);
+int32_t MAfcnsav(VOhandle, FCN *);
+
+/* Views (qn_viewapi.h) */
+VIEW *TviCreate(void);
+VIEW *TviCreateFromDrawing(VOhandle);
+VIEW *TviClone(VIEW *);
+VIEW *TviLoad(const char *);
+VIEW *TviMemLoad(void *, int32_t);
+VIEW *TviStreamLoad(VOhandle);
+void *TviFileLoad(const char *);
+int32_t TviSave(VIEW *, const char *);
+int32_t TviASCIISave(VIEW *, const char *);
+int32_t TviSaveBack(VIEW *, const char *, int32_t);
+int32_t TviMemSave(VIEW *, void **, int32_t *);
+int32_t TviASCIIMemSave(VIEW *, void **, int32_t *);
+int32_t TviStreamSave(VIEW *, VOhandle);
+int32_t TviFileSave(VIEW *, const char *, int32_t);
+VIEW *TviReference(VIEW *);
+int32_t TviDereference(VIEW *);
+int32_t TviRefCount(VIEW *);
+int32_t TviDestroyRequested(VIEW *);
+int32_t TviDestroy(VIEW *);
+int32_t TviValid(VIEW *);
+VOhandle TviGetDrawing(VIEW *);
+VOhandle TviPutDrawing(VIEW *, VOhandle);
+DATASOURCELIST *TviGetDataSourceList(VIEW *);
+DATASOURCELIST *TviPutDataSourceList(VIEW *, DATASOURCELIST *);
+intptr_t TviGetParent(VIEW *);
+struct DRAWPORT *TviGetDrawport(VIEW *);
+char *TviGetComment(VIEW *);
+char *TviPutComment(VIEW *, const char *);
+int32_t TviGetVersion(VIEW *);
+int32_t TviGetGridSpacing(VIEW *);
+int32_t TviPutGridSpacing(VIEW *, int32_t);
+int32_t TviGetMinorTickSpacing(VIEW *);
+int32_t TviGetMiddleTickSpacing(VIEW *);
+int32_t TviGetMajorTickSpacing(VIEW *);
+int32_t TviPutMinorTickSpacing(VIEW *, int32_t);
+int32_t TviPutMiddleTickSpacing(VIEW *, int32_t);
+int32_t TviPutMajorTickSpacing(VIEW *, int32_t);
+DSVAR *TviGetNamedDsVar(VIEW *, const char *, const char *);
+int32_t TviMergeDrawing(VIEW *, VOhandle);
+int32_t TviExciseDrawing(VIEW *, VOhandle);
+int32_t TviOpenData(VIEW *);
+int32_t TviReadData(VIEW *);
+int32_t TviCloseData(VIEW *);
+int32_t TviForEachDataSource(VIEW *, TdlDsFn, void *);
+int32_t TviForEachVar(VIEW *, TdlVarFn, void *);
+VOhandle TviUpdateDynDq(VIEW *, int32_t);
+int32_t TviTestDynamics(VIEW *);
+int32_t TviConvertDynamics(VIEW *);
+int32_t TdsCompareDs(DATASOURCE *, DATASOURCE *, int32_t);
+int32_t TdsMerge(DATASOURCE *, DATASOURCE *, int32_t);
+int32_t TviMergeAddDataSources(VIEW *, DATASOURCELIST *, int32_t);
+DATASOURCELIST *TviMergeDataSources(VIEW *, DATASOURCELIST *, int32_t);
+DATASOURCELIST *TviShareDataSources(VIEW *, DATASOURCELIST *, int32_t);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -2446,6 +2531,87 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)MArstattr,
     (qn_any_function)MAsavpdfd,
     (qn_any_function)MArstpdfd,
+    (qn_any_function)MAgetversion,
+    (qn_any_function)MArestore,
+    (qn_any_function)MArestore_anytype,
+    (qn_any_function)MAsave,
+    (qn_any_function)MAsave_to_stream,
+    (qn_any_function)MAsave_anytype,
+    (qn_any_function)MAsaveback,
+    (qn_any_function)MAwrite_flag_get,
+    (qn_any_function)MAwrite_flag_set,
+    (qn_any_function)MAOpenStream,
+    (qn_any_function)MACloseStream,
+    (qn_any_function)MAfind_entry,
+    (qn_any_function)MAviewrst,
+    (qn_any_function)MAdslrst,
+    (qn_any_function)MAdsrcrst,
+    (qn_any_function)MAvdsrst,
+    (qn_any_function)MAgvcrst,
+    (qn_any_function)MAlocdatrst,
+    (qn_any_function)MAfcnrst,
+    (qn_any_function)MAargrst,
+    (qn_any_function)MAviewsav,
+    (qn_any_function)MAdslsav,
+    (qn_any_function)MAdsrcsav,
+    (qn_any_function)MAvdssav,
+    (qn_any_function)MAgvcsav,
+    (qn_any_function)MAlocdatsav,
+    (qn_any_function)MAargsav,
+    (qn_any_function)MAfcnsav,
+    (qn_any_function)TviCreate,
+    (qn_any_function)TviCreateFromDrawing,
+    (qn_any_function)TviClone,
+    (qn_any_function)TviLoad,
+    (qn_any_function)TviMemLoad,
+    (qn_any_function)TviStreamLoad,
+    (qn_any_function)TviFileLoad,
+    (qn_any_function)TviSave,
+    (qn_any_function)TviASCIISave,
+    (qn_any_function)TviSaveBack,
+    (qn_any_function)TviMemSave,
+    (qn_any_function)TviASCIIMemSave,
+    (qn_any_function)TviStreamSave,
+    (qn_any_function)TviFileSave,
+    (qn_any_function)TviReference,
+    (qn_any_function)TviDereference,
+    (qn_any_function)TviRefCount,
+    (qn_any_function)TviDestroyRequested,
+    (qn_any_function)TviDestroy,
+    (qn_any_function)TviValid,
+    (qn_any_function)TviGetDrawing,
+    (qn_any_function)TviPutDrawing,
+    (qn_any_function)TviGetDataSourceList,
+    (qn_any_function)TviPutDataSourceList,
+    (qn_any_function)TviGetParent,
+    (qn_any_function)TviGetDrawport,
+    (qn_any_function)TviGetComment,
+    (qn_any_function)TviPutComment,
+    (qn_any_function)TviGetVersion,
+    (qn_any_function)TviGetGridSpacing,
+    (qn_any_function)TviPutGridSpacing,
+    (qn_any_function)TviGetMinorTickSpacing,
+    (qn_any_function)TviGetMiddleTickSpacing,
+    (qn_any_function)TviGetMajorTickSpacing,
+    (qn_any_function)TviPutMinorTickSpacing,
+    (qn_any_function)TviPutMiddleTickSpacing,
+    (qn_any_function)TviPutMajorTickSpacing,
+    (qn_any_function)TviGetNamedDsVar,
+    (qn_any_function)TviMergeDrawing,
+    (qn_any_function)TviExciseDrawing,
+    (qn_any_function)TviOpenData,
+    (qn_any_function)TviReadData,
+    (qn_any_function)TviCloseData,
+    (qn_any_function)TviForEachDataSource,
+    (qn_any_function)TviForEachVar,
+    (qn_any_function)TviUpdateDynDq,
+    (qn_any_function)TviTestDynamics,
+    (qn_any_function)TviConvertDynamics,
+    (qn_any_function)TdsCompareDs,
+    (qn_any_function)TdsMerge,
+    (qn_any_function)TviMergeAddDataSources,
+    (qn_any_function)TviMergeDataSources,
+    (qn_any_function)TviShareDataSources,
 };
 
 int main(void)
