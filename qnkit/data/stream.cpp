@@ -1042,8 +1042,10 @@ void VOsmNumRead(VOhandle sm, void *buffer, int32_t code)
     }
 }
 
-/* Writes a string; a string longer than the 16-bit length field allows is
- * cut to 32767 bytes with a warning, so the stream stays readable. */
+/* Writes a string. A string longer than the 16-bit length field allows is
+ * refused: it is reported, a null string keeps the stream readable, and
+ * the save counts as failed, so that a view file holding it is not put in
+ * place of the previous one. Returns 0 then. */
 int32_t VOsmStrWrite(VOhandle sm, const char *text)
 {
     Stream *s = sm_get(sm);
@@ -1051,9 +1053,11 @@ int32_t VOsmStrWrite(VOhandle sm, const char *text)
         return 0;
     size_t len = text ? strlen(text) : 0;
     if (len > (size_t)MAX_STRING) {
-        VEerrsignal(VE_WARNING, 4, "String too long for a stream: cut to 32767 bytes.",
+        VEerrsignal(VE_SEVERE, 4, "String too long for a stream (more than 32767 bytes); not saved.",
                     "VOsmStrWrite");
-        len = MAX_STRING;
+        save_failed = 1;
+        VOsmStrWrite(sm, nullptr);
+        return 0;
     }
     int16_t field = !text ? 0 : (len == 0 ? -1 : (int16_t)len);
     if (s->binary) {

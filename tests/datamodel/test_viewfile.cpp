@@ -15,6 +15,7 @@
 #include "qn_deque.h"
 #include "qn_drawing.h"
 #include "qn_point.h"
+#include "qn_text.h"
 #include "qn_rectangle.h"
 
 using namespace vft;
@@ -464,6 +465,26 @@ TEST_F(ViewFile, TooLongTextFailsTheSaveAndKeepsThePreviousFile)
     int32_t size = 0;
     EXPECT_EQ(TviMemSave(view, &block, &size), 0);
     EXPECT_EQ(block, nullptr);
+}
+
+// A text object whose string is beyond the stream's 16-bit length fails
+// the save the same way, in both forms.
+TEST_F(ViewFile, TooLongObjectTextFailsTheSaveAndKeepsThePreviousFile)
+{
+    TempDir dir;
+    std::string path = dir.file("view.qnv");
+    VIEW *view = rich_view();
+    ASSERT_EQ(TviSave(view, path.c_str()), 1);
+    std::string before = read_file(path);
+    std::string huge(40000, 'x');
+    VOdrObAdd(MGviewdraw(view), VOtxCreate(huge.c_str(), VOptCreate('w', 5, 5, 0), nullptr));
+    for (auto save : {TviSave, TviASCIISave}) {
+        Reports reports;
+        EXPECT_EQ(save(view, path.c_str()), 0);
+        EXPECT_TRUE(reports.saw("String too long for a stream (more than 32767 bytes); not saved."));
+        EXPECT_EQ(read_file(path), before);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"view.qnv"});
+    }
 }
 
 TEST_F(ViewFile, UnknownKindFailsTheSaveAndKeepsThePreviousFile)

@@ -211,15 +211,31 @@ TEST(Stream, ReadingBeyondTheBlockFails)
     VOsmClose(r);
 }
 
-TEST(Stream, OverlongStringsAreCut)
+// A string beyond the 16-bit length is refused and fails the save; the
+// stream stays readable (a null string stands in its place), and a string
+// of the largest length still goes through whole.
+TEST(Stream, OverlongStringsFailTheSave)
 {
-    ReportCapture reports;
-    std::string big(40000, 'y');
-    std::string s = written('w', [&](VOhandle w) { VOsmStrWrite(w, big.c_str()); });
-    EXPECT_TRUE(reports.saw("cut to 32767 bytes"));
-    VOhandle r = reader(s);
-    EXPECT_EQ(strlen(VOsmStrRead(r)), 32767u);
-    VOsmClose(r);
+    for (char form : {'w', 'W'}) {
+        ReportCapture reports;
+        VOsmClearSaveFailed();
+        std::string big(40000, 'y'), largest(32767, 'z');
+        int32_t refused = -1;
+        std::string s = written(form, [&](VOhandle w) {
+            refused = VOsmStrWrite(w, big.c_str());
+            VOsmStrWrite(w, largest.c_str());
+        });
+        EXPECT_EQ(refused, 0);
+        EXPECT_TRUE(reports.saw("not saved"));
+        EXPECT_EQ(VOsmGetSaveFailed(), 1);
+        VOsmClearSaveFailed();
+        VOhandle r = reader(s);
+        EXPECT_EQ(VOsmStrRead(r), nullptr);
+        const char *back = VOsmStrRead(r);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(strlen(back), 32767u);
+        VOsmClose(r);
+    }
 }
 
 TEST(Stream, LiveCountAndValidity)
