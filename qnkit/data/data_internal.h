@@ -126,6 +126,10 @@ struct DMhooks {
 
 extern DMhooks DM_hooks;
 
+/* Releases a model record read from a file that its reader does not keep:
+ * a view, a list, a data source or a chain of variables (dsapi.cpp). */
+void dm_release_record(void *record);
+
 /* A free-standing copy of a data source with clones of its function calls
  * and variables (dsrecords.cpp; TdsClone hands it out). */
 DATASOURCE *dm_dsrc_clone(DATASOURCE *source);

@@ -187,31 +187,6 @@ bool var_link_chain(DATASOURCE *source, DSVAR *first, DSVAR *last, DSVAR *next)
 
 /* ---- Loads and saves through the view-file seam ---- */
 
-/* Releases a loaded top record that is not of the kind asked for. */
-void release_loaded(void *record)
-{
-    switch (MGcheckf(record)) {
-    case M_CHK_VIEW:
-        MRview(static_cast<VIEW *>(record));
-        break;
-    case M_CHK_DSL:
-        MPdsldereference(static_cast<DATASOURCELIST *>(record));
-        break;
-    case M_CHK_DSRC:
-        MRdsrc(static_cast<DATASOURCE *>(record));
-        break;
-    case M_CHK_DSVAR:
-        for (DSVAR *v = static_cast<DSVAR *>(record); v;) {
-            DSVAR *next = v->next;
-            v->next = nullptr;
-            MRvspc(nullptr, v);
-            v = next;
-        }
-        break;
-    default:
-        break;
-    }
-}
 
 /* The top record of file when its check code is want; another kind is
  * reported under routine and released. 0 without a reader. */
@@ -226,7 +201,7 @@ void *load_record(const char *file, int32_t want, const char *routine, const cha
         return nullptr;
     if (MGcheckf(record) != want) {
         bad_checkf(routine, message);
-        release_loaded(record);
+        dm_release_record(record);
         return nullptr;
     }
     return record;
@@ -385,6 +360,33 @@ DSVAR *bound_var(VDP *vd)
 }
 
 }  // namespace
+
+void dm_release_record(void *record)
+{
+    if (!record)
+        return;
+    switch (MGcheckf(record)) {
+    case M_CHK_VIEW:
+        MRview(static_cast<VIEW *>(record));
+        break;
+    case M_CHK_DSL:
+        MPdsldereference(static_cast<DATASOURCELIST *>(record));
+        break;
+    case M_CHK_DSRC:
+        MRdsrc(static_cast<DATASOURCE *>(record));
+        break;
+    case M_CHK_DSVAR:
+        for (DSVAR *v = static_cast<DSVAR *>(record); v;) {
+            DSVAR *next = v->next;
+            v->next = nullptr;
+            MRvspc(nullptr, v);
+            v = next;
+        }
+        break;
+    default:
+        break;
+    }
+}
 
 int32_t bad_checkf(const char *routine, const char *message)
 {

@@ -297,16 +297,6 @@ bool va_vd_forecolor(VOhandle ob)
 
 /* ---- Loading ---- */
 
-/* Releases a record read where a view was expected. */
-void va_release_record(void *record)
-{
-    switch (MGcheckf(record)) {
-    case M_CHK_DSL: MPdsldereference(static_cast<DATASOURCELIST *>(record)); break;
-    case M_CHK_DSRC: MRdsrc(static_cast<DATASOURCE *>(record)); break;
-    case M_CHK_DSVAR: MRvspc(nullptr, static_cast<DSVAR *>(record)); break;
-    default: break;
-    }
-}
 
 /* The record as a view; anything else is reported and released. */
 VIEW *va_as_view(void *record, const char *message, const char *routine)
@@ -316,7 +306,7 @@ VIEW *va_as_view(void *record, const char *message, const char *routine)
     if (MGcheckf(record) == M_CHK_VIEW)
         return static_cast<VIEW *>(record);
     VEerrsignal(VE_SEVERE, 4, message, routine);
-    va_release_record(record);
+    dm_release_record(record);
     return nullptr;
 }
 

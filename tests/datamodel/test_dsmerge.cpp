@@ -17,41 +17,11 @@
 #include "qn_vardesc.h"
 #include "qn_view.h"
 #include "qn_viewapi.h"
+#include "datamodel/reports_fixture.h"
 
 namespace {
 
-// Error reports seen while one lives, as "severity/code message [routine]".
-class MgReports {
-public:
-    MgReports() { current() = this; previous_ = VEformfunset(&MgReports::format); }
-    ~MgReports() { VEformfunset(previous_); current() = nullptr; }
-    bool saw(const std::string &text) const
-    {
-        for (const std::string &t : texts)
-            if (t == text)
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static MgReports *&current()
-    {
-        static MgReports *r;
-        return r;
-    }
-    static int32_t format(int severity, int code, const char *message, const char *routine)
-    {
-        if (MgReports *r = current()) {
-            char buf[600];
-            std::snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "",
-                          routine ? routine : "");
-            r->texts.push_back(buf);
-        }
-        return 0;
-    }
-    VEformatFunction previous_;
-};
+using MgReports = dmtest::Reports;
 
 struct VarShape {
     const char *name;

@@ -33,41 +33,11 @@
 #include "qn_view.h"
 #include "qn_viewapi.h"
 #include "qn_viewfile.h"
+#include "datamodel/reports_fixture.h"
 
 namespace {
 
-// Error reports seen while one lives, as "severity/code message [routine]".
-class ViReports {
-public:
-    ViReports() { current() = this; previous_ = VEformfunset(&ViReports::format); }
-    ~ViReports() { VEformfunset(previous_); current() = nullptr; }
-    bool saw(const std::string &text) const
-    {
-        for (const std::string &t : texts)
-            if (t == text)
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static ViReports *&current()
-    {
-        static ViReports *r;
-        return r;
-    }
-    static int32_t format(int severity, int code, const char *message, const char *routine)
-    {
-        if (ViReports *r = current()) {
-            char buf[600];
-            std::snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "",
-                          routine ? routine : "");
-            r->texts.push_back(buf);
-        }
-        return 0;
-    }
-    VEformatFunction previous_;
-};
+using ViReports = dmtest::Reports;
 
 // ---- Stand-in objects for the types not built here: a sub-drawing (21)
 // showing a view with a dynamic mode, a threshold table (23), a

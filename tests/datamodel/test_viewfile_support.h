@@ -499,29 +499,7 @@ inline void *load_from_memory(const std::string &bytes)
 // Releases a loaded record of any kind.
 inline void release_record(void *record)
 {
-    if (!record)
-        return;
-    switch (MGcheckf(record)) {
-    case M_CHK_VIEW:
-        TviDestroy(static_cast<VIEW *>(record));
-        break;
-    case M_CHK_DSL:
-        MPdsldereference(static_cast<DATASOURCELIST *>(record));
-        break;
-    case M_CHK_DSRC:
-        MRdsrc(static_cast<DATASOURCE *>(record));
-        break;
-    case M_CHK_DSVAR:
-        for (auto *v = static_cast<DSVAR *>(record); v;) {
-            DSVAR *next = v->next;
-            v->next = nullptr;
-            MRvspc(nullptr, v);
-            v = next;
-        }
-        break;
-    default:
-        break;
-    }
+    dm_release_record(record);
 }
 
 }  // namespace vft
