@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <new>
+#include <unordered_map>
 #include "qnkit/objects/objects_internal.h"
 #include "qn_environ.h"
 #include "qn_error.h"
@@ -31,12 +33,19 @@ struct Pending {
     VOhandle ob;
 };
 
+/* The symbol table of a stream: every shared object once per stream, by
+ * its 32-bit key. A stream holds one entry for every object it carries, so
+ * the table is a hash map kept near one entry a bucket rather than one of
+ * the library's tables, whose five-entry chains dominated the reading of
+ * large drawings. */
+using SymbolTable = std::unordered_map<uint32_t, intptr_t>;
+
 struct Stream {
     VOheader h;             /* type 20, flags 'f' while live */
     uint8_t write;
     uint8_t binary;
     uint16_t lineItems;     /* text items on the current line */
-    VTht symbols;
+    SymbolTable *symbols;   /* saved handle -> object, made on first use */
     uint8_t callerOwned;
     FILE *file;
     uint8_t *block;
@@ -441,11 +450,6 @@ void free_packed(Stream *s)
     s->packed = nullptr;
 }
 
-int symbol_compare(intptr_t stored, intptr_t key)
-{
-    return (int32_t)stored != (int32_t)key;
-}
-
 /* The header type and flags of a handle as written with a reference. */
 void ref_bytes(VOhandle ob, uint8_t *type, uint8_t *flags)
 {
@@ -518,9 +522,12 @@ void settle(Stream *s)
  * is recorded with a value that is no handle (a refused slot key). */
 int64_t symbol_value(Stream *s, uint32_t saved)
 {
-    intptr_t value = 0;
-    if (!s->symbols || !VThtfind(s->symbols, (intptr_t)(int32_t)saved, &value))
+    if (!s->symbols)
         return 0;
+    auto it = s->symbols->find(saved);
+    if (it == s->symbols->end())
+        return 0;
+    intptr_t value = it->second;
     if (value <= 0 || (uintptr_t)value > 0xFFFFFFFFu)
         return -1;
     return (int64_t)value;
@@ -536,8 +543,7 @@ Pending *find_pending(Stream *s, uint32_t saved)
 
 void stream_release(Stream *s)
 {
-    if (s->symbols)
-        VThtdestroy(s->symbols, nullptr, nullptr);
+    delete s->symbols;
     s->symbols = nullptr;
     release_held(s);
     if (s->pending)
@@ -1307,27 +1313,31 @@ void *VOsmAddEntry(VOhandle sm, uint32_t key, intptr_t value)
     Stream *s = sm_get(sm);
     if (!s)
         return nullptr;
-    if (!s->symbols) {
-        char name[48];
-        snprintf(name, sizeof name, "symbol_table %ld", (long)sm);
-        s->symbols = VThtcreate(name, nullptr, symbol_compare);
+    try {
+        if (!s->symbols)
+            s->symbols = new SymbolTable();
+        intptr_t &slot = (*s->symbols)[key];
+        slot = value;
+        return &slot;
+    } catch (const std::bad_alloc &) {
+        VEerrsignal(VE_SEVERE, 4, "No memory for the stream's symbol table.", "VOsmAddEntry");
+        return nullptr;
     }
-    return VThthninsert(s->symbols, (intptr_t)(int32_t)key, value);
 }
 
 intptr_t VOsmGetEntry(VOhandle sm, uint32_t key)
 {
     Stream *s = sm_get(sm);
-    intptr_t value = 0;
-    if (!s || !s->symbols || !VThtfind(s->symbols, (intptr_t)(int32_t)key, &value))
+    if (!s || !s->symbols)
         return 0;
-    return value;
+    auto it = s->symbols->find(key);
+    return it == s->symbols->end() ? 0 : it->second;
 }
 
 int32_t VOsmHasEntry(VOhandle sm, uint32_t key)
 {
     Stream *s = sm_get(sm);
-    return (s && s->symbols && VThtkeyfind(s->symbols, (intptr_t)(int32_t)key)) ? 1 : 0;
+    return (s && s->symbols && s->symbols->count(key)) ? 1 : 0;
 }
 
 void *VOsmRAddEntry(VOhandle sm, uint32_t key, intptr_t value)
