@@ -37,6 +37,7 @@ struct VOheapPool {
     char *freeHead;            // most recently deleted record
     uint32_t unusedInNewest;
     VOhpChainNode first;       // chain: first, newest, ..., second block
+    mutable const char *lastBlock;  // the block of the last address found
 };
 
 // The process-wide bounds of every pool block ever made: the lowest block

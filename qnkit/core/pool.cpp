@@ -73,9 +73,17 @@ char *new_block(VOheapPool *pool, VOhpChainNode *node) {
 }
 
 // The block of the pool that holds address, or null.
+// The block of the last address found is tried first: handles are mostly
+// checked again and again within one block, and a pool of many blocks
+// would otherwise be walked on every check.
 char *block_of(const VOheapPool *pool, const char *address) {
+    const char *last = pool->lastBlock;
+    if (last != nullptr && address >= last && address < last + pool->blockSize) {
+        return const_cast<char *>(last);
+    }
     for (const VOhpChainNode *n = &pool->first; n != nullptr; n = n->next) {
         if (address >= n->block && address < n->block + pool->blockSize) {
+            pool->lastBlock = n->block;
             return n->block;
         }
     }
@@ -215,6 +223,7 @@ VOheapPool *VOhpCreate(uint32_t size, uint32_t count) {
     pool->freeHead = nullptr;
     pool->unusedInNewest = count;
     pool->first.next = nullptr;
+    pool->lastBlock = nullptr;
     pool->nextUnused = new_block(pool, &pool->first);
     ++livePools;
     return pool;
