@@ -130,6 +130,11 @@ extern DMhooks DM_hooks;
  * a view, a list, a data source or a chain of variables (dsapi.cpp). */
 void dm_release_record(void *record);
 
+/* Fills row 24 of the object-type interface (variable-descriptor objects)
+ * and their seams of the object layer; the type's file does this when it
+ * is loaded, start-up calls it again. */
+void vo_vd_install();
+
 /* A free-standing copy of a data source with clones of its function calls
  * and variables (dsrecords.cpp; TdsClone hands it out). */
 DATASOURCE *dm_dsrc_clone(DATASOURCE *source);

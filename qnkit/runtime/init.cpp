@@ -12,6 +12,7 @@
 #include "qnkit/objects/objects_internal.h"
 #include "qnkit/shapes/shapes_internal.h"
 #include "rule_internal.h"
+#include "qnkit/data/data_internal.h"
 #include "qn_blink.h"
 #include "qn_config.h"
 #include "qn_environ.h"
@@ -98,6 +99,13 @@ void install_seams()
 {
     vo_shapes_install();
     vo_ru_install();
+    vo_vd_install();
+    vo_tt_install();
+    vo_dy_install();
+    vo_dyeval_install();
+    vo_lo_install();
+    vo_dp_install();
+    vo_er_install();
     /* The pixmap cleanups; a hook set by its owner is kept. */
     if (!TI_hooks.pmCacheRemoveAll)
         TI_hooks.pmCacheRemoveAll = VOpmCacheRemoveAll;

@@ -27,4 +27,14 @@ extern TIhooks TI_hooks;
 /* The nesting count of TInit (0 when the library is down). */
 int32_t ti_nesting();
 
+/* Installers of the runtime's object types and seams. Each file installs
+ * itself when it is loaded too; start-up calls them all again, so that a
+ * program that links only part of the library finds them in place. */
+void vo_dp_install();      /* drawports and screens */
+void vo_er_install();      /* event requests and key sets */
+void vo_lo_install();      /* the location object */
+void vo_tt_install();      /* threshold tables */
+void vo_dy_install();      /* dynamic objects and the update */
+void vo_dyeval_install();  /* dynamics evaluation and repair */
+
 #endif

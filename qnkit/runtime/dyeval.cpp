@@ -1,0 +1,6 @@
+/* Placeholder until this part of the runtime lands. */
+#include "runtime_internal.h"
+
+void vo_dyeval_install()
+{
+}
