@@ -16,6 +16,11 @@ typedef struct QN_DATAGROUP QN_DATAGROUP;
 typedef struct VDP VDP;
 typedef struct VItd VItd;
 
+/* Visitor of the variable descriptors an object uses: called with the
+ * object that holds the descriptor; a non-zero result stops the walk and
+ * is handed back. */
+typedef int32_t (*VOvdpFn)(VOhandle ob, VDP *vdp, void *data);
+
 /* Method table of a display formatter and the history buffer: defined by
  * their own families. */
 typedef struct VDformatter VDformatter;
