@@ -6,6 +6,7 @@
  * the object-type interface is filled at the end. */
 #include <cmath>
 #include "shapes_internal.h"
+#include "threepoint.h"
 #include "qn_arc.h"
 #include "qn_blink.h"
 #include "qn_grclip.h"
@@ -272,25 +273,16 @@ void ar_outline(void *arg, const double *clip, double **list)
 
 } // namespace
 
+namespace {
+const ThreePointType<Arc> ar_type = {ar_kind, VO_ARC, "VOarCreate", ar_create_extra,
+                                      ar_get_extra, ar_set_extra, VOarCreate, VOarSetSlotTable};
+} // namespace
+
 QN_BEGIN_DECLS
 
 VOhandle VOarCreate(VOhandle start, VOhandle centre, VOhandle end, const VOattr *attr)
 {
-    Arc rec = {};
-    rec.h.type = VO_ARC;
-    rec.h.flags = VO_FLAG_CURRENT;
-    rec.pt[0] = sh_hold(start);
-    rec.pt[1] = sh_hold(centre);
-    rec.pt[2] = sh_hold(end);
-    sh_fill_create(attr, &rec.f);
-    ar_create_extra(&rec, attr);
-    VOhandle h = sh_add(ar_kind, &rec, "VOarCreate");
-    if (!h) {
-        for (VOhandle p : rec.pt)
-            VOobDereference(p);
-        sh_fill_release(&rec.f);
-    }
-    return h;
+    return tp_create(ar_type, start, centre, end, attr);
 }
 
 int32_t VOarStatistic(int32_t which)
@@ -300,53 +292,22 @@ int32_t VOarStatistic(int32_t which)
 
 VOhandle VOarReference(VOhandle ob)
 {
-    if (Arc *c = ar_get(ob))
-        c->h.refCount++;
-    return ob;
+    return tp_reference(ar_type, ob);
 }
 
 void VOarDereference(VOhandle ob)
 {
-    Arc *c = ar_get(ob);
-    if (!c || --c->h.refCount >= 1)
-        return;
-    VOobEnableBlink(ob, nullptr, 0);
-    for (VOhandle &p : c->pt) {
-        VOobDereference(p);
-        p = 0;
-    }
-    sh_fill_release(&c->f);
-    sh_set_slot_table(ob, c->slots, 0);
-    if (c->env)
-        VOobClearDspEnv(ob);
-    sh_release(ar_kind, c);
+    tp_dereference(ar_type, ob);
 }
 
 int32_t VOarRefCount(VOhandle ob)
 {
-    Arc *c = ar_get(ob);
-    return c ? c->h.refCount : -1;
+    return tp_refcount(ar_type, ob);
 }
 
 VOhandle VOarClone(VOhandle ob)
 {
-    Arc *c = ar_get(ob);
-    if (!c)
-        return 0;
-    VOattr a;
-    sh_fill_clone(c->f, &a);
-    ar_get_extra(c, &a);
-    VOhandle p[3] = {VOobClone(c->pt[0]), VOobClone(c->pt[1]), VOobClone(c->pt[2])};
-    VOhandle copy = VOarCreate(p[0], p[1], p[2], &a);
-    if (!copy) {
-        for (VOhandle h : p)
-            sh_drop(h);
-        sh_fill_clone_drop(a);
-        return 0;
-    }
-    if (c->slots)
-        VOarSetSlotTable(copy, VOstCloneForObject(c->slots, copy));
-    return copy;
+    return tp_clone(ar_type, ob);
 }
 
 int32_t VOarValid(VOhandle h)
@@ -356,54 +317,27 @@ int32_t VOarValid(VOhandle h)
 
 int32_t VOarTraverse(VOhandle ob, VOtraverseFn fn, intptr_t arg)
 {
-    Arc *c = ar_get(ob);
-    if (!c || !fn)
-        return 0;
-    for (VOhandle h : c->pt)
-        if (fn(h, arg))
-            return 1;
-    for (VOhandle h : {c->f.fore, c->f.back, c->f.effect})
-        if (h && fn(h, arg))
-            return 1;
-    return 0;
+    return tp_traverse(ar_type, ob, fn, arg);
 }
 
 int32_t VOarAtGet(VOhandle ob, VOattr *attr)
 {
-    VOuAtInit(attr);
-    Arc *c = ar_get(ob);
-    if (!c)
-        return 0;
-    sh_fill_get(c->f, attr);
-    ar_get_extra(c, attr);
-    return 1;
+    return tp_at_get(ar_type, ob, attr);
 }
 
 int32_t VOarAtSet(VOhandle ob, const VOattr *attr)
 {
-    Arc *c = ar_get(ob);
-    if (!c || !attr)
-        return 0;
-    ar_set_extra(c, attr);
-    return sh_fill_set(ob, &c->f, attr);
+    return tp_at_set(ar_type, ob, attr);
 }
 
 VOhandle VOarPtGet(VOhandle ob, int32_t n)
 {
-    Arc *c = ar_get(ob);
-    if (!c)
-        return 0;
-    if (n == 0)
-        return 3;
-    return (n >= 1 && n <= 3) ? c->pt[n - 1] : 0;
+    return tp_pt_get(ar_type, ob, n);
 }
 
 void VOarPtSet(VOhandle ob, int32_t n, VOhandle pt)
 {
-    Arc *c = ar_get(ob);
-    if (!c || n < 1 || n > 3)
-        return;
-    sh_replace(c->pt[n - 1], pt);
+    tp_pt_set(ar_type, ob, n, pt);
 }
 
 int32_t VOarSave(VOhandle ob, VOhandle stream)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 #include "shapes_internal.h"
+#include "threepoint.h"
 #include "qn_blink.h"
 #include "qn_ellipse.h"
 #include "qn_grgeom.h"
@@ -137,25 +138,16 @@ void el_mapped(const Ellipse *e, VOhandle xf, double pos[3][2])
 
 } // namespace
 
+namespace {
+const ThreePointType<Ellipse> el_type = {el_kind, VO_ELLIPSE, "VOelCreate", el_create_extra,
+                                      el_get_extra, el_set_extra, VOelCreate, VOelSetSlotTable};
+} // namespace
+
 QN_BEGIN_DECLS
 
 VOhandle VOelCreate(VOhandle first, VOhandle centre, VOhandle third, const VOattr *attr)
 {
-    Ellipse rec = {};
-    rec.h.type = VO_ELLIPSE;
-    rec.h.flags = VO_FLAG_CURRENT;
-    rec.pt[0] = sh_hold(first);
-    rec.pt[1] = sh_hold(centre);
-    rec.pt[2] = sh_hold(third);
-    sh_fill_create(attr, &rec.f);
-    el_create_extra(&rec, attr);
-    VOhandle h = sh_add(el_kind, &rec, "VOelCreate");
-    if (!h) {
-        for (VOhandle p : rec.pt)
-            VOobDereference(p);
-        sh_fill_release(&rec.f);
-    }
-    return h;
+    return tp_create(el_type, first, centre, third, attr);
 }
 
 int32_t VOelStatistic(int32_t which)
@@ -165,53 +157,22 @@ int32_t VOelStatistic(int32_t which)
 
 VOhandle VOelReference(VOhandle ob)
 {
-    if (Ellipse *c = el_get(ob))
-        c->h.refCount++;
-    return ob;
+    return tp_reference(el_type, ob);
 }
 
 void VOelDereference(VOhandle ob)
 {
-    Ellipse *c = el_get(ob);
-    if (!c || --c->h.refCount >= 1)
-        return;
-    VOobEnableBlink(ob, nullptr, 0);
-    for (VOhandle &p : c->pt) {
-        VOobDereference(p);
-        p = 0;
-    }
-    sh_fill_release(&c->f);
-    sh_set_slot_table(ob, c->slots, 0);
-    if (c->env)
-        VOobClearDspEnv(ob);
-    sh_release(el_kind, c);
+    tp_dereference(el_type, ob);
 }
 
 int32_t VOelRefCount(VOhandle ob)
 {
-    Ellipse *c = el_get(ob);
-    return c ? c->h.refCount : -1;
+    return tp_refcount(el_type, ob);
 }
 
 VOhandle VOelClone(VOhandle ob)
 {
-    Ellipse *c = el_get(ob);
-    if (!c)
-        return 0;
-    VOattr a;
-    sh_fill_clone(c->f, &a);
-    el_get_extra(c, &a);
-    VOhandle p[3] = {VOobClone(c->pt[0]), VOobClone(c->pt[1]), VOobClone(c->pt[2])};
-    VOhandle copy = VOelCreate(p[0], p[1], p[2], &a);
-    if (!copy) {
-        for (VOhandle h : p)
-            sh_drop(h);
-        sh_fill_clone_drop(a);
-        return 0;
-    }
-    if (c->slots)
-        VOelSetSlotTable(copy, VOstCloneForObject(c->slots, copy));
-    return copy;
+    return tp_clone(el_type, ob);
 }
 
 int32_t VOelValid(VOhandle h)
@@ -221,54 +182,27 @@ int32_t VOelValid(VOhandle h)
 
 int32_t VOelTraverse(VOhandle ob, VOtraverseFn fn, intptr_t arg)
 {
-    Ellipse *c = el_get(ob);
-    if (!c || !fn)
-        return 0;
-    for (VOhandle h : c->pt)
-        if (fn(h, arg))
-            return 1;
-    for (VOhandle h : {c->f.fore, c->f.back, c->f.effect})
-        if (h && fn(h, arg))
-            return 1;
-    return 0;
+    return tp_traverse(el_type, ob, fn, arg);
 }
 
 int32_t VOelAtGet(VOhandle ob, VOattr *attr)
 {
-    VOuAtInit(attr);
-    Ellipse *c = el_get(ob);
-    if (!c)
-        return 0;
-    sh_fill_get(c->f, attr);
-    el_get_extra(c, attr);
-    return 1;
+    return tp_at_get(el_type, ob, attr);
 }
 
 int32_t VOelAtSet(VOhandle ob, const VOattr *attr)
 {
-    Ellipse *c = el_get(ob);
-    if (!c || !attr)
-        return 0;
-    el_set_extra(c, attr);
-    return sh_fill_set(ob, &c->f, attr);
+    return tp_at_set(el_type, ob, attr);
 }
 
 VOhandle VOelPtGet(VOhandle ob, int32_t n)
 {
-    Ellipse *c = el_get(ob);
-    if (!c)
-        return 0;
-    if (n == 0)
-        return 3;
-    return (n >= 1 && n <= 3) ? c->pt[n - 1] : 0;
+    return tp_pt_get(el_type, ob, n);
 }
 
 void VOelPtSet(VOhandle ob, int32_t n, VOhandle pt)
 {
-    Ellipse *c = el_get(ob);
-    if (!c || n < 1 || n > 3)
-        return;
-    sh_replace(c->pt[n - 1], pt);
+    tp_pt_set(el_type, ob, n, pt);
 }
 
 int32_t VOelSave(VOhandle ob, VOhandle stream)
