@@ -38,6 +38,9 @@ struct VOheapPool {
     uint32_t unusedInNewest;
     VOhpChainNode first;       // chain: first, newest, ..., second block
     mutable const char *lastBlock;  // the block of the last address found
+    char **sortedBlocks;       // every block's start, ascending (malloc'd)
+    uint32_t blockCount;
+    uint32_t blockCapacity;
 };
 
 // The process-wide bounds of every pool block ever made: the lowest block

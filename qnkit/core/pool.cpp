@@ -5,6 +5,8 @@
  * from the low region (platform/lowmem), so every record address is a
  * 32-bit handle word, and the process-wide lowest/highest block words let
  * the handle decoder tell a record address from any other word. */
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/lowmem.h"
@@ -54,6 +56,24 @@ void *low_alloc(size_t size) {
     return p;
 }
 
+// Enters a new block into the pool's ascending list of block starts.
+void add_sorted_block(VOheapPool *pool, char *block) {
+    if (pool->blockCount == pool->blockCapacity) {
+        uint32_t capacity = pool->blockCapacity ? pool->blockCapacity * 2 : 8;
+        void *grown = std::realloc(pool->sortedBlocks, capacity * sizeof(char *));
+        if (grown == nullptr) {
+            VU_out_of_memory();
+        }
+        pool->sortedBlocks = static_cast<char **>(grown);
+        pool->blockCapacity = capacity;
+    }
+    char **end = pool->sortedBlocks + pool->blockCount;
+    char **at = std::upper_bound(pool->sortedBlocks, end, block);
+    std::memmove(at + 1, at, size_t(end - at) * sizeof(char *));
+    *at = block;
+    ++pool->blockCount;
+}
+
 // Makes a zero-filled block, widens the process-wide block bounds to cover
 // it and writes its sentinel, which names the block's chain node.
 char *new_block(VOheapPool *pool, VOhpChainNode *node) {
@@ -65,6 +85,7 @@ char *new_block(VOheapPool *pool, VOhpChainNode *node) {
     if (a + pool->blockSize > highestEnd) {
         highestEnd = a + pool->blockSize;
     }
+    add_sorted_block(pool, block);
     char *sentinel = block + size_t(pool->recordSize) * pool->recordsPerBlock;
     set_slot_state(sentinel, kSentinel);
     set_slot_link(sentinel, node);
@@ -74,20 +95,26 @@ char *new_block(VOheapPool *pool, VOhpChainNode *node) {
 
 // The block of the pool that holds address, or null.
 // The block of the last address found is tried first: handles are mostly
-// checked again and again within one block, and a pool of many blocks
-// would otherwise be walked on every check.
+// checked again and again within one block; otherwise the ascending list
+// of block starts is searched.
 char *block_of(const VOheapPool *pool, const char *address) {
     const char *last = pool->lastBlock;
     if (last != nullptr && address >= last && address < last + pool->blockSize) {
         return const_cast<char *>(last);
     }
-    for (const VOhpChainNode *n = &pool->first; n != nullptr; n = n->next) {
-        if (address >= n->block && address < n->block + pool->blockSize) {
-            pool->lastBlock = n->block;
-            return n->block;
-        }
+    char **begin = pool->sortedBlocks;
+    char **end = begin + pool->blockCount;
+    char **after = std::upper_bound(begin, end, address,
+                                    [](const char *a, const char *b) { return a < b; });
+    if (after == begin) {
+        return nullptr;
     }
-    return nullptr;
+    char *block = after[-1];
+    if (address >= block + pool->blockSize) {
+        return nullptr;
+    }
+    pool->lastBlock = block;
+    return block;
 }
 
 // True when address is a live record of the pool: 4-aligned, inside the
@@ -241,6 +268,7 @@ void VOhpDestroy(VOheapPool *pool) {
         n = next;
     }
     qnplat::lowmem_free(pool->first.block, pool->blockSize);
+    std::free(pool->sortedBlocks);
     qnplat::lowmem_free(pool, sizeof *pool);
     --livePools;
 }

@@ -79,10 +79,21 @@ char *str_buf;
 size_t str_size;
 uint8_t save_failed;
 
+/* The stream last found: every item read or written checks its stream
+ * handle, so the last one is kept until it is released. */
+VOhandle sm_last_handle;
+Stream *sm_last;
+
 Stream *sm_get(VOhandle h)
 {
+    if (h != 0 && h == sm_last_handle)
+        return sm_last;
     Stream *s = vo_pool_rec<Stream>(sm_pool, h, VO_STREAM);
-    return (s && s->h.flags == 'f') ? s : nullptr;
+    if (!s || s->h.flags != 'f')
+        return nullptr;
+    sm_last_handle = h;
+    sm_last = s;
+    return s;
 }
 
 bool new_form(const Stream *s)
@@ -552,6 +563,10 @@ void stream_release(Stream *s)
     s->pendingCount = s->pendingCap = 0;
     free_packed(s);
     s->h.flags = 0;
+    if (sm_last == s) {
+        sm_last = nullptr;
+        sm_last_handle = 0;
+    }
     VOhpDelete(sm_pool, s);
     if (--sm_live == 0) {
         VOhpDestroy(sm_pool);
