@@ -91,16 +91,38 @@
 #include "qn_graphbody.h"
 #include "qn_viewfile.h"
 #include "qn_viewapi.h"
+#include "qn_vdobject.h"
 
 /* Display runtime */
 #include "qn_init.h"
 #include "qn_rule.h"
+#include "qn_drawport.h"
+#include "qn_tscreen.h"
+#include "qn_evreq.h"
+#include "qn_location.h"
+#include "qn_poll.h"
+#include "qn_select.h"
+#include "qn_wereport.h"
+#include "qn_threshold.h"
+#include "qn_dynamic.h"
 
 /* Graph objects and layout */
 #include "qn_graphrec.h"
 #include "qn_datagroup.h"
 #include "qn_vardesc.h"
 #include "qn_graphattr.h"
+#include "qn_formatter.h"
+#include "qn_histbuf.h"
+#include "qn_guard.h"
+#include "qn_symbols.h"
+#include "qn_clrthresh.h"
+#include "qn_ticks.h"
+#include "qn_axis.h"
+#include "qn_legend.h"
+#include "qn_layout.h"
+
+/* Input objects */
+#include "qn_inkeys.h"
 
 /* Window display driver */
 #include "qn_ddw.h"

@@ -1,6 +1,567 @@
-/* Placeholder until this part of the runtime lands. */
+/* Evaluation of objects with dynamics, reached from VOobEval through the
+ * object model's seams: pending marks, change test, the seven erase methods,
+ * redraw through the type's own Eval, and the restore of the initial state. */
+#include "dyeval_internal.h"
+#include <cmath>
+#include <cstring>
+#include "qn_color.h"
+#include "qn_graphics.h"
+#include "qn_grclip.h"
+#include "qn_memory.h"
+#include "qn_objutil.h"
+#include "qn_point.h"
+#include "qn_prim.h"
+#include "qn_string.h"
+#include "qn_threshold.h"
+#include "qn_vardesc.h"
+#include "qn_vdobject.h"
+#include "qn_viewport.h"
+#include "qnkit/objects/objects_internal.h"
 #include "runtime_internal.h"
 
+namespace {
+
+constexpr uint32_t PREP_MARKS = DY_S_PREP8 | DY_S_PREP9 | DY_S_PREP10;
+
+/* Object types that take their preparation marks in their own Eval. */
+bool takes_marks(int type)
+{
+    return type == VO_SUBDRAWING || type == 40;
+}
+
+int32_t sd_dynamic_flag(VOhandle ob)
+{
+    if (DY_sd_hooks.getDynamicFlag)
+        return DY_sd_hooks.getDynamicFlag(ob);
+    if (VO_services.sdGetDynamicFlag)
+        return VO_services.sdGetDynamicFlag(ob);
+    return 0;
+}
+
+bool has_kind(const DyObject *d, int kind)
+{
+    for (const DyAction *a = d->actions; a; a = a->next)
+        if (a->kind == kind)
+            return true;
+    return false;
+}
+
+/* The text of a text variable: its base, once more indirect unless the
+ * descriptor reads its data directly. */
+const char *variable_text(VDP *vdp)
+{
+    void *base = VGvdbase(vdp);
+    if (!base)
+        return nullptr;
+    if (VGvd_accmode(vdp) != 0)
+        return *static_cast<char **>(base);
+    return static_cast<const char *>(base);
+}
+
+/* One evaluation of a dynamic object for one attached object. */
+struct Eval {
+    DyObject *d;
+    DyState *st;
+    VOhandle dyn;
+    VOhandle ob;
+    VOevalCtx *ctx;
+    VOgenericFn fn;
+
+    uint32_t ctxFlags() const
+    {
+        return ctx ? ctx->flags : 0;
+    }
+    int32_t own(int32_t mode)
+    {
+        return VOobEval(ob, mode, ctx, fn);
+    }
+    bool visible() const
+    {
+        return VOuIsVisible(ob) != 0;
+    }
+
+    /* Hands the pending marks to an object that takes them, else drops
+     * them. */
+    void flush()
+    {
+        if (!takes_marks(vo_type(ob))) {
+            st->flags &= ~PREP_MARKS;
+            return;
+        }
+        uint32_t evaluating = st->flags & DY_S_EVALUATING;
+        st->flags |= DY_S_EVALUATING;
+        static const struct { uint32_t mark; int32_t mode; } marks[] = {
+            {DY_S_PREP8, 8}, {DY_S_PREP9, 9}, {DY_S_PREP10, 10}};
+        for (const auto &m : marks)
+            if (st->flags & m.mark) {
+                own(m.mode);
+                st->flags &= ~m.mark;
+            }
+        st->flags = (st->flags & ~DY_S_EVALUATING) | evaluating;
+    }
+
+    /* The object's screen box now: its display environment's, else its
+     * transformed box widened by a pixel. */
+    bool screen_box(double *box)
+    {
+        if (const double *env = VOobGetBoxDspEnv(ob)) {
+            std::memcpy(box, env, 4 * sizeof(double));
+            return true;
+        }
+        return ctx && VOobXformBoxPadded(ob, ctx->transform, box, 1) != 0;
+    }
+
+    void free_raster()
+    {
+        if (st->raster) {
+            GRrasfree(st->raster);
+            st->raster = 0;
+        }
+    }
+
+    /* Saves the screen area under the box for erase method 2, unless the
+     * raster saved already covers exactly that box. */
+    void save_raster(double *box)
+    {
+        bool shown = VOuVpVisible(box, ctx ? ctx->clip : nullptr,
+                                  ctx ? ctx->obscure : nullptr) != 0;
+        VOuVpSort(box);
+        GRpoint c1 = {0, 0}, c2 = {0, 0};
+        GRg_viewport(&c1, &c2);
+        double device[4] = {c1.x, c1.y, c2.x, c2.y};
+        VOuVpSort(device);
+        if (!GXcliprect(box, device))
+            std::memcpy(box, device, sizeof device);
+        if (st->raster && (st->flags & DY_S_BOX_KNOWN) &&
+            std::memcmp(st->rasterBox, box, sizeof st->rasterBox) == 0)
+            return;
+        free_raster();
+        if (!shown)
+            return;
+        GRflush();
+        GRpoint corner = {box[0], box[1]};
+        intptr_t raster = 0;
+        int w = (int)std::trunc(std::fabs(box[2] - box[0]) + 1);
+        int h = (int)std::trunc(std::fabs(box[3] - box[1]) + 1);
+        if (GRrasget(&corner, w, h, &raster) && raster)
+            st->raster = raster;
+        std::memcpy(st->rasterBox, box, sizeof st->rasterBox);
+    }
+
+    /* The bookkeeping after a draw: 0 forgets the raster, 1 keeps all,
+     * 2 records the box drawn (and the raster under it for method 2). */
+    void after(int a)
+    {
+        if (a == 0) {
+            free_raster();
+            st->flags &= ~DY_S_BOX_KNOWN;
+            return;
+        }
+        if (a != 2)
+            return;
+        double box[4];
+        bool found = screen_box(box);
+        if (found && d->eraseMethod == VO_DY_ERASE_RASTER)
+            save_raster(box);
+        st->flags |= DY_S_BOX_KNOWN;
+        if (found) {
+            std::memcpy(st->box, box, sizeof st->box);
+            st->flags |= DY_S_BOX_VALID;
+        } else {
+            st->flags &= ~DY_S_BOX_VALID;
+        }
+    }
+
+    void plain(int32_t mode, int a)
+    {
+        st->flags |= DY_S_EVALUATING;
+        own(mode);
+        after(a);
+        st->flags &= ~DY_S_EVALUATING;
+    }
+
+    /* Draws in exclusive-or mode. */
+    void xor_draw(int32_t mode)
+    {
+        int32_t previous = 2;
+        GRget(V_DRAW_MODE, reinterpret_cast<intptr_t>(&previous), (intptr_t)0);
+        GRset(V_DRAW_MODE, (intptr_t)1, (intptr_t)0);
+        own(mode);
+        GRset(V_DRAW_MODE, (intptr_t)previous, (intptr_t)0);
+    }
+
+    /* Erases the object in the current back colour (mode 5). */
+    void erase_in_back()
+    {
+        VOhandle fore = VOcoForeSet(VOcoBackSet(0));
+        own(5);
+        VOcoForeSet(fore);
+    }
+
+    /* Takes the object off the screen by the erase method, at the box it
+     * was last drawn in. */
+    void erase()
+    {
+        int method = d->eraseMethod;
+        int type = vo_type(ob);
+        if ((method == VO_DY_ERASE_REDRAWDELAYED || method == VO_DY_ERASE_REDRAWIMMEDIATE ||
+             method == VO_DY_ERASE_BOX) &&
+            type == VO_SUBDRAWING && sd_dynamic_flag(ob) == 2) {
+            double box[4];
+            if (ctx && VOobXformBoxPadded(ob, ctx->transform, box, 1)) {
+                std::memcpy(st->box, box, sizeof st->box);
+                st->flags |= DY_S_BOX_VALID;
+            } else {
+                st->flags &= ~DY_S_BOX_VALID;
+            }
+        }
+        if (st->flags & DY_S_BOX_VALID) {
+            switch (method) {
+            case VO_DY_ERASE_REDRAWDELAYED:
+                erase_in_back();
+                VOUdyAddRepairRegion(ob, st->box);
+                break;
+            case VO_DY_ERASE_REDRAWIMMEDIATE: {
+                erase_in_back();
+                double box[4];
+                std::memcpy(box, st->box, sizeof box);
+                if (ctx)
+                    VOvpEvalExcept(ctx->viewport, 4, box, ob, 0);
+                break;
+            }
+            case VO_DY_ERASE_RASTER:
+                if (st->raster) {
+                    GRpoint corner = {st->rasterBox[0], st->rasterBox[1]};
+                    GRrasdraw(st->raster, &corner);
+                }
+                break;
+            case VO_DY_ERASE_OBJECT:
+                if (d->eraseColor != VO_NO_COLOR) {
+                    VOhandle fore = VOcoForeSet(d->eraseColor);
+                    VOhandle back = VOcoBackSet(d->eraseColor);
+                    own(5);
+                    VOcoForeSet(fore);
+                    VOcoBackSet(back);
+                } else {
+                    erase_in_back();
+                }
+                break;
+            case VO_DY_ERASE_XOR:
+                xor_draw(3);
+                break;
+            case VO_DY_ERASE_BOX: {
+                VOhandle colour = d->eraseColor != VO_NO_COLOR ? d->eraseColor : VOcoBackSet(0);
+                VOhandle fore = VOcoForeSet(colour);
+                GRpoint p1 = {st->box[0], st->box[1]}, p2 = {st->box[2], st->box[3]};
+                VOgRect(&p1, &p2, ctx ? ctx->clip : nullptr, ctx ? ctx->obscure : nullptr);
+                VOcoForeSet(fore);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if ((method == VO_DY_ERASE_RASTER || method == VO_DY_ERASE_XOR ||
+             method == VO_DY_ERASE_NONE || method == VO_DY_ERASE_BOX) &&
+            type == VO_SUBDRAWING && has_kind(d, VO_DY_VISIBLE))
+            own(18);
+    }
+
+    /* Erases when asked, recomputes when updating, and draws the object
+     * anew by the erase method. */
+    void dynamic_draw(int32_t mode, bool update, bool eraseFirst, int a)
+    {
+        st->flags |= DY_S_EVALUATING;
+        if (eraseFirst)
+            erase();
+        if (update)
+            VOdyUpdate(dyn, ob);
+        bool shown = mode != 19 && visible();
+        int type = vo_type(ob);
+        bool fresh = (st->flags & DY_S_NOT_DRAWN) || update;
+        bool due = shown && d->eraseMethod != VO_DY_ERASE_RASTER && type != VO_SUBDRAWING;
+        int32_t drawMode = 3;
+        if (due) {
+            drawMode = fresh ? 16 : 3;
+            if (st->flags & DY_S_PREP10)
+                st->flags &= ~PREP_MARKS;
+        } else {
+            if (fresh) {
+                own(6);
+                if (!shown && type == VO_SUBDRAWING)
+                    own(18);
+            }
+            after(a);
+            if ((st->flags & DY_S_PREP10) && (shown || (ctxFlags() & 4)))
+                flush();
+        }
+        if (shown) {
+            bool queue = update && !(st->flags & DY_S_NOT_DRAWN);
+            switch (d->eraseMethod) {
+            case VO_DY_ERASE_REDRAWDELAYED:
+                own(drawMode);
+                if (due) {
+                    after(a);
+                    due = false;
+                }
+                if (queue && (st->flags & DY_S_BOX_VALID))
+                    VOUdyAddRepairRegion(ob, st->box);
+                break;
+            case VO_DY_ERASE_XOR:
+                xor_draw(drawMode);
+                break;
+            case VO_DY_ERASE_REDRAWIMMEDIATE:
+                own(drawMode);
+                if (due) {
+                    after(a);
+                    due = false;
+                }
+                if (queue && (st->flags & DY_S_BOX_VALID) && ctx) {
+                    double box[4];
+                    std::memcpy(box, st->box, sizeof box);
+                    VOvpEvalExcept(ctx->viewport, 4, box, ob, 1);
+                }
+                break;
+            default:
+                own(drawMode);
+                break;
+            }
+            if (due)
+                after(a);
+        } else {
+            own(19);
+        }
+        st->flags &= ~(DY_S_NOT_DRAWN | DY_S_EVALUATING);
+    }
+
+    /* Modes 2, 3, 4 and 19: the change test and the redraw, for objects
+     * marked by mode 10; the others are only drawn. */
+    void update_path(int32_t mode)
+    {
+        if (!(st->flags & DY_S_PREP10)) {
+            dynamic_draw(mode, false, false, (st->flags & DY_S_NOT_DRAWN) ? 2 : 1);
+            return;
+        }
+        bool active = (ctxFlags() & 8) && !(st->flags & DY_S_OFF);
+        bool update = active && VOdyChanged(dyn, ob);
+        bool shown = visible();
+        if (!update && !(st->flags & DY_S_NOT_DRAWN)) {
+            flush();
+            plain(shown ? mode : 19, 1);
+            return;
+        }
+        bool eraseFirst = mode != 19 && !(st->flags & DY_S_NOT_DRAWN) && shown;
+        dynamic_draw(mode, update, eraseFirst, 2);
+    }
+
+    void run(int32_t mode)
+    {
+        switch (mode) {
+        case 1:
+            break;
+        case 2: case 3: case 4: case 19:
+            update_path(mode);
+            break;
+        case 5:
+            if (!visible())
+                break;
+            flush();
+            plain(5, 1);
+            break;
+        case 6:
+            flush();
+            st->flags |= DY_S_NOT_DRAWN;
+            break;
+        case 7:
+            flush();
+            st->flags &= ~DY_S_NOT_DRAWN;
+            VOdyReset(dyn, ob);
+            plain(7, 0);
+            break;
+        case 8:
+            flush();
+            st->flags |= DY_S_PREP8;
+            break;
+        case 9:
+            flush();
+            st->flags |= DY_S_PREP9;
+            break;
+        case 10:
+            st->flags |= DY_S_PREP10;
+            break;
+        case 15:
+            st->flags |= DY_S_NOT_DRAWN | PREP_MARKS;
+            VOdyEval(dyn, ob, 3, ctx, fn);
+            break;
+        case 16:
+            st->flags |= DY_S_NOT_DRAWN;
+            VOdyEval(dyn, ob, 3, ctx, fn);
+            break;
+        case 17:
+            st->flags |= DY_S_PREP9 | DY_S_PREP10;
+            VOdyEval(dyn, ob, 2, ctx, fn);
+            break;
+        default:
+            flush();
+            plain(mode, 1);
+            break;
+        }
+    }
+};
+
+/* ---- The change test ----------------------------------------------------- */
+
+/* Path Move: whether the path polygon's own dynamics moved it since this
+ * object last looked, through the note kept for the object in the state
+ * of the path in its dynamic object. */
+bool path_moved(const DyAction *a, VOhandle ob)
+{
+    if (!a->path)
+        return false;
+    DyObject *pd = dy_get(VOobDyGet(a->path));
+    DyState *ps = pd ? dy_state(pd, a->path) : nullptr;
+    if (!ps)
+        return false;
+    for (DyPathNote *n = ps->notes; n; n = n->next)
+        if (n->object == ob) {
+            if (!(n->flags & 0x1))
+                return false;
+            n->flags &= ~0x1u;
+            return true;
+        }
+    auto *n = static_cast<DyPathNote *>(VUmalloc(sizeof(DyPathNote)));
+    n->object = ob;
+    n->flags = 0;
+    n->next = ps->notes;
+    ps->notes = n;
+    return true;
+}
+
+/* Whether the action's value differs from the one it saw last. */
+bool value_changed(DyAction *a, VOhandle ob)
+{
+    if (a->kind == VO_DY_PATH_MOVE && path_moved(a, ob))
+        return true;
+    if (!VOobDyIsSupported(ob, a->kind) || !a->source)
+        return false;
+    if (a->kind == VO_DY_PATH_MOVE && (a->flags & DY_A_TABLE)) {
+        VOhandle pt = (VOhandle)VOttDataGet(a->source);
+        if (!VOptValid(pt))
+            return false;
+        double p[2];
+        VOptGet(pt, p, nullptr);
+        return p[0] != a->last.d || p[1] != a->second;
+    }
+    if (a->flags & (DY_A_DIRECT | DY_A_TABLE))
+        return VOttDataGet(a->source) != a->last.word;
+    if (a->flags & DY_A_RANGE)
+        return dy_mapped_value(a) != a->last.d;
+    VDP *vdp = VOvdGetVdp(a->source);
+    if (!vdp)
+        return false;
+    if (a->kind == VO_DY_TEXT && VGvdtype(vdp) == 9) {
+        const char *text = variable_text(vdp);
+        const char *last = (a->flags & DY_A_TEXTCOPY) ? a->last.text : nullptr;
+        if (!text || !last)
+            return text != last;
+        return VIstrcmp(text, last) != 0;
+    }
+    return VGvdDValue(vdp, 0, 0, 0) != a->last.d;
+}
+
+} // namespace
+
+QN_BEGIN_DECLS
+
+int32_t VOdyEval(VOhandle dyn, VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn)
+{
+    DyObject *d = dy_get(dyn);
+    DyState *st = d ? dy_state(d, ob) : nullptr;
+    if (!st)
+        return 0;
+    Eval e = {d, st, dyn, ob, ctx, fn};
+    e.run(mode);
+    return 1;
+}
+
+int32_t VOdyEvaluating(VOhandle dyn, VOhandle ob)
+{
+    DyObject *d = dy_get(dyn);
+    DyState *st = d ? dy_state(d, ob) : nullptr;
+    return st && (st->flags & DY_S_EVALUATING) ? 1 : 0;
+}
+
+int32_t VOdyChanged(VOhandle dyn, VOhandle ob)
+{
+    DyObject *d = dy_get(dyn);
+    DyState *st = d ? dy_state(d, ob) : nullptr;
+    if (!st)
+        return 0;
+    if (st->flags & DY_S_FORCED) {
+        st->flags &= ~DY_S_FORCED;
+        return 1;
+    }
+    if (st->flags & DY_S_OFF)
+        return 0;
+    if (st->flags & DY_S_CHANGED)
+        return 1;
+    bool changed = false;
+    for (DyAction *a = d->actions; a; a = a->next) {
+        if (dy_refresh_ranges(a))
+            changed = true;
+        if (!changed && value_changed(a, ob))
+            changed = true;
+    }
+    if (!changed)
+        return 0;
+    bool geometry = dy_has_geometry(d);
+    for (DyState *s = d->objects; s; s = s->next) {
+        s->flags |= DY_S_CHANGED;
+        if (geometry)
+            for (DyPathNote *n = s->notes; n; n = n->next)
+                n->flags |= 0x1;
+    }
+    return 1;
+}
+
+void VOdyReset(VOhandle dyn, VOhandle ob)
+{
+    DyObject *d = dy_get(dyn);
+    if (!d)
+        return;
+    for (DyState *st = d->objects; st; st = st->next) {
+        if (ob && st->object != ob)
+            continue;
+        if (st->flags & DY_S_SAVED) {
+            dy_restore_initial(d, st);
+            st->flags = (st->flags & ~DY_S_SAVED) | DY_S_CHANGED;
+        }
+        if (st->raster) {
+            GRrasfree(st->raster);
+            st->raster = 0;
+        }
+        st->flags &= ~(DY_S_BOX_KNOWN | DY_S_NOT_DRAWN | PREP_MARKS);
+        if (ob)
+            break;
+    }
+}
+
+QN_END_DECLS
+
+/* Fills the object model's seams of the dynamics evaluation and repair,
+ * and the shutdown hooks of the dynamics' buffers (a hook already set by
+ * someone else is kept). */
 void vo_dyeval_install()
 {
+    VO_services.dyEval = VOdyEval;
+    VO_services.dyEvaluating = VOdyEvaluating;
+    VO_services.dyRepairObjects = VOUdyRepairObjects;
+    if (!TI_hooks.dyCleanup)
+        TI_hooks.dyCleanup = VOdyCleanup;
+    if (!TI_hooks.dyRepairCleanup)
+        TI_hooks.dyRepairCleanup = VOobDyCleanup;
+}
+
+namespace {
+[[maybe_unused]] const bool dyeval_installed = (vo_dyeval_install(), true);
 }

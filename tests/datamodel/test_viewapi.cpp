@@ -32,6 +32,7 @@
 #include "qn_stream.h"
 #include "qn_view.h"
 #include "qn_viewapi.h"
+#include "qn_dynamic.h"
 #include "qn_viewfile.h"
 #include "datamodel/reports_fixture.h"
 
@@ -143,9 +144,7 @@ VOhandle rect(double x = 0)
 // Gives the object a dynamic object in its "V_Dyn_Key" slot.
 void make_dynamic(VOhandle ob)
 {
-    VOhandle key = VOskDeclare("V_Dyn_Key", 'd');
-    VOhandle dy = VOptCreate('w', 0, 0, 0);
-    VOobSetSlot(ob, key, &dy, nullptr);
+    VOobDySet(ob, VOdyCreate());
 }
 
 std::vector<VOhandle> entries(VOhandle dq)

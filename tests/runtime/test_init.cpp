@@ -169,6 +169,8 @@ int32_t capture(int severity, int code, const char *message, const char *routine
 
 TEST_F(InitTest, MissingDisplayFormatTableIsOnlyAWarning)
 {
+    // An installation without the shipped table.
+    qntest::ScopedEnv home("QNHOME", dir_.path().c_str());
     VEformatFunction old = VEformfunset(capture);
     EXPECT_EQ(TInit(nullptr, nullptr), 1);
     VEformfunset(old);

@@ -1693,6 +1693,461 @@ int32_t TviMergeAddDataSources(VIEW *, DATASOURCELIST *, int32_t);
 DATASOURCELIST *TviMergeDataSources(VIEW *, DATASOURCELIST *, int32_t);
 DATASOURCELIST *TviShareDataSources(VIEW *, DATASOURCELIST *, int32_t);
 
+
+/* Display runtime and graph machinery (qn_drawport.h) */
+DRAWPORT *TdpCreate(VOhandle, VIEW *, const double *, const double *);
+DRAWPORT *TdpCreateStretch(VOhandle, VIEW *, const double *, const double *);
+DRAWPORT *TdpCreateFixedScale(VOhandle, VIEW *, const double *, const double *, int32_t);
+DRAWPORT *TdpSetupDraw(VOhandle, VIEW *, const double *, const double *);
+DRAWPORT *TdpSetupStretch(VOhandle, VIEW *, const double *, const double *);
+int32_t TdpDraw(DRAWPORT *);
+int32_t TdpDrawNext(DRAWPORT *);
+int32_t TdpRedrawNext(DRAWPORT *);
+int32_t TdpDrawObject(DRAWPORT *, VOhandle);
+int32_t TdpRedrawObject(DRAWPORT *, VOhandle);
+int32_t TdpDrawNextObject(DRAWPORT *, VOhandle);
+int32_t TdpErase(DRAWPORT *);
+int32_t TdpEraseObject(DRAWPORT *, VOhandle);
+int32_t TdpRedraw(DRAWPORT *, const double *, int32_t);
+int32_t TdpDone(DRAWPORT *);
+int32_t TdpFront(DRAWPORT *);
+int32_t TdpBack(DRAWPORT *);
+int32_t TdpEraseRefresh(DRAWPORT *);
+int32_t TdpDrawToScreen(DRAWPORT *, VOhandle, int32_t);
+VOhandle TdpGetScreen(DRAWPORT *);
+VOhandle TdpGetVpObject(DRAWPORT *);
+VIEW *TdpGetView(DRAWPORT *);
+double *TdpGetScreenVp(DRAWPORT *);
+double *TdpGetViewport(DRAWPORT *);
+double *TdpGetDrawingVp(DRAWPORT *);
+double *TdpGetWindow(DRAWPORT *);
+VOhandle TdpGetXform(DRAWPORT *, int32_t);
+double TdpGetScale(DRAWPORT *);
+int32_t TdpIsDrawn(DRAWPORT *);
+double **TdpObsvpGet(DRAWPORT *);
+uint32_t TdpMaskPlanes(DRAWPORT *, uint32_t);
+int32_t TdpWorldToScreen(DRAWPORT *, const double *, double *);
+int32_t TdpScreenToWorld(DRAWPORT *, const double *, double *);
+int32_t TdpDestroy(DRAWPORT *);
+int32_t TdpFree(DRAWPORT *);
+int32_t TdpForEachDrawport(int32_t (*)(DRAWPORT *dp, void *data), void *);
+int32_t TdpEnableBlink(DRAWPORT *, VOhandle, int32_t);
+int32_t TdpIsBlinkEnabled(DRAWPORT *, VOhandle);
+void TdpUpdateBlink(int32_t);
+int32_t TdpSetRefreshFun(DRAWPORT *, TdpRefreshFn, void *, int32_t);
+int32_t TdpPan(DRAWPORT *, const double *);
+int32_t TdpZoom(DRAWPORT *, double);
+int32_t TdpZoomTo(DRAWPORT *, const double *);
+int32_t TdpResize(DRAWPORT *, const double *);
+int32_t TdpPrStart(DRAWPORT *, intptr_t);
+int32_t TdpPrEnd(DRAWPORT *, intptr_t);
+
+/* Display runtime and graph machinery (qn_tscreen.h) */
+VOhandle TscOpen(const char *, const char *);
+VOhandle TscOpenSet(const char *, const char *, ...);
+int32_t TscOpenError(void);
+VOhandle TscOpenWindow(const char *, intptr_t, const char *);
+VOhandle TscOpenRemoteWindow(const char *, intptr_t, intptr_t, const char *);
+int32_t TscClose(VOhandle);
+int32_t TscCloseCurrentScreen(void);
+VOhandle TscSetCurrentScreen(VOhandle);
+int32_t TscErase(VOhandle);
+int32_t TscDrawBackground(VOhandle, const double *);
+int32_t TscDraw(VOhandle, const double *);
+int32_t TscDrawNext(VOhandle);
+int32_t TscRedraw(VOhandle, const double *);
+int32_t TscReset(VOhandle);
+int32_t TscFlush(VOhandle);
+int32_t TscFlushCurrentScreen(void);
+DRAWPORT *TscFindDrawport(VOhandle, const double *);
+VOhandle TscDefForecolor(VOhandle, VOhandle);
+VOhandle TscDefBackcolor(VOhandle, VOhandle);
+int32_t TscOnDraw(VOhandle, TscOnDrawFn, void *);
+int32_t TscPrintStart(VOhandle, intptr_t);
+int32_t TscPrintEnd(VOhandle);
+intptr_t TscPrintSet(intptr_t, ...);
+VOhandle TOpenScreen(const char *, const char *);
+int32_t TCloseScreen(void);
+VOhandle TActiveScreen(VOhandle);
+int32_t TFlushScreen(void);
+
+/* Display runtime and graph machinery (qn_evreq.h) */
+VUerRequest *VUerRectEdgePost(VOhandle, VUerFcn, void *, int32_t, const double *, int32_t, const char *, int32_t);
+VUerRequest *VUerRectEdgeDpPost(VOhandle, VUerFcn, void *, int32_t, const double *, int32_t, const char *, int32_t, struct DRAWPORT *, const double *);
+VUerRequest *VUerObjectEdgePost(VOhandle, VUerFcn, void *, int32_t, VOhandle, VOhandle, int32_t, const char *, int32_t);
+VUerRequest *VUerObjectEdgeDpPost(VOhandle, VUerFcn, void *, int32_t, VOhandle, VOhandle, int32_t, const char *, int32_t, struct DRAWPORT *, const double *);
+VUerRequest *VUerBoundaryEventPost(VOhandle, VUerFcn, void *, int32_t, int32_t, int32_t, ...);
+VUerRequest *VUerBoundaryEventDpPost(VOhandle, VUerFcn, void *, int32_t, int32_t, int32_t, ...);
+VUerRequest *VUerWinEventPost(VOhandle, VUerFcn, void *, int32_t, int32_t, int32_t);
+VUerRequest *VUerCatchAllEventPost(VOhandle, VUerFcn, void *, int32_t, int32_t);
+VUerRequest *VUerServiceResultPost(VOhandle, VUerFcn, void *, int32_t, VOhandle, int32_t, int32_t);
+int32_t VUerIsActive(VUerRequest *);
+void VUerActivate(VUerRequest *);
+void VUerDeactivate(VUerRequest *);
+void VUerActivateClient(VOhandle);
+void VUerDeactivateClient(VOhandle);
+void VUerClearAll(VOhandle);
+void VUerClearAllForMonClient(VOhandle);
+int32_t VUerHandleLocEvent(VOhandle);
+int32_t VUerHandleWinEvent(VOhandle, GRwindow_event *);
+VOhandle VUerHandler(int32_t, int32_t (*)(void *arg), void *, VOhandle *, int32_t *);
+void VUerResetWidgetResult(void);
+VOhandle VUerSetWidgetResult(VOhandle, int32_t);
+int32_t VUerGetWidgetResult(VOhandle *);
+int32_t VUerPutKeys(int32_t, const char *);
+char *VUerGetKeys(int32_t);
+int32_t VUerPutSelectKeys(const char *);
+int32_t VUerPutCancelKeys(const char *);
+char *VUerGetSelectKeys(void);
+char *VUerGetCancelKeys(void);
+void VUerListAll(void);
+
+/* Display runtime and graph machinery (qn_inkeys.h) */
+int32_t VNXKeylistToSyms(const char *, int32_t **, int32_t **);
+
+/* Display runtime and graph machinery (qn_location.h) */
+VOhandle VOloCreate(void);
+int32_t VOloStatistic(int32_t);
+VOhandle VOloReference(VOhandle);
+int32_t VOloRefCount(VOhandle);
+void VOloDereference(VOhandle);
+void VOloDestroy(VOhandle);
+int32_t VOloValid(VOhandle);
+void VOloSetup(VOhandle, int32_t, double, double, VOhandle);
+VOhandle VOloWinEventSetup(VOhandle, const GRwindow_event *, VOhandle);
+VOhandle VOloWinEventPoll(int32_t);
+int32_t VOloKey(VOhandle);
+double *VOloScpGet(VOhandle);
+double *VOloWcpGet(VOhandle);
+VOhandle VOloVpGet(VOhandle);
+VOhandle VOloScreen(VOhandle);
+void VOloSetScreen(VOhandle, VOhandle);
+GRwindow_event *VOloWinEventGet(VOhandle);
+int32_t VOloType(VOhandle);
+int32_t VOloState(VOhandle);
+int32_t VOloButton(VOhandle);
+int32_t VOloKeySym(VOhandle);
+const char *VOloKeyString(VOhandle);
+double *VOloMaxPoint(VOhandle);
+double *VOloRegion(VOhandle);
+
+/* Display runtime and graph machinery (qn_poll.h) */
+VOhandle TPoll(int32_t);
+VOhandle TloPoll(int32_t);
+int32_t TloSetup(VOhandle, int32_t, const double *, VOhandle, DRAWPORT *);
+int32_t TloWinEventSetup(VOhandle, const GRwindow_event *, VOhandle, DRAWPORT *);
+DRAWPORT *TGetSelectedDrawport(VOhandle);
+DRAWPORT *TloGetSelectedDrawport(VOhandle);
+VOhandle TGetSelectedObject(VOhandle);
+VOhandle TloGetSelectedObject(VOhandle);
+const char *TGetSelectedObjectName(VOhandle);
+const char *TloGetSelectedObjectName(VOhandle);
+VOhandle TloGetSelectedSubObject(VOhandle);
+const char *TloGetSelectedSubObjectName(VOhandle);
+
+/* Display runtime and graph machinery (qn_select.h) */
+int32_t TdrForEachNamedObject(VOhandle, TdrNamedObjectFn, void *);
+VOhandle TdrGetSelectedObject(VOhandle, VOhandle, int32_t);
+VOhandle TdrGetSelectedSubObject(VOhandle, VOhandle, int32_t);
+const char *TdrGetSelectedSubObjectName(VOhandle, VOhandle);
+const char *TdrGetObjectName(VOhandle, VOhandle);
+int32_t TdrNameObject(VOhandle, VOhandle, const char *);
+VOhandle TdrGetNamedObject(VOhandle, const char *);
+VOhandle TobWasSelected(VOhandle, VOhandle);
+int32_t TobForEachSubobject(VOhandle, TobSubobjectFn, void *);
+int32_t TobForEachVdp(VOhandle, VOvdpFn, void *);
+int32_t TobForEachTopVdp(VOhandle, VOvdpFn, void *);
+TobAcVdpFn TobSetAcVdpFunPtr(TobAcVdpFn);
+
+/* Display runtime and graph machinery (qn_wereport.h) */
+void VUweReportEvent(const GRwindow_event *, int32_t);
+
+/* Display runtime and graph machinery (qn_vdobject.h) */
+VOhandle VOvdCreate(void *, int32_t, intptr_t);
+int32_t VOvdStatistic(int32_t);
+VOhandle VOvdReference(VOhandle);
+void VOvdDereference(VOhandle);
+int32_t VOvdRefCount(VOhandle);
+int32_t VOvdValid(VOhandle);
+VOhandle VOvdClone(VOhandle);
+int32_t VOvdSave(VOhandle, VOhandle);
+VOhandle VOvdRetrieve(VOhandle);
+VDP *VOvdGetVdp(VOhandle);
+VDP *VOvdAddress(VOhandle);
+int32_t VOvdSetInfo(VOhandle, ...);
+int32_t VOvdGetInfo(VOhandle, ...);
+int32_t VOvdSwitch(VOhandle, VDP *);
+VOhandle VOvdReset(VOhandle);
+int32_t VOvdChanged(VOhandle);
+int32_t VOvdType(VOhandle);
+int32_t VOvdColor(VOhandle);
+int32_t VOvdDigits(VOhandle);
+intptr_t VOvdSvGet(VOhandle);
+intptr_t VOvdSvPut(VOhandle, intptr_t);
+intptr_t VOvdDvGet(VOhandle);
+int32_t VOvdAddParent(VOhandle, VOhandle);
+int32_t VOvdDeleteParent(VOhandle, VOhandle);
+VOhandle VOvdGetParent(VOhandle);
+int32_t VOvdForEachVdp(VOhandle, VOvdpFn, void *);
+
+/* Display runtime and graph machinery (qn_threshold.h) */
+VOhandle VOttCreate(VOhandle, int32_t, ...);
+VOhandle VOttBitCreate(VOhandle, int32_t, ...);
+VOhandle VOttDatCreate(VOhandle, int32_t, intptr_t);
+VOhandle VOttBitDatCreate(VOhandle, int32_t, intptr_t);
+VOhandle VOttObCreate(VOhandle, VOhandle);
+VOhandle VOttBitObCreate(VOhandle, VOhandle);
+VOhandle VOttStrCreate(VOhandle, const char *);
+VOhandle VOttBitStrCreate(VOhandle, const char *);
+int32_t VOttStatistic(int32_t);
+int32_t VOttValid(VOhandle);
+VOhandle VOttVd(VOhandle);
+int32_t VOttIsRef(VOhandle);
+int32_t VOttBitset(VOhandle);
+int32_t VOttSize(VOhandle);
+int32_t VOttTypeGet(VOhandle);
+intptr_t VOttDataGet(VOhandle);
+intptr_t VOttLastGet(VOhandle);
+VOhandle VOttGetParent(VOhandle);
+int32_t VOttAddThresh(VOhandle, int32_t, intptr_t);
+int32_t VOttSetDatum(VOhandle, int32_t, intptr_t);
+int32_t VOttDelThresh(VOhandle, int32_t);
+int32_t VOttGetThresh(VOhandle, int32_t, int32_t *, intptr_t *);
+int32_t VOttHasThresh(VOhandle, int32_t);
+int32_t VOttScale(VOhandle, double, double);
+int32_t VOttAddBitset(VOhandle, uint32_t, int32_t, intptr_t);
+int32_t VOttSetBitset(VOhandle, uint32_t, int32_t, intptr_t);
+int32_t VOttDelBitset(VOhandle, uint32_t, int32_t);
+int32_t VOttGetBitset(VOhandle, int32_t, uint32_t *, int32_t *, intptr_t *);
+int32_t VOttHasBitset(VOhandle, uint32_t, int32_t);
+int32_t VOttUpdate(VOhandle);
+int32_t VOttReset(VOhandle);
+int32_t VOttChangeRange(VOhandle, double, double);
+VOhandle VOttReference(VOhandle);
+void VOttDereference(VOhandle);
+int32_t VOttRefCount(VOhandle);
+VOhandle VOttClone(VOhandle);
+int32_t VOttSave(VOhandle, VOhandle);
+VOhandle VOttRetrieve(VOhandle);
+int32_t VOttTraverse(VOhandle, VOtraverseFn, intptr_t);
+void VOttBox(VOhandle, double *, double *);
+int32_t VOttXfBox(VOhandle, VOhandle, double *);
+int32_t VOttXformBox(VOhandle, VOhandle, double *);
+int32_t VOttIntersect(VOhandle, VOhandle, const double *);
+int32_t VOttEval(VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+VOhandle VOttGetSlotTable(VOhandle);
+int32_t VOttSetSlotTable(VOhandle, VOhandle);
+int32_t VOttAddParent(VOhandle, VOhandle);
+int32_t VOttDeleteParent(VOhandle, VOhandle);
+int32_t VOttForEachVdp(VOhandle, VOvdpFn, void *);
+
+/* Display runtime and graph machinery (qn_dynamic.h) */
+VOhandle VOdyCreate(void);
+int32_t VOdyStatistic(int32_t);
+int32_t VOdyValid(VOhandle);
+VOhandle VOdyClone(VOhandle);
+int32_t VOdySave(VOhandle, VOhandle);
+VOhandle VOdyRetrieve(VOhandle);
+int32_t VOdyTraverse(VOhandle, VOtraverseFn, intptr_t);
+VOhandle VOdyGetSlotTable(VOhandle);
+int32_t VOdySetSlotTable(VOhandle, VOhandle);
+int32_t VOdyAttachData(VOhandle, int32_t, VOhandle, float *, float *, VOhandle, VOhandle);
+int32_t VOdyDetachData(VOhandle, int32_t, VOhandle);
+VOhandle VOdyGetDataObj(VOhandle, int32_t, int32_t);
+int32_t VOdyGetAction(VOhandle, int32_t);
+void VOdyReOrderActions(VOhandle);
+int32_t VOdySetRange(VOhandle, int32_t, VOhandle, const float *, const float *);
+int32_t VOdyGetRange(VOhandle, int32_t, VOhandle, float *, float *);
+int32_t VOdySetRangeVars(VOhandle, int32_t, VOhandle, VDP *, VDP *);
+int32_t VOdyGetRangeVars(VOhandle, int32_t, VOhandle, VDP **, VDP **);
+int32_t VOdySetPath(VOhandle, int32_t, VOhandle, VOhandle);
+VOhandle VOdyGetPath(VOhandle, int32_t, VOhandle);
+int32_t VOdySetRefPoint(VOhandle, int32_t, VOhandle, VOhandle);
+VOhandle VOdyGetRefPoint(VOhandle, int32_t, VOhandle);
+int32_t VOdySetTextFormat(VOhandle, int32_t, const char *);
+const char *VOdyGetTextFormat(VOhandle, int32_t);
+int32_t VOdySetDefaultRefPoint(VOhandle, int32_t);
+int32_t VOdyGetDefaultRefPoint(VOhandle);
+int32_t VOdySetEraseMethod(VOhandle, int32_t);
+int32_t VOdyGetEraseMethod(VOhandle);
+int32_t VOdySetEraseColor(VOhandle, VOhandle);
+VOhandle VOdyGetEraseColor(VOhandle);
+int32_t VOdyGetVisibility(VOhandle);
+VOhandle VOdyAttachObject(VOhandle, VOhandle);
+VOhandle VOdyAttachObjectWithState(VOhandle, VOhandle, int32_t);
+int32_t VOdyDetachObject(VOhandle, VOhandle);
+int32_t VOdyGetNumParents(VOhandle);
+int32_t VOdyParentTraverse(VOhandle, VOtraverseFn, intptr_t);
+int32_t VOdySetState(VOhandle, VOhandle, int32_t);
+int32_t VOdyForEachVdp(VOhandle, VOvdpFn, void *);
+void VOdySetDeepClone(int32_t);
+VOhandle VOobDyGet(VOhandle);
+int32_t VOobDySet(VOhandle, VOhandle);
+void VOobDyDelete(VOhandle);
+int32_t VOobDyIsSupported(VOhandle, int32_t);
+int32_t VOobDyGetVisMask(VOhandle, int32_t *);
+int32_t VOobDySetVisMask(VOhandle, int32_t);
+int32_t VOobDyDelVisMask(VOhandle);
+const char *MOdyTypStr(int32_t);
+int32_t VOdyEval(VOhandle, VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+int32_t VOdyChanged(VOhandle, VOhandle);
+void VOdyReset(VOhandle, VOhandle);
+int32_t VOdyEvaluating(VOhandle, VOhandle);
+int32_t VOdyUpdate(VOhandle, VOhandle);
+void VOUdyAddRepairRegion(VOhandle, const double *);
+void VOUdyRepairObjects(VOhandle);
+void VOdyCleanup(void);
+void VOobDyCleanup(void);
+
+/* Display runtime and graph machinery (qn_formatter.h) */
+void VPdgdf(QN_DATAGROUP *, intptr_t);
+intptr_t VGdgdf(QN_DATAGROUP *);
+void VPdgdfentry(QN_DATAGROUP *, VDgroupFn);
+void VPdgdfdata(QN_DATAGROUP *, void *);
+void *VGdgdfdata(QN_DATAGROUP *);
+void VPdgdfbuffer(QN_DATAGROUP *, VUbf *);
+VUbf *VGdgdfbuffer(QN_DATAGROUP *);
+void VPdgdfargs(QN_DATAGROUP *, char *const *, int32_t);
+void VPdgdfaddarg(QN_DATAGROUP *, const char *, const char *);
+void VPdgdfdelarg(QN_DATAGROUP *, const char *);
+char **VGdgdfargs(QN_DATAGROUP *, char ***, int32_t *);
+char *VGdgdfarg_value(QN_DATAGROUP *, const char *);
+int32_t VPdgsetup(QN_DATAGROUP *);
+int32_t VPdgdrcontext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VPdgdrdata(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VPdgtakedata(QN_DATAGROUP *);
+int32_t VPdgdfquery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VPdgdfmessage(QN_DATAGROUP *, int32_t, intptr_t);
+int32_t VPdgsendmsg(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+void VPdgcleanup(QN_DATAGROUP *);
+void VItempremove(VIdfd *);
+void VPdgdfreset(QN_DATAGROUP *);
+int32_t VPdgdraw(QN_DATAGROUP *, double *, double **);
+void VPdgdisplay(QN_DATAGROUP *);
+void VPdgdrawnull(QN_DATAGROUP *, double *, double **);
+int32_t VIshowgraph(QN_DATAGROUP *, int32_t, double *, double **, int32_t);
+int32_t VPdgdfcontext_only(int32_t);
+
+/* Display runtime and graph machinery (qn_histbuf.h) */
+VUbf *VUbfCreate(QN_DATAGROUP *);
+void VUbfDestroy(VUbf *);
+int32_t VUbfValidate(QN_DATAGROUP *, VUbf *);
+void VUbfReset(QN_DATAGROUP *, VUbf *);
+void VUbfFlushData(VUbf *);
+VUbfIteration *VUbfGetUndispData(QN_DATAGROUP *, VUbf *, VIaccessFunction *, void **);
+int32_t VUbfShift(VUbf *, int32_t, int32_t, int32_t);
+VUbfIteration *VUbfGetFirstIterData(VUbf *, int32_t);
+VUbfIteration *VUbfGetNextIterData(VUbf *, int32_t, VUbfIteration *);
+VUbfIteration *VUbfGetIterData(VUbf *, int32_t, int32_t);
+int32_t VUbfGetNumIters(VUbf *, int32_t);
+int32_t VUbfGetIterIndex(VUbf *, int32_t, VUbfIteration *);
+int32_t VUbfGetFirstIterCount(VUbf *, int32_t);
+int32_t VUbfGetIterCount(VUbfIteration *);
+int32_t VUbfGetNormValue(VUbfIteration *, int32_t, int32_t, int32_t, int16_t *);
+int32_t VUbfGetDoubleValue(VUbfIteration *, int32_t, int32_t, int32_t, double *);
+int32_t VUbfGetTextValue(VUbfIteration *, int32_t, int32_t, int32_t, char **);
+int32_t VUbfGetRawValue(VUbfIteration *, int32_t, int32_t, int32_t, void *);
+VIbufq *VIbufqCreate(QN_DATAGROUP *);
+void VIbufqDestroy(VIbufq *);
+VIbufqElem *VIbufqGetUdispElem(QN_DATAGROUP *, struct SAVED_DATA *);
+int32_t VIbufqShift(VIbufq *, int32_t, int32_t);
+VIbufqElem *VIbufqGetFirstIteration(VIbufq *, int32_t, int32_t);
+VIbufqElem *VIbufqGetNextIteration(VIbufqElem *);
+int32_t VIbufqGetNormValue(VIbufqElem *, int32_t, int32_t, int32_t, int16_t *);
+int32_t VIbufqGetRawValue(VIbufqElem *, int32_t, int32_t, int32_t, void *);
+
+/* Display runtime and graph machinery (qn_guard.h) */
+int32_t VXguard(QN_DATAGROUP *, const VDlimits *);
+int32_t VXssdextract(QN_DATAGROUP *, SAVED_DATA *);
+void VXssdsweep(SAVED_DATA *);
+VXddg *VXddgmake(QN_DATAGROUP *);
+VXddg *VXddgfree(VXddg *);
+VXdvd *VXdvdmake(QN_DATAGROUP *);
+VXdvd *VXdvdfree(VXdvd *, int32_t);
+const VDlimits *VXlimitsfind(const char *);
+
+/* (qn_symbols.h) */
+void VXsymbol(int32_t, const double *, const double *);
+void VXrect(const double *, const double *, int32_t);
+void VXstrLpad(char *, int32_t);
+void VXstrRpad(char *, int32_t);
+void VXstrCpad(char *, int32_t);
+void VXstrjustify(char *, int32_t, int32_t, int32_t, int32_t);
+void VXstrstrip(char *);
+int32_t VXstrscale(int32_t, int32_t, int32_t, int32_t, int32_t);
+void VXvpframe(const double *);
+void VXvpbevelframe(const VIframe *);
+int32_t VXLighten(int32_t);
+int32_t VXDarken(int32_t);
+int32_t VXvpshrink(double *, int32_t);
+int32_t VXvpexpand(double *, int32_t);
+
+/* (qn_clrthresh.h) */
+void VXcttline(const double *, int32_t, const double *, int32_t, const VIctt *, int32_t, const int32_t *, int32_t, int32_t);
+void VXcttvect(const double *, int32_t, const double *, int32_t, const VIctt *, int32_t, const int32_t *);
+void VXcttplrvect(const double *, const GRpolar *, int32_t, const GRpolar *, int32_t, const VIctt *, int32_t);
+void VXcttrect(const double *, int32_t, const double *, int32_t, const VIctt *, int32_t, int32_t);
+void VXcttbevelrect(const double *, int32_t, const double *, int32_t, const VIctt *, int32_t, int32_t, int32_t);
+int32_t VXcttcolor(int32_t);
+
+/* (qn_ticks.h) */
+VItd *VXtdsetup(VItd *);
+VItd *VXticgap(VItd *);
+VItd *VXtdshift(VItd *, double);
+int VXtddeflabelfcn(void *, double *, char *, VItd *);
+void *VXtddeflbl(VItd *, ticlabfcn *, void **);
+void VXtdresetdeflabel(VItd *, ticlabfcn, void *);
+int32_t VXisdeflabel(ticlabfcn);
+int32_t VXdghasdeflabel(QN_DATAGROUP *, int32_t);
+void VXdgdeflabel(QN_DATAGROUP *, int32_t, double, double);
+void VXtldexpand(QN_DATAGROUP *);
+int32_t VXtdusenewlabelstyle(int32_t);
+int32_t VXtdcurrentlabelstyle(void);
+const char *VXtdsetlabelformat(const char *);
+const char *VXtdgetlabelformat(void);
+int32_t VXlblsize(VItd *);
+void VXticlsize(VItld *, double, double, double *);
+void VXticmaxlsize(VDP *, double, double, double *);
+VItld **VXtldamake(QN_DATAGROUP *);
+void VXtldafree(VItld **, int32_t);
+int32_t VXnewfmtlabel(const double *, double, VItld *, int32_t);
+int32_t VXfmtlabel(const double *, double, VItld *, int32_t);
+int32_t VXtlddraw(VItld *, const double *, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+int32_t VXtic_length(void);
+int32_t VXticlabel_offset(void);
+int32_t VXteststrfit(int32_t, int32_t, int32_t, double, double);
+void VXarctics(int32_t, int32_t, const double *, int32_t, int32_t, int32_t, VItd *);
+
+/* (qn_axis.h) */
+VUax *VUaxCreate(double, double);
+void VUaxDestroy(VUax *);
+int32_t VUaxSet(VUax *, ...);
+int32_t VUaxGet(VUax *, int32_t, ...);
+int32_t VUaxSetupForDrawing(VUax *);
+void VUaxDraw(VUax *);
+int32_t VUaxDrawRange(VUax *, double, double);
+
+/* (qn_layout.h) */
+VXld *VXldcreate(int32_t);
+void VXldfree(VXld *);
+void VXldSet(VXld *, ...);
+int32_t VXeffective_context_priority(QN_DATAGROUP *, uint32_t *, int32_t);
+int32_t VXldsetup(QN_DATAGROUP *, VXld *, const char *);
+int32_t VXldquery(VXld *, int32_t, void *);
+void VXlddisplay(QN_DATAGROUP *, VXld *);
+
+/* (qn_legend.h) */
+void VXsflabel(const double *, const char *, int32_t, int32_t);
+void VXlabel(const double *, const char *, int32_t);
+int32_t VXfmttitle(const char *, const double *, double *, int32_t, int32_t, int32_t, VItitlefont *, int32_t *);
+int32_t VXtitle(const char *, const double *, double *, int32_t, int32_t, int32_t);
+void VXbox(const double *, const double *, int32_t);
+int32_t VXclrndx(VXdispattr *, int32_t);
+void VXlegsetup(VXld *, double *);
+void VXlegend(VXld *, double *, int32_t);
+void VXlegl_setup(VXld *, double *);
+void VXl_legend(VXld *, double *, int32_t);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -2612,6 +3067,420 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)TviMergeAddDataSources,
     (qn_any_function)TviMergeDataSources,
     (qn_any_function)TviShareDataSources,
+    (qn_any_function)TdpCreate,
+    (qn_any_function)TdpCreateStretch,
+    (qn_any_function)TdpCreateFixedScale,
+    (qn_any_function)TdpSetupDraw,
+    (qn_any_function)TdpSetupStretch,
+    (qn_any_function)TdpDraw,
+    (qn_any_function)TdpDrawNext,
+    (qn_any_function)TdpRedrawNext,
+    (qn_any_function)TdpDrawObject,
+    (qn_any_function)TdpRedrawObject,
+    (qn_any_function)TdpDrawNextObject,
+    (qn_any_function)TdpErase,
+    (qn_any_function)TdpEraseObject,
+    (qn_any_function)TdpRedraw,
+    (qn_any_function)TdpDone,
+    (qn_any_function)TdpFront,
+    (qn_any_function)TdpBack,
+    (qn_any_function)TdpEraseRefresh,
+    (qn_any_function)TdpDrawToScreen,
+    (qn_any_function)TdpGetScreen,
+    (qn_any_function)TdpGetVpObject,
+    (qn_any_function)TdpGetView,
+    (qn_any_function)TdpGetScreenVp,
+    (qn_any_function)TdpGetViewport,
+    (qn_any_function)TdpGetDrawingVp,
+    (qn_any_function)TdpGetWindow,
+    (qn_any_function)TdpGetXform,
+    (qn_any_function)TdpGetScale,
+    (qn_any_function)TdpIsDrawn,
+    (qn_any_function)TdpObsvpGet,
+    (qn_any_function)TdpMaskPlanes,
+    (qn_any_function)TdpWorldToScreen,
+    (qn_any_function)TdpScreenToWorld,
+    (qn_any_function)TdpDestroy,
+    (qn_any_function)TdpFree,
+    (qn_any_function)TdpForEachDrawport,
+    (qn_any_function)TdpEnableBlink,
+    (qn_any_function)TdpIsBlinkEnabled,
+    (qn_any_function)TdpUpdateBlink,
+    (qn_any_function)TdpSetRefreshFun,
+    (qn_any_function)TdpPan,
+    (qn_any_function)TdpZoom,
+    (qn_any_function)TdpZoomTo,
+    (qn_any_function)TdpResize,
+    (qn_any_function)TdpPrStart,
+    (qn_any_function)TdpPrEnd,
+    (qn_any_function)TscOpen,
+    (qn_any_function)TscOpenSet,
+    (qn_any_function)TscOpenError,
+    (qn_any_function)TscOpenWindow,
+    (qn_any_function)TscOpenRemoteWindow,
+    (qn_any_function)TscClose,
+    (qn_any_function)TscCloseCurrentScreen,
+    (qn_any_function)TscSetCurrentScreen,
+    (qn_any_function)TscErase,
+    (qn_any_function)TscDrawBackground,
+    (qn_any_function)TscDraw,
+    (qn_any_function)TscDrawNext,
+    (qn_any_function)TscRedraw,
+    (qn_any_function)TscReset,
+    (qn_any_function)TscFlush,
+    (qn_any_function)TscFlushCurrentScreen,
+    (qn_any_function)TscFindDrawport,
+    (qn_any_function)TscDefForecolor,
+    (qn_any_function)TscDefBackcolor,
+    (qn_any_function)TscOnDraw,
+    (qn_any_function)TscPrintStart,
+    (qn_any_function)TscPrintEnd,
+    (qn_any_function)TscPrintSet,
+    (qn_any_function)TOpenScreen,
+    (qn_any_function)TCloseScreen,
+    (qn_any_function)TActiveScreen,
+    (qn_any_function)TFlushScreen,
+    (qn_any_function)VUerRectEdgePost,
+    (qn_any_function)VUerRectEdgeDpPost,
+    (qn_any_function)VUerObjectEdgePost,
+    (qn_any_function)VUerObjectEdgeDpPost,
+    (qn_any_function)VUerBoundaryEventPost,
+    (qn_any_function)VUerBoundaryEventDpPost,
+    (qn_any_function)VUerWinEventPost,
+    (qn_any_function)VUerCatchAllEventPost,
+    (qn_any_function)VUerServiceResultPost,
+    (qn_any_function)VUerIsActive,
+    (qn_any_function)VUerActivate,
+    (qn_any_function)VUerDeactivate,
+    (qn_any_function)VUerActivateClient,
+    (qn_any_function)VUerDeactivateClient,
+    (qn_any_function)VUerClearAll,
+    (qn_any_function)VUerClearAllForMonClient,
+    (qn_any_function)VUerHandleLocEvent,
+    (qn_any_function)VUerHandleWinEvent,
+    (qn_any_function)VUerHandler,
+    (qn_any_function)VUerResetWidgetResult,
+    (qn_any_function)VUerSetWidgetResult,
+    (qn_any_function)VUerGetWidgetResult,
+    (qn_any_function)VUerPutKeys,
+    (qn_any_function)VUerGetKeys,
+    (qn_any_function)VUerPutSelectKeys,
+    (qn_any_function)VUerPutCancelKeys,
+    (qn_any_function)VUerGetSelectKeys,
+    (qn_any_function)VUerGetCancelKeys,
+    (qn_any_function)VUerListAll,
+    (qn_any_function)VNXKeylistToSyms,
+    (qn_any_function)VOloCreate,
+    (qn_any_function)VOloStatistic,
+    (qn_any_function)VOloReference,
+    (qn_any_function)VOloRefCount,
+    (qn_any_function)VOloDereference,
+    (qn_any_function)VOloDestroy,
+    (qn_any_function)VOloValid,
+    (qn_any_function)VOloSetup,
+    (qn_any_function)VOloWinEventSetup,
+    (qn_any_function)VOloWinEventPoll,
+    (qn_any_function)VOloKey,
+    (qn_any_function)VOloScpGet,
+    (qn_any_function)VOloWcpGet,
+    (qn_any_function)VOloVpGet,
+    (qn_any_function)VOloScreen,
+    (qn_any_function)VOloSetScreen,
+    (qn_any_function)VOloWinEventGet,
+    (qn_any_function)VOloType,
+    (qn_any_function)VOloState,
+    (qn_any_function)VOloButton,
+    (qn_any_function)VOloKeySym,
+    (qn_any_function)VOloKeyString,
+    (qn_any_function)VOloMaxPoint,
+    (qn_any_function)VOloRegion,
+    (qn_any_function)TPoll,
+    (qn_any_function)TloPoll,
+    (qn_any_function)TloSetup,
+    (qn_any_function)TloWinEventSetup,
+    (qn_any_function)TGetSelectedDrawport,
+    (qn_any_function)TloGetSelectedDrawport,
+    (qn_any_function)TGetSelectedObject,
+    (qn_any_function)TloGetSelectedObject,
+    (qn_any_function)TGetSelectedObjectName,
+    (qn_any_function)TloGetSelectedObjectName,
+    (qn_any_function)TloGetSelectedSubObject,
+    (qn_any_function)TloGetSelectedSubObjectName,
+    (qn_any_function)TdrForEachNamedObject,
+    (qn_any_function)TdrGetSelectedObject,
+    (qn_any_function)TdrGetSelectedSubObject,
+    (qn_any_function)TdrGetSelectedSubObjectName,
+    (qn_any_function)TdrGetObjectName,
+    (qn_any_function)TdrNameObject,
+    (qn_any_function)TdrGetNamedObject,
+    (qn_any_function)TobWasSelected,
+    (qn_any_function)TobForEachSubobject,
+    (qn_any_function)TobForEachVdp,
+    (qn_any_function)TobForEachTopVdp,
+    (qn_any_function)TobSetAcVdpFunPtr,
+    (qn_any_function)VUweReportEvent,
+    (qn_any_function)VOvdCreate,
+    (qn_any_function)VOvdStatistic,
+    (qn_any_function)VOvdReference,
+    (qn_any_function)VOvdDereference,
+    (qn_any_function)VOvdRefCount,
+    (qn_any_function)VOvdValid,
+    (qn_any_function)VOvdClone,
+    (qn_any_function)VOvdSave,
+    (qn_any_function)VOvdRetrieve,
+    (qn_any_function)VOvdGetVdp,
+    (qn_any_function)VOvdAddress,
+    (qn_any_function)VOvdSetInfo,
+    (qn_any_function)VOvdGetInfo,
+    (qn_any_function)VOvdSwitch,
+    (qn_any_function)VOvdReset,
+    (qn_any_function)VOvdChanged,
+    (qn_any_function)VOvdType,
+    (qn_any_function)VOvdColor,
+    (qn_any_function)VOvdDigits,
+    (qn_any_function)VOvdSvGet,
+    (qn_any_function)VOvdSvPut,
+    (qn_any_function)VOvdDvGet,
+    (qn_any_function)VOvdAddParent,
+    (qn_any_function)VOvdDeleteParent,
+    (qn_any_function)VOvdGetParent,
+    (qn_any_function)VOvdForEachVdp,
+    (qn_any_function)VOttCreate,
+    (qn_any_function)VOttBitCreate,
+    (qn_any_function)VOttDatCreate,
+    (qn_any_function)VOttBitDatCreate,
+    (qn_any_function)VOttObCreate,
+    (qn_any_function)VOttBitObCreate,
+    (qn_any_function)VOttStrCreate,
+    (qn_any_function)VOttBitStrCreate,
+    (qn_any_function)VOttStatistic,
+    (qn_any_function)VOttValid,
+    (qn_any_function)VOttVd,
+    (qn_any_function)VOttIsRef,
+    (qn_any_function)VOttBitset,
+    (qn_any_function)VOttSize,
+    (qn_any_function)VOttTypeGet,
+    (qn_any_function)VOttDataGet,
+    (qn_any_function)VOttLastGet,
+    (qn_any_function)VOttGetParent,
+    (qn_any_function)VOttAddThresh,
+    (qn_any_function)VOttSetDatum,
+    (qn_any_function)VOttDelThresh,
+    (qn_any_function)VOttGetThresh,
+    (qn_any_function)VOttHasThresh,
+    (qn_any_function)VOttScale,
+    (qn_any_function)VOttAddBitset,
+    (qn_any_function)VOttSetBitset,
+    (qn_any_function)VOttDelBitset,
+    (qn_any_function)VOttGetBitset,
+    (qn_any_function)VOttHasBitset,
+    (qn_any_function)VOttUpdate,
+    (qn_any_function)VOttReset,
+    (qn_any_function)VOttChangeRange,
+    (qn_any_function)VOttReference,
+    (qn_any_function)VOttDereference,
+    (qn_any_function)VOttRefCount,
+    (qn_any_function)VOttClone,
+    (qn_any_function)VOttSave,
+    (qn_any_function)VOttRetrieve,
+    (qn_any_function)VOttTraverse,
+    (qn_any_function)VOttBox,
+    (qn_any_function)VOttXfBox,
+    (qn_any_function)VOttXformBox,
+    (qn_any_function)VOttIntersect,
+    (qn_any_function)VOttEval,
+    (qn_any_function)VOttGetSlotTable,
+    (qn_any_function)VOttSetSlotTable,
+    (qn_any_function)VOttAddParent,
+    (qn_any_function)VOttDeleteParent,
+    (qn_any_function)VOttForEachVdp,
+    (qn_any_function)VOdyCreate,
+    (qn_any_function)VOdyStatistic,
+    (qn_any_function)VOdyValid,
+    (qn_any_function)VOdyClone,
+    (qn_any_function)VOdySave,
+    (qn_any_function)VOdyRetrieve,
+    (qn_any_function)VOdyTraverse,
+    (qn_any_function)VOdyGetSlotTable,
+    (qn_any_function)VOdySetSlotTable,
+    (qn_any_function)VOdyAttachData,
+    (qn_any_function)VOdyDetachData,
+    (qn_any_function)VOdyGetDataObj,
+    (qn_any_function)VOdyGetAction,
+    (qn_any_function)VOdyReOrderActions,
+    (qn_any_function)VOdySetRange,
+    (qn_any_function)VOdyGetRange,
+    (qn_any_function)VOdySetRangeVars,
+    (qn_any_function)VOdyGetRangeVars,
+    (qn_any_function)VOdySetPath,
+    (qn_any_function)VOdyGetPath,
+    (qn_any_function)VOdySetRefPoint,
+    (qn_any_function)VOdyGetRefPoint,
+    (qn_any_function)VOdySetTextFormat,
+    (qn_any_function)VOdyGetTextFormat,
+    (qn_any_function)VOdySetDefaultRefPoint,
+    (qn_any_function)VOdyGetDefaultRefPoint,
+    (qn_any_function)VOdySetEraseMethod,
+    (qn_any_function)VOdyGetEraseMethod,
+    (qn_any_function)VOdySetEraseColor,
+    (qn_any_function)VOdyGetEraseColor,
+    (qn_any_function)VOdyGetVisibility,
+    (qn_any_function)VOdyAttachObject,
+    (qn_any_function)VOdyAttachObjectWithState,
+    (qn_any_function)VOdyDetachObject,
+    (qn_any_function)VOdyGetNumParents,
+    (qn_any_function)VOdyParentTraverse,
+    (qn_any_function)VOdySetState,
+    (qn_any_function)VOdyForEachVdp,
+    (qn_any_function)VOdySetDeepClone,
+    (qn_any_function)VOobDyGet,
+    (qn_any_function)VOobDySet,
+    (qn_any_function)VOobDyDelete,
+    (qn_any_function)VOobDyIsSupported,
+    (qn_any_function)VOobDyGetVisMask,
+    (qn_any_function)VOobDySetVisMask,
+    (qn_any_function)VOobDyDelVisMask,
+    (qn_any_function)MOdyTypStr,
+    (qn_any_function)VOdyEval,
+    (qn_any_function)VOdyChanged,
+    (qn_any_function)VOdyReset,
+    (qn_any_function)VOdyEvaluating,
+    (qn_any_function)VOdyUpdate,
+    (qn_any_function)VOUdyAddRepairRegion,
+    (qn_any_function)VOUdyRepairObjects,
+    (qn_any_function)VOdyCleanup,
+    (qn_any_function)VOobDyCleanup,
+    (qn_any_function)VPdgdf,
+    (qn_any_function)VGdgdf,
+    (qn_any_function)VPdgdfentry,
+    (qn_any_function)VPdgdfdata,
+    (qn_any_function)VGdgdfdata,
+    (qn_any_function)VPdgdfbuffer,
+    (qn_any_function)VGdgdfbuffer,
+    (qn_any_function)VPdgdfargs,
+    (qn_any_function)VPdgdfaddarg,
+    (qn_any_function)VPdgdfdelarg,
+    (qn_any_function)VGdgdfargs,
+    (qn_any_function)VGdgdfarg_value,
+    (qn_any_function)VPdgsetup,
+    (qn_any_function)VPdgdrcontext,
+    (qn_any_function)VPdgdrdata,
+    (qn_any_function)VPdgtakedata,
+    (qn_any_function)VPdgdfquery,
+    (qn_any_function)VPdgdfmessage,
+    (qn_any_function)VPdgsendmsg,
+    (qn_any_function)VPdgcleanup,
+    (qn_any_function)VItempremove,
+    (qn_any_function)VPdgdfreset,
+    (qn_any_function)VPdgdraw,
+    (qn_any_function)VPdgdisplay,
+    (qn_any_function)VPdgdrawnull,
+    (qn_any_function)VIshowgraph,
+    (qn_any_function)VPdgdfcontext_only,
+    (qn_any_function)VUbfCreate,
+    (qn_any_function)VUbfDestroy,
+    (qn_any_function)VUbfValidate,
+    (qn_any_function)VUbfReset,
+    (qn_any_function)VUbfFlushData,
+    (qn_any_function)VUbfGetUndispData,
+    (qn_any_function)VUbfShift,
+    (qn_any_function)VUbfGetFirstIterData,
+    (qn_any_function)VUbfGetNextIterData,
+    (qn_any_function)VUbfGetIterData,
+    (qn_any_function)VUbfGetNumIters,
+    (qn_any_function)VUbfGetIterIndex,
+    (qn_any_function)VUbfGetFirstIterCount,
+    (qn_any_function)VUbfGetIterCount,
+    (qn_any_function)VUbfGetNormValue,
+    (qn_any_function)VUbfGetDoubleValue,
+    (qn_any_function)VUbfGetTextValue,
+    (qn_any_function)VUbfGetRawValue,
+    (qn_any_function)VIbufqCreate,
+    (qn_any_function)VIbufqDestroy,
+    (qn_any_function)VIbufqGetUdispElem,
+    (qn_any_function)VIbufqShift,
+    (qn_any_function)VIbufqGetFirstIteration,
+    (qn_any_function)VIbufqGetNextIteration,
+    (qn_any_function)VIbufqGetNormValue,
+    (qn_any_function)VIbufqGetRawValue,
+    (qn_any_function)VXguard,
+    (qn_any_function)VXssdextract,
+    (qn_any_function)VXssdsweep,
+    (qn_any_function)VXddgmake,
+    (qn_any_function)VXddgfree,
+    (qn_any_function)VXdvdmake,
+    (qn_any_function)VXdvdfree,
+    (qn_any_function)VXlimitsfind,
+    (qn_any_function)VXsymbol,
+    (qn_any_function)VXrect,
+    (qn_any_function)VXstrLpad,
+    (qn_any_function)VXstrRpad,
+    (qn_any_function)VXstrCpad,
+    (qn_any_function)VXstrjustify,
+    (qn_any_function)VXstrstrip,
+    (qn_any_function)VXstrscale,
+    (qn_any_function)VXvpframe,
+    (qn_any_function)VXvpbevelframe,
+    (qn_any_function)VXLighten,
+    (qn_any_function)VXDarken,
+    (qn_any_function)VXvpshrink,
+    (qn_any_function)VXvpexpand,
+    (qn_any_function)VXcttline,
+    (qn_any_function)VXcttvect,
+    (qn_any_function)VXcttplrvect,
+    (qn_any_function)VXcttrect,
+    (qn_any_function)VXcttbevelrect,
+    (qn_any_function)VXcttcolor,
+    (qn_any_function)VXtdsetup,
+    (qn_any_function)VXticgap,
+    (qn_any_function)VXtdshift,
+    (qn_any_function)VXtddeflabelfcn,
+    (qn_any_function)VXtddeflbl,
+    (qn_any_function)VXtdresetdeflabel,
+    (qn_any_function)VXisdeflabel,
+    (qn_any_function)VXdghasdeflabel,
+    (qn_any_function)VXdgdeflabel,
+    (qn_any_function)VXtldexpand,
+    (qn_any_function)VXtdusenewlabelstyle,
+    (qn_any_function)VXtdcurrentlabelstyle,
+    (qn_any_function)VXtdsetlabelformat,
+    (qn_any_function)VXtdgetlabelformat,
+    (qn_any_function)VXlblsize,
+    (qn_any_function)VXticlsize,
+    (qn_any_function)VXticmaxlsize,
+    (qn_any_function)VXtldamake,
+    (qn_any_function)VXtldafree,
+    (qn_any_function)VXnewfmtlabel,
+    (qn_any_function)VXfmtlabel,
+    (qn_any_function)VXtlddraw,
+    (qn_any_function)VXtic_length,
+    (qn_any_function)VXticlabel_offset,
+    (qn_any_function)VXteststrfit,
+    (qn_any_function)VXarctics,
+    (qn_any_function)VUaxCreate,
+    (qn_any_function)VUaxDestroy,
+    (qn_any_function)VUaxSet,
+    (qn_any_function)VUaxGet,
+    (qn_any_function)VUaxSetupForDrawing,
+    (qn_any_function)VUaxDraw,
+    (qn_any_function)VUaxDrawRange,
+    (qn_any_function)VXldcreate,
+    (qn_any_function)VXldfree,
+    (qn_any_function)VXldSet,
+    (qn_any_function)VXeffective_context_priority,
+    (qn_any_function)VXldsetup,
+    (qn_any_function)VXldquery,
+    (qn_any_function)VXlddisplay,
+    (qn_any_function)VXsflabel,
+    (qn_any_function)VXlabel,
+    (qn_any_function)VXfmttitle,
+    (qn_any_function)VXtitle,
+    (qn_any_function)VXbox,
+    (qn_any_function)VXclrndx,
+    (qn_any_function)VXlegsetup,
+    (qn_any_function)VXlegend,
+    (qn_any_function)VXlegl_setup,
+    (qn_any_function)VXl_legend,
 };
 
 int main(void)

@@ -1,0 +1,21 @@
+/* Declarations shared by the evaluation of dynamic objects (dyeval.cpp)
+ * and the repair list (repair.cpp): the look into the repair list that
+ * the tests and the evaluation use. The exported functions of both files
+ * are declared in qn_dynamic.h. */
+#ifndef QN_DYEVAL_INTERNAL_H
+#define QN_DYEVAL_INTERNAL_H
+
+#include <cstdint>
+#include "qn_dynamic.h"
+#include "dynamic_internal.h"
+
+/* The number of regions in the repair list (merged ones included). */
+int32_t dy_repair_count();
+/* The number of regions the list has room for (0 before the first). */
+int32_t dy_repair_capacity();
+/* Region i (0-based): its box and object into the outs (each may be
+ * null); answers 1 for an active region, 0 for a merged one and -1 when
+ * there is no region i. */
+int32_t dy_repair_region(int32_t i, double *box, VOhandle *ob);
+
+#endif

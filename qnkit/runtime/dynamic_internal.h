@@ -1,0 +1,210 @@
+/* The records of dynamic objects shared by the files of the dynamics: the
+ * dynamic object, its actions, the state kept per attached object with the
+ * saved initial state, and the accessors and value computations that the
+ * evaluation (dyeval.cpp) builds on. dynamic.cpp owns the records and the
+ * object type, dyupdate.cpp the values and the update. */
+#ifndef QN_DYNAMIC_INTERNAL_H
+#define QN_DYNAMIC_INTERNAL_H
+
+#include <cstdint>
+#include "qn_dynamic.h"
+#include "qn_objects.h"
+#include "qn_datarec.h"
+
+/* ---- Flags ---- */
+
+/* Action flags. */
+enum : uint32_t {
+    DY_A_TABLE = 0x1,       /* the source is a threshold table */
+    DY_A_DIRECT = 0x2,      /* the table's datum is used as it is (object kinds) */
+    DY_A_VD = 0x4,          /* the source is a variable-descriptor object (or none) */
+    DY_A_RANGE = 0x8,       /* rangeMin/rangeMax map the value */
+    DY_A_PATH = 0x10,       /* Path Move */
+    DY_A_REFPOINT = 0x20,   /* refPoint is set */
+    DY_A_TEXT = 0x100,      /* Text action */
+    DY_A_TEXTCOPY = 0x200   /* last.text is a copy owned by the action */
+};
+
+/* Per-object state flags. */
+enum : uint32_t {
+    DY_S_CHANGED = 0x1,
+    DY_S_OFF = 0x2,
+    DY_S_FORCED = 0x4,
+    DY_S_SAVED = 0x8,       /* initial state saved */
+    DY_S_EVALUATING = 0x10,
+    DY_S_BOX_KNOWN = 0x20,
+    DY_S_NOT_DRAWN = 0x40,  /* not drawn since preparation */
+    DY_S_PREP8 = 0x80,
+    DY_S_PREP9 = 0x100,
+    DY_S_PREP10 = 0x200,
+    DY_S_BOX_VALID = 0x400
+};
+
+/* Kinds summary bits. */
+enum : uint16_t {
+    DY_K_GEOMETRY = 0x1,    /* an action of kind 30..38 */
+    DY_K_ATTRIBUTE = 0x2    /* an action of any other kind */
+};
+
+/* ---- Records ---- */
+
+struct DyAction {
+    uint32_t flags;
+    int16_t kind;
+    VOhandle source;        /* variable-descriptor object or threshold table; referenced */
+    union {
+        double d;           /* a value */
+        intptr_t word;      /* a datum word as VOttDataGet answered it */
+        char *text;         /* with DY_A_TEXTCOPY: the variable's text */
+    } last;
+    double second;          /* y of the last point (Path Move from a table of points) */
+    float rangeMin, rangeMax;
+    VDP *rangeMinVar, *rangeMaxVar;     /* referenced */
+    double lastRangeMin, lastRangeMax;
+    uint8_t rangeKnown;
+    VOhandle refPoint;      /* referenced */
+    VOhandle path;          /* polygon, referenced */
+    char *format;           /* Text action, owned */
+    DyAction *next;
+};
+
+/* A note kept in the state of a path polygon, one per object whose Path
+ * Move follows that polygon; bit 0x1 marks a change of the path. */
+struct DyPathNote {
+    VOhandle object;
+    uint32_t flags;
+    DyPathNote *next;
+};
+
+/* The state of an object before its first update. */
+struct DySaved {
+    /* with attribute actions, or for vector and scalable-font texts */
+    uint8_t haveAttr;
+    VOattr attr;
+    uint8_t haveVisMask;
+    int32_t visMask;
+    uint8_t haveBlink;
+    VOhandle blinkFore, blinkBack;      /* as VOobGetBlinkData answered them */
+    int32_t blinkRate;
+    void *blinkDrawport;                /* the drawport it blinked in, or null */
+    /* with geometry actions: the initial points (a deque, each held once) */
+    int32_t pointCount;
+    VOhandle points;
+    /* icons with geometry actions */
+    int32_t iconHeight, iconWidth;
+    /* sub-drawings: the view shown (Subdrawing action), rotation and scales
+     * (geometry actions) */
+    uint8_t haveView;
+    VIEW *view;
+    uint8_t haveXform;
+    double sdRotation, sdXScale, sdYScale;
+    /* texts with attribute actions: a copy of the text (may be null) */
+    uint8_t haveText;
+    char *text;
+};
+
+struct DyState {
+    uint32_t flags;
+    VOhandle object;
+    double ref[2];          /* the reference point, fixed at the first update */
+    intptr_t raster;        /* erase method 2: the raster under the object */
+    double box[4];          /* the last drawn box (screen) */
+    double rasterBox[4];
+    DySaved saved;
+    DyPathNote *notes;
+    DyState *next;
+};
+
+/* An object named by a stream before it was read. */
+struct DyPending {
+    uint32_t saved;
+    int32_t off;
+    DyPending *next;
+};
+
+struct DyObject {
+    VOheader h;             /* type 37, letter '%' in the flags byte */
+    uint16_t kinds;         /* DY_K_* */
+    int16_t eraseMethod;    /* 1..7 */
+    VOhandle eraseColor;    /* -1 none; else referenced */
+    DyState *objects;       /* in attach order */
+    DyPending *pending;
+    DyAction *actions;      /* in evaluation order */
+    int32_t refMode;        /* reference point mode, 16 by default */
+    VOhandle slots;
+};
+
+/* ---- Accessors (dynamic.cpp) ---- */
+
+/* The record of a live dynamic object, else null. */
+DyObject *dy_get(VOhandle dyn);
+/* The state of an attached object, else null. */
+DyState *dy_state(DyObject *d, VOhandle ob);
+inline bool dy_has_geometry(const DyObject *d)
+{
+    return (d->kinds & DY_K_GEOMETRY) != 0;
+}
+inline bool dy_has_attributes(const DyObject *d)
+{
+    return (d->kinds & DY_K_ATTRIBUTE) != 0;
+}
+inline bool dy_is_geometry_kind(int kind)
+{
+    return kind >= VO_DY_ROTATE && kind <= VO_DY_SCALE_Y;
+}
+/* The object types whose text is a vector text or a scalable-font text:
+ * they keep their attributes saved also without attribute actions. */
+inline bool dy_text_type(int type)
+{
+    return type == VO_VTEXT || type == VO_SFTEXT;
+}
+/* The "V_Dyn_Key" and "V_Visibility_Mask" slot keys (declared on first
+ * use). */
+VOhandle dy_key();
+VOhandle dy_vis_key();
+/* Frees a dynamic object that no object holds, whatever is attached
+ * (streams that named it but never attached it, test fixtures). */
+void dy_free(VOhandle dyn);
+/* Frees every live dynamic object that has no attached live object (objects
+ * still pending can only come from a stream being read: call this with no
+ * stream open); answers how many. Such objects have no holder at all (a
+ * dynamic object is freed by its last detach), so only a program that
+ * reads streams of bare dynamic objects needs this. */
+int32_t dy_collect_unattached();
+
+/* ---- Values (dyupdate.cpp) ---- */
+
+/* Refreshes the range variables of an action: reads their values, and on
+ * a change sets the table's range (threshold tables) or the source
+ * variable's range (variable descriptors); a table source recomputes its
+ * selection in every case. Answers whether new range values were found. */
+bool dy_refresh_ranges(DyAction *a);
+/* The value of a ranged action on a variable-descriptor source: the
+ * normalised value mapped onto the action's range. */
+double dy_mapped_value(const DyAction *a);
+/* Restores the initial state saved for an object (attributes, blink data,
+ * visibility mask, points, icon size, view, transform parameters, text)
+ * and releases the saved parts; clears DY_S_SAVED. Nothing when no state
+ * is saved. */
+void dy_restore_initial(DyObject *d, DyState *st);
+/* Releases the saved initial state without restoring it (detach). */
+void dy_free_saved(DySaved *s);
+/* Frees the shared formatted-text buffer (VOdyCleanup). */
+void dy_text_cleanup();
+
+/* ---- Sub-drawing services ---- */
+
+/* The sub-drawing functions that the dynamics call; null until the
+ * sub-drawings install them, and a null seam is skipped (no view is
+ * saved, nothing is replaced, the transform parameters stay). */
+struct DYsdHooks {
+    int32_t (*getDynamicFlag)(VOhandle sd);
+    VIEW *(*viGet)(VOhandle sd);
+    void (*viDynReplace)(VOhandle sd, VIEW *view, int32_t on, int32_t dynamic);
+    void (*getXformParams)(VOhandle sd, double *rotation, double *xScale, double *yScale);
+    void (*setXformParams)(VOhandle sd, const double *rotation, const double *xScale,
+                           const double *yScale);
+};
+extern DYsdHooks DY_sd_hooks;
+
+#endif

@@ -1,0 +1,749 @@
+/* The update of an object from its dynamic object: the initial state saved
+ * before the first update and put back by a reset, the value of each
+ * action, the effect of each kind on a working record, and the result
+ * applied to the object. Every update starts again from the saved state:
+ * geometry is the initial points under one transform built from all
+ * geometry actions, attributes are set field by field. */
+#include "dynamic_internal.h"
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include "qnkit/data/data_internal.h"
+#include "qnkit/shapes/shapes_internal.h"
+#include "qn_blink.h"
+#include "qn_deque.h"
+#include "qn_error.h"
+#include "qn_icon.h"
+#include "qn_memory.h"
+#include "qn_objutil.h"
+#include "qn_point.h"
+#include "qn_polygon.h"
+#include "qn_sftext.h"
+#include "qn_slot.h"
+#include "qn_sprintf.h"
+#include "qn_string.h"
+#include "qn_text.h"
+#include "qn_threshold.h"
+#include "qn_transform.h"
+#include "qn_vardesc.h"
+#include "qn_vdobject.h"
+#include "qn_vtext.h"
+
+namespace {
+
+/* ---- The formatted-text buffer shared by all Text actions ---- */
+
+constexpr int32_t kTextSize = 256;
+char *text_buffer;
+int32_t text_size = kTextSize;
+/* No width of a text conversion is taken beyond this. */
+constexpr int32_t kMaxWidth = 65535;
+
+char *text_room(size_t needed)
+{
+    if (!text_buffer)
+        text_buffer = static_cast<char *>(VUmalloc((size_t)text_size + 1));
+    if (needed > (size_t)text_size) {
+        text_size = (int32_t)needed;
+        text_buffer = static_cast<char *>(VUrealloc(text_buffer, (size_t)text_size + 1));
+    }
+    return text_buffer;
+}
+
+const char *default_format(int type)
+{
+    if (type == 7 || type == 8)
+        return "%f";
+    if (type == 9)
+        return "%s";
+    return "%d";
+}
+
+/* ---- Sources ---- */
+
+bool is_vd(VOhandle h)
+{
+    return h && VOvdValid(h);
+}
+
+bool is_tt(VOhandle h)
+{
+    return h && VOttValid(h);
+}
+
+VDP *source_vdp(const DyAction *a)
+{
+    return is_vd(a->source) ? VOvdGetVdp(a->source) : nullptr;
+}
+
+/* The text of a text variable: its base, once more indirect unless the
+ * access mode is 0. */
+const char *variable_text(VDP *vdp)
+{
+    void *base = vdp ? VGvdbase(vdp) : nullptr;
+    if (base && VGvd_accmode(vdp) != 0)
+        base = *static_cast<void **>(base);
+    return static_cast<const char *>(base);
+}
+
+float narrow(double v)
+{
+    return dm_narrow_float(v);
+}
+
+void drop_text_copy(DyAction *a)
+{
+    if (a->flags & DY_A_TEXTCOPY) {
+        if (a->last.text)
+            VUfree(a->last.text);
+        a->last.text = nullptr;
+        a->flags &= ~DY_A_TEXTCOPY;
+    }
+}
+
+/* The value of an action: V (a float, or the datum word of an object
+ * table) and, for Path Move from a table of points, the point's y. */
+struct Value {
+    float v = 0;
+    VOhandle word = 0;
+    int32_t second = 0;
+};
+
+Value action_value(DyAction *a)
+{
+    Value r;
+    drop_text_copy(a);
+    VOhandle src = a->source;
+    if ((a->flags & (DY_A_TABLE | DY_A_PATH)) == (DY_A_TABLE | DY_A_PATH)) {
+        VOhandle datum = is_tt(src) ? (VOhandle)VOttDataGet(src) : 0;
+        double p[2] = {0, 0};
+        if (datum && VOptValid(datum))
+            VOptGet(datum, p, nullptr);
+        a->last.d = p[0];
+        a->second = p[1];
+        r.v = (float)vo_trunc32(p[0]);
+        r.second = vo_trunc32(p[1]);
+    } else if (a->flags & DY_A_DIRECT) {
+        a->last.word = is_tt(src) ? VOttDataGet(src) : 0;
+        r.word = (VOhandle)a->last.word;
+    } else if (a->flags & DY_A_TABLE) {
+        intptr_t w = is_tt(src) ? VOttDataGet(src) : 0;
+        a->last.word = w;
+        if (is_tt(src) && (VOttTypeGet(src) & 0xFF) == 'f') {
+            uint32_t bits = (uint32_t)w;
+            std::memcpy(&r.v, &bits, 4);
+        } else {
+            r.v = (float)(int32_t)w;
+        }
+    } else if ((a->flags & DY_A_RANGE) && is_vd(src)) {
+        a->last.d = dy_mapped_value(a);
+        r.v = narrow(a->last.d);
+    } else if (VDP *vdp = source_vdp(a)) {
+        if (a->kind == VO_DY_TEXT && VGvdtype(vdp) == 9) {
+            const char *t = variable_text(vdp);
+            a->last.text = t ? VIstrclone(t) : nullptr;
+            a->flags |= DY_A_TEXTCOPY;
+        } else {
+            a->last.d = VGvdDValue(vdp, 0, 0, 0);
+            r.v = narrow(a->last.d);
+        }
+    }
+    return r;
+}
+
+/* The text of a Text action, in the shared buffer. */
+const char *formatted_text(DyAction *a)
+{
+    VDP *vdp = source_vdp(a);
+    int type = vdp ? VGvdtype(vdp) : 0;
+    /* An element type outside 1..9 is taken as a 32-bit integer, so that
+     * the format is checked against the value actually passed. */
+    if (type < 1 || type > 9)
+        type = 5;
+    const char *format = a->format;
+    int32_t width = 0;
+    if (!format || !VIsprintfCheckFormat(format, nullptr, &width, type, nullptr)) {
+        const char *dflt = default_format(type);
+        const char *name = vdp ? VGvdvarname(vdp) : nullptr;
+        static const char text[] =
+            "Format (%s) is incompatible with variable (%s); using default (%s)";
+        const char *f = format ? format : "", *v = name ? name : "";
+        size_t room = sizeof text + strlen(f) + strlen(v) + strlen(dflt);
+        char *msg = static_cast<char *>(VUmalloc(room));
+        snprintf(msg, room, text, f, v, dflt);
+        VEerrsignal(VE_WARNING, 19, msg, "GetFormattedText");
+        VUfree(msg);
+        format = dflt;
+        width = 0;
+    }
+    size_t flen = strlen(format);
+    if (type != 9) {
+        size_t needed = flen + 21;
+        char *buf = text_room(needed);
+        if (type == 7 || type == 8)
+            VIsprintf(buf, (int32_t)needed, format, a->last.d);
+        else
+            VIsprintf(buf, (int32_t)needed, format, vo_trunc32(a->last.d));
+        return buf;
+    }
+    const char *text = ((a->flags & DY_A_TEXTCOPY) && a->last.text) ? a->last.text : "";
+    size_t n = strlen(text);
+    if (width > kMaxWidth)
+        width = kMaxWidth;
+    if (width > 0 && (size_t)width > n)
+        n = (size_t)width;
+    size_t needed = n + flen + 1;
+    if (needed > (size_t)INT32_MAX / 2)
+        needed = (size_t)INT32_MAX / 2;
+    char *buf = text_room(needed);
+    VIsprintf(buf, (int32_t)needed, format, text);
+    return buf;
+}
+
+/* ---- Geometry ---- */
+
+/* The point at fraction f along the polygon's points; false when it has
+ * none. */
+bool path_point(VOhandle path, double f, double *out)
+{
+    int32_t n = (int32_t)VOobPtGet(path, 0);
+    if (n < 1)
+        return false;
+    auto at = [&](int32_t i, double *p) { VOptGet(VOobPtGet(path, i + 1), p, nullptr); };
+    double p0[2] = {0, 0}, p1[2] = {0, 0};
+    if (n == 1) {
+        at(0, p0);
+        out[0] = vo_trunc32(p0[0]);
+        out[1] = vo_trunc32(p0[1]);
+        return true;
+    }
+    if (!(f >= 0))
+        f = 0;
+    if (f > 1)
+        f = 1;
+    /* The length of segment i (points i and i + 1, float coordinates). */
+    auto len = [&](int32_t i) {
+        float a[2] = {0, 0}, b[2] = {0, 0};
+        VOptGetFloat(VOobPtGet(path, i + 1), a, nullptr);
+        VOptGetFloat(VOobPtGet(path, i + 2), b, nullptr);
+        return std::hypot((double)b[0] - a[0], (double)b[1] - a[1]);
+    };
+    double total = 0;
+    for (int32_t i = 0; i + 1 < n; i++)
+        total += len(i);
+    double rest = f * total;
+    int32_t i = 0;
+    for (; i + 1 < n; i++) {
+        if (len(i) >= rest)
+            break;
+        rest -= len(i);
+    }
+    if (i + 1 >= n) {
+        i = n - 2;
+        rest += len(i);
+    }
+    /* A segment of length 0 gives its first point; a remainder within
+     * rounding of the whole segment its last one. */
+    double li = len(i);
+    double t = li > 0 ? rest / li : 0;
+    if (t > 1 - 1e-12)
+        t = 1;
+    if (!(t > 0))
+        t = 0;
+    at(i, p0);
+    at(i + 1, p1);
+    double x = t >= 1 ? p1[0] : p0[0] + t * (p1[0] - p0[0]);
+    double y = t >= 1 ? p1[1] : p0[1] + t * (p1[1] - p0[1]);
+    out[0] = vo_trunc32(x);
+    out[1] = vo_trunc32(y);
+    return true;
+}
+
+/* ---- The working record ---- */
+
+struct Work {
+    bool attrs = false;
+    VOattr attr;
+    VOhandle xf = 0;
+    VOhandle viewSource = 0;
+    double sx = 1.0, sy = 1.0, rotation = 0.0;
+    const char *text = nullptr;
+    bool haveMask = false;
+    int32_t mask = 0;
+    int blinkMode = 0;
+    VOhandle blinkFore = 0, blinkBack = 0;
+    int32_t blinkRate = 0;
+};
+
+/* The reference point of a geometry action: its own point, else the
+ * object's, under the transform accumulated so far (rounded). */
+void reference(const DyAction *a, const DyState *st, VOhandle xf, double *R)
+{
+    R[0] = st->ref[0];
+    R[1] = st->ref[1];
+    if ((a->flags & DY_A_REFPOINT) && a->refPoint && VOptValid(a->refPoint))
+        VOptGet(a->refPoint, R, nullptr);
+    if (xf)
+        VOxfPoint(xf, R);
+}
+
+uint8_t byte_of(float v)
+{
+    return (uint8_t)vo_trunc32(v);
+}
+
+/* The effect of one action on the working record; the transform of a
+ * geometry action (0 for none). */
+VOhandle apply_kind(DyAction *a, const Value &val, Work &w, const DyState *st)
+{
+    float V = val.v;
+    double R[2] = {0, 0};
+    switch (a->kind) {
+    case VO_DY_FORE_COLOR: w.attr.foreground = val.word; return 0;
+    case VO_DY_BACK_COLOR: w.attr.background = val.word; return 0;
+    case VO_DY_LINE_WIDTH: w.attr.lineWidth = byte_of(V); return 0;
+    case VO_DY_LINE_TYPE: w.attr.lineType = byte_of(V); return 0;
+    case VO_DY_FILL_STATUS: w.attr.fillStatus = byte_of(V); return 0;
+    case VO_DY_TEXT_DIRECTION: w.attr.textDirection = byte_of(V); return 0;
+    case VO_DY_TEXT_POSITION: w.attr.textPosition = byte_of(V); return 0;
+    case VO_DY_FONT: w.attr.font = byte_of(V); return 0;
+    case VO_DY_TEXT_SIZE: w.attr.textSize = byte_of(V); return 0;
+    case VO_DY_ARC_DIR: w.attr.arcDirection = byte_of(V); return 0;
+    case VO_DY_CURVE_TYPE: w.attr.curveType = byte_of(V); return 0;
+    case VO_DY_TEXT_WIDTH: w.attr.textWidth = V; return 0;
+    case VO_DY_TEXT_HEIGHT: w.attr.textHeight = V; return 0;
+    case VO_DY_TEXT_ANGLE: w.attr.textAngle = V; return 0;
+    case VO_DY_TEXT_SLANT: w.attr.textSlant = V; return 0;
+    case VO_DY_CHAR_SPACING: w.attr.charSpacing = V; return 0;
+    case VO_DY_LINE_SPACING: w.attr.lineSpacing = V; return 0;
+    case VO_DY_FILL_EFFECT: w.attr.fillEffect = val.word; return 0;
+    case VO_DY_ROTATE: {
+        /* One step of fmod: huge, infinite and NaN angles end at once. */
+        double angle = sh_norm_angle(V);
+        reference(a, st, w.xf, R);
+        w.rotation += angle;
+        return VOxfRotCreate(angle, R[0], R[1]);
+    }
+    case VO_DY_PATH_MOVE: {
+        if (!a->path || !VOpyValid(a->path))
+            return 0;
+        reference(a, st, w.xf, R);
+        double P[2] = {0, 0};
+        if (a->flags & DY_A_TABLE) {
+            P[0] = vo_trunc32(V);
+            P[1] = val.second;
+        } else if (!path_point(a->path, V, P)) {
+            return 0;
+        }
+        return VOxfStCreate(1.0, vo_trunc32(P[0] - R[0]), vo_trunc32(P[1] - R[1]));
+    }
+    case VO_DY_REL_MOVE_X: return VOxfStCreate(1.0, V, 0);
+    case VO_DY_REL_MOVE_Y: return VOxfStCreate(1.0, 0, V);
+    case VO_DY_ABS_MOVE_X:
+        reference(a, st, w.xf, R);
+        return VOxfStCreate(1.0, V - R[0], 0);
+    case VO_DY_ABS_MOVE_Y:
+        reference(a, st, w.xf, R);
+        return VOxfStCreate(1.0, 0, V - R[1]);
+    case VO_DY_SCALE:
+    case VO_DY_SCALE_X:
+    case VO_DY_SCALE_Y: {
+        double sx = a->kind == VO_DY_SCALE_Y ? 1.0 : V;
+        double sy = a->kind == VO_DY_SCALE_X ? 1.0 : V;
+        reference(a, st, w.xf, R);
+        w.sx *= sx;
+        w.sy *= sy;
+        return VOxfSxytCreate(sx, sy, (1 - sx) * R[0], (1 - sy) * R[1]);
+    }
+    case VO_DY_SUBDRAWING:
+        if (VOobType(val.word) == VO_SUBDRAWING)
+            w.viewSource = val.word;
+        return 0;
+    case VO_DY_FILL_RIGHT:
+    case VO_DY_FILL_UP:
+    case VO_DY_FILL_LEFT:
+    case VO_DY_FILL_DOWN: {
+        double f = V;
+        if (!(f >= 0))
+            f = 0;
+        if (f > 1)
+            f = 1;
+        w.attr.propFillAmount = (uint16_t)(int32_t)(f * 32767.0);
+        w.attr.propFillDirection = (uint8_t)(a->kind - VO_DY_FILL_RIGHT + 1);
+        return 0;
+    }
+    case VO_DY_TEXT: w.text = formatted_text(a); return 0;
+    case VO_DY_VISIBLE:
+        w.haveMask = true;
+        w.mask = vo_trunc32(V) != 0 ? VO_DY_VIS_SHOW : VO_DY_VIS_HIDDEN;
+        return 0;
+    case VO_DY_BLINK:
+        if (VOobValid(val.word)) {
+            VOattr x;
+            VOuAtInit(&x);
+            VOobAtGet(val.word, &x);
+            w.attr.foreground = x.foreground;
+            w.attr.background = x.background;
+            w.blinkMode = VOobGetBlinkData(val.word, &w.blinkFore, &w.blinkBack, &w.blinkRate) ? 3 : 1;
+        } else {
+            w.blinkMode = 2;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+/* ---- The initial state ---- */
+
+void set_text(VOhandle ob, int type, const char *text)
+{
+    if (type == VO_TEXT)
+        VOtxSetString(ob, text);
+    else if (type == VO_VTEXT)
+        VOvtSetString(ob, text);
+    else if (type == VO_SFTEXT)
+        VOsfSetString(ob, text);
+}
+
+const char *get_text(VOhandle ob, int type)
+{
+    if (type == VO_TEXT)
+        return VOtxGetString(ob);
+    if (type == VO_VTEXT)
+        return VOvtGetString(ob);
+    if (type == VO_SFTEXT)
+        return VOsfGetString(ob);
+    return nullptr;
+}
+
+bool text_object(int type)
+{
+    return type == VO_TEXT || type == VO_VTEXT || type == VO_SFTEXT;
+}
+
+/* The record's pointer fields point into the object: they are not kept. */
+void clear_pointers(VOattr &a)
+{
+    a.vectorFont = nullptr;
+    a.label = nullptr;
+    a.data = nullptr;
+}
+
+bool has_kind(const DyObject *d, int kind)
+{
+    for (const DyAction *a = d->actions; a; a = a->next)
+        if (a->kind == kind)
+            return true;
+    return false;
+}
+
+void save_initial(DyObject *d, DyState *st, int type)
+{
+    VOhandle ob = st->object;
+    DySaved &s = st->saved;
+    bool attrs = dy_has_attributes(d) || dy_text_type(type);
+    if (attrs) {
+        s.haveAttr = 1;
+        VOuAtInit(&s.attr);
+        VOobAtGet(ob, &s.attr);
+        clear_pointers(s.attr);
+        /* The handles are held, so that a colour the dynamics replace
+         * stays alive for the reset. */
+        sh_hold(s.attr.foreground);
+        sh_hold(s.attr.background);
+        sh_hold(s.attr.fillEffect);
+        int32_t mask = 0;
+        s.haveVisMask = VOobDyGetVisMask(ob, &mask) ? 1 : 0;
+        s.visMask = mask;
+        VOhandle fore = 0, back = 0;
+        int32_t rate = 0;
+        if (VOobGetBlinkData(ob, &fore, &back, &rate)) {
+            s.haveBlink = 1;
+            s.blinkFore = sh_hold(fore);
+            s.blinkBack = sh_hold(back);
+            s.blinkRate = rate;
+        }
+        s.blinkDrawport = VOobGetBlinkDrawport(ob);
+    }
+    if (dy_has_geometry(d)) {
+        int32_t n = (int32_t)VOobPtGet(ob, 0);
+        if (n < 0)
+            n = 0;
+        s.pointCount = n;
+        s.points = VOdqReference(VOdqCreate(n > 0 ? n : 1));
+        for (int32_t i = 1; i <= n; i++) {
+            VOhandle p = VOobPtGet(ob, i);
+            VOdqAdd(s.points, 't', (intptr_t)p);
+            if (VOhandle c = VOobClone(p))
+                VOobPtSet(ob, i, c);
+        }
+        if (type == VO_ICON)
+            VOicGet(ob, VOIC_HEIGHT, &s.iconHeight, VOIC_WIDTH, &s.iconWidth, 0);
+        if (type == VO_SUBDRAWING && DY_sd_hooks.getXformParams) {
+            s.haveXform = 1;
+            s.sdRotation = 0;
+            s.sdXScale = s.sdYScale = 1;
+            DY_sd_hooks.getXformParams(ob, &s.sdRotation, &s.sdXScale, &s.sdYScale);
+        }
+    }
+    if (type == VO_SUBDRAWING && has_kind(d, VO_DY_SUBDRAWING) && DY_sd_hooks.viGet) {
+        s.haveView = 1;
+        s.view = DY_sd_hooks.viGet(ob);
+    }
+    if (text_object(type) && dy_has_attributes(d)) {
+        const char *t = get_text(ob, type);
+        s.haveText = 1;
+        s.text = t ? VIstrclone(t) : nullptr;
+    }
+}
+
+void reference_point(DyObject *d, DyState *st)
+{
+    if (d->refMode == VO_DY_REF_MOVE_POINT) {
+        VOuGetMovePt(st->object, st->ref);
+        return;
+    }
+    double box[4] = {0, 0, 0, 0}, pixel[4] = {0, 0, 0, 0};
+    VOobBox(st->object, box, pixel);
+    VOuVpSort(box);
+    int32_t m = d->refMode;
+    st->ref[0] = (m & 4) ? box[0] : (m & 8) ? box[2] : (box[0] + box[2]) / 2;
+    st->ref[1] = (m & 2) ? box[1] : (m & 1) ? box[3] : (box[1] + box[3]) / 2;
+}
+
+/* ---- The result ---- */
+
+void accumulate(Work &w, VOhandle T)
+{
+    if (!T)
+        return;
+    if (!w.xf) {
+        w.xf = T;
+        return;
+    }
+    VOhandle c = VOxfCatCreate(w.xf, T);
+    VOxfDereference(w.xf);
+    VOxfDereference(T);
+    w.xf = c;
+}
+
+void apply_result(DyObject *d, DyState *st, Work &w, int type)
+{
+    VOhandle ob = st->object;
+    const DySaved &s = st->saved;
+    if (dy_has_geometry(d) && w.xf) {
+        for (int32_t i = 1; i <= s.pointCount; i++) {
+            VOhandle initial = (VOhandle)VOdqGetEntry(s.points, i);
+            float p[2] = {0, 0};
+            VOptGetFloat(initial, p, nullptr);
+            double x = p[0], y = p[1];
+            VOxfDpPoint(w.xf, &x, &y);
+            VOhandle working = VOobPtGet(ob, i);
+            if (working && working != initial)
+                VOptMoveFloat(working, 'A', x, y);
+        }
+        if (type == VO_SUBDRAWING && s.haveXform && DY_sd_hooks.setXformParams) {
+            double sx = w.sx * s.sdXScale, sy = w.sy * s.sdYScale;
+            double rot = w.rotation + s.sdRotation;
+            DY_sd_hooks.setXformParams(ob, &rot, &sx, &sy);
+        } else if (type == VO_ICON) {
+            VOicSet(ob, VOIC_HEIGHT, vo_trunc32(s.iconHeight * w.sy), VOIC_WIDTH,
+                    vo_trunc32(s.iconWidth * w.sx), 0);
+        } else if (dy_text_type(type) && w.attrs && s.haveAttr) {
+            w.attr.textWidth = narrow(s.attr.textWidth * w.sx);
+            w.attr.textHeight = narrow(s.attr.textHeight * w.sy);
+            w.attr.textAngle = sh_norm_angle((double)s.attr.textAngle + w.rotation);
+        }
+    }
+    if (w.xf)
+        VOxfDereference(w.xf);
+    w.xf = 0;
+    if (!w.attrs)
+        return;
+    if (type != 35) {
+        if (w.attr.foreground == VO_KEEP_COLOR)
+            w.attr.foreground = VO_UNSET_COLOR;
+        if (w.attr.background == VO_KEEP_COLOR)
+            w.attr.background = VO_UNSET_COLOR;
+    }
+    VOobAtSet(ob, &w.attr);
+    if (w.haveMask)
+        VOobDySetVisMask(ob, w.mask);
+    if (w.text)
+        set_text(ob, type, w.text);
+    if (w.viewSource && type == VO_SUBDRAWING && DY_sd_hooks.viDynReplace && DY_sd_hooks.viGet) {
+        int32_t mode = DY_sd_hooks.getDynamicFlag ? DY_sd_hooks.getDynamicFlag(w.viewSource) : 0;
+        DY_sd_hooks.viDynReplace(ob, DY_sd_hooks.viGet(w.viewSource), 1, mode);
+    }
+    switch (w.blinkMode) {
+    case 1:
+        VOobEnableBlink(ob, nullptr, 0);
+        break;
+    case 2:
+        if (s.haveBlink)
+            VOobSetBlinkData(ob, s.blinkFore, s.blinkBack, s.blinkRate);
+        else
+            VOobRemoveBlinkData(ob);
+        VOobEnableBlink(ob, nullptr, 1);
+        break;
+    case 3:
+        VOobSetBlinkData(ob, w.blinkFore, w.blinkBack, w.blinkRate);
+        VOobEnableBlink(ob, nullptr, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+/* ---- Values shared with the evaluation ---- */
+
+bool dy_refresh_ranges(DyAction *a)
+{
+    bool changed = false;
+    double min = 0.0, max = 1.0;
+    if (a->rangeMinVar) {
+        double v = VGvdDValue(a->rangeMinVar, 0, 0, 0);
+        if (!a->rangeKnown || v != a->lastRangeMin) {
+            a->lastRangeMin = v;
+            changed = true;
+        }
+        min = a->lastRangeMin;
+    }
+    if (a->rangeMaxVar) {
+        double v = VGvdDValue(a->rangeMaxVar, 0, 0, 0);
+        if (!a->rangeKnown || v != a->lastRangeMax) {
+            a->lastRangeMax = v;
+            changed = true;
+        }
+        max = a->lastRangeMax;
+    }
+    if (is_tt(a->source)) {
+        if (changed)
+            VOttChangeRange(a->source, min, max);
+        VOttUpdate(a->source);
+    } else if (changed && min < max) {
+        if (VDP *vdp = source_vdp(a)) {
+            double lo = 0, hi = 0;
+            VGvd_drange(vdp, &lo, &hi);
+            if (a->rangeMinVar)
+                lo = min;
+            if (a->rangeMaxVar)
+                hi = max;
+            VPvd_drange(vdp, lo, hi);
+        }
+    }
+    a->rangeKnown = 1;
+    return changed;
+}
+
+double dy_mapped_value(const DyAction *a)
+{
+    double s = is_vd(a->source) ? (double)(int32_t)VOvdDvGet(a->source) : -1.0;
+    return s / 32767.0 * ((double)a->rangeMax - a->rangeMin) + a->rangeMin;
+}
+
+void dy_free_saved(DySaved *s)
+{
+    if (s->haveAttr) {
+        VOobDereference(s->attr.foreground);
+        VOobDereference(s->attr.background);
+        VOobDereference(s->attr.fillEffect);
+    }
+    if (s->haveBlink) {
+        VOobDereference(s->blinkFore);
+        VOobDereference(s->blinkBack);
+    }
+    if (s->points)
+        VOdqDereference(s->points);
+    if (s->text)
+        VUfree(s->text);
+    memset(s, 0, sizeof *s);
+}
+
+void dy_restore_initial(DyObject *d, DyState *st)
+{
+    (void)d;
+    if (!(st->flags & DY_S_SAVED))
+        return;
+    VOhandle ob = st->object;
+    int type = VOobType(ob);
+    DySaved &s = st->saved;
+    if (s.haveAttr) {
+        VOobEnableBlink(ob, nullptr, 0);
+        if (s.haveBlink)
+            VOobSetBlinkData(ob, s.blinkFore, s.blinkBack, s.blinkRate);
+        else
+            VOobRemoveBlinkData(ob);
+        VOobAtSet(ob, &s.attr);
+        if (s.haveVisMask && s.visMask) {
+            int32_t mask = s.visMask;
+            VOobSetSlot(ob, dy_vis_key(), &mask, nullptr);
+        } else {
+            VOobDyDelVisMask(ob);
+        }
+        if (s.blinkDrawport)
+            VOobEnableBlink(ob, s.blinkDrawport, 1);
+    }
+    if (s.points) {
+        for (int32_t i = 1; i <= s.pointCount; i++)
+            VOobPtSet(ob, i, (VOhandle)VOdqGetEntry(s.points, i));
+        if (type == VO_ICON)
+            VOicSet(ob, VOIC_HEIGHT, s.iconHeight, VOIC_WIDTH, s.iconWidth, 0);
+    }
+    if (type == VO_SUBDRAWING) {
+        if (s.haveView && DY_sd_hooks.viDynReplace)
+            DY_sd_hooks.viDynReplace(ob, s.view, 0, 0);
+        if (s.haveXform && DY_sd_hooks.setXformParams)
+            DY_sd_hooks.setXformParams(ob, &s.sdRotation, &s.sdXScale, &s.sdYScale);
+    }
+    if (s.haveText)
+        set_text(ob, type, s.text);
+    dy_free_saved(&s);
+    st->flags &= ~DY_S_SAVED;
+}
+
+void dy_text_cleanup()
+{
+    if (text_buffer)
+        VUfree(text_buffer);
+    text_buffer = nullptr;
+    text_size = kTextSize;
+}
+
+QN_BEGIN_DECLS
+
+int32_t VOdyUpdate(VOhandle dyn, VOhandle ob)
+{
+    DyObject *d = dy_get(dyn);
+    DyState *st = dy_state(d, ob);
+    if (!st || (st->flags & DY_S_OFF))
+        return 0;
+    st->flags &= ~DY_S_CHANGED;
+    int type = VOobType(ob);
+    if (!(st->flags & DY_S_SAVED)) {
+        st->flags |= DY_S_SAVED;
+        save_initial(d, st, type);
+        reference_point(d, st);
+    }
+    Work w;
+    w.attrs = dy_has_attributes(d) || dy_text_type(type);
+    VOuAtInit(&w.attr);
+    if (w.attrs) {
+        VOobAtGet(ob, &w.attr);
+        clear_pointers(w.attr);
+        w.attr.foreground = VO_UNSET_COLOR;
+        w.attr.background = VO_UNSET_COLOR;
+    }
+    for (DyAction *a = d->actions; a; a = a->next) {
+        dy_refresh_ranges(a);
+        Value v = action_value(a);
+        accumulate(w, apply_kind(a, v, w, st));
+    }
+    apply_result(d, st, w, type);
+    return 1;
+}
+
+QN_END_DECLS
