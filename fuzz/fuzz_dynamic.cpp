@@ -36,6 +36,7 @@
 namespace {
 
 using qnfuzz::read_all;
+using qnfuzz::read_write_read;
 using qnfuzz::release;
 
 // Unattached variable descriptors (the range variables of actions).
@@ -76,29 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > (1u << 20))
         return 0;
     Live before;
-    std::vector<uint8_t> input(data, data + size);
-    std::vector<VOhandle> obs;
-    read_all(input.data(), input.size(), obs, VC_vernum);
     // The same bytes as a stream of an older release: the versions at which
     // the reference point mode and range variables (34), the off byte (25)
     // and the erase colour (24) appear, and the old form of references.
     static const int32_t older[] = {34, 33, 25, 24, 23, 40};
-    read_all(input.data(), input.size(), obs, older[size % 6]);
-
-    for (int access : {'w', 'W'}) {
-        VOhandle w = VOsmCreate(access, nullptr, nullptr, 0, nullptr);
-        for (VOhandle ob : obs)
-            VOobSave(ob, w);
-        void *block = nullptr;
-        int32_t n = 0;
-        VOsmCloseBuf(w, &block, &n);
-        std::vector<VOhandle> again;
-        if (read_all(block, (size_t)n, again, VC_vernum))
-            abort();  // what the library wrote it must read back
-        release(again);
-        VUfree(block);
-    }
-    release(obs);
+    read_write_read(data, size, older, sizeof older / sizeof older[0]);
     vo_graph_unlink_all();
     dy_collect_unattached();
     Live after;

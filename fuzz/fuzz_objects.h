@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "qn_objects.h"
+#include "qn_memory.h"
 #include "qn_stream.h"
 #include "qnkit/objects/objects_internal.h"
 
@@ -38,6 +40,33 @@ inline void release(std::vector<VOhandle> &obs)
     for (VOhandle ob : obs)
         VOobDereference(ob);
     obs.clear();
+}
+
+// Reads the bytes as a stream of the current release and once more as one
+// of the older releases given (chosen by the size), writes what was read in
+// both stream forms and reads that back, which must succeed (what the
+// library wrote it must read); then lets everything go.
+inline void read_write_read(const uint8_t *data, size_t size, const int32_t *older, size_t olderCount)
+{
+    std::vector<uint8_t> input(data, data + size);
+    std::vector<VOhandle> obs;
+    read_all(input.data(), input.size(), obs, VC_vernum);
+    read_all(input.data(), input.size(), obs, older[size % olderCount]);
+
+    for (int access : {'w', 'W'}) {
+        VOhandle w = VOsmCreate(access, nullptr, nullptr, 0, nullptr);
+        for (VOhandle ob : obs)
+            VOobSave(ob, w);
+        void *block = nullptr;
+        int32_t n = 0;
+        VOsmCloseBuf(w, &block, &n);
+        std::vector<VOhandle> again;
+        if (read_all(block, (size_t)n, again, VC_vernum))
+            abort();
+        release(again);
+        VUfree(block);
+    }
+    release(obs);
 }
 
 }  // namespace qnfuzz

@@ -33,6 +33,7 @@
 namespace {
 
 using qnfuzz::read_all;
+using qnfuzz::read_write_read;
 using qnfuzz::release;
 
 struct Live {
@@ -63,28 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > (1u << 20))
         return 0;
     Live before;
-    std::vector<uint8_t> input(data, data + size);
-    std::vector<VOhandle> obs;
-    read_all(input.data(), input.size(), obs, VC_vernum);
     // The same bytes as a stream of an older release: the versions at which
     // points, fill effects and their bands change form.
     static const int32_t older[] = {130, 43, 15, 4};
-    read_all(input.data(), input.size(), obs, older[size % 4]);
-
-    for (int access : {'w', 'W'}) {
-        VOhandle w = VOsmCreate(access, nullptr, nullptr, 0, nullptr);
-        for (VOhandle ob : obs)
-            VOobSave(ob, w);
-        void *block = nullptr;
-        int32_t n = 0;
-        VOsmCloseBuf(w, &block, &n);
-        std::vector<VOhandle> again;
-        if (read_all(block, (size_t)n, again, VC_vernum))
-            abort();  // what the library wrote it must read back
-        release(again);
-        VUfree(block);
-    }
-    release(obs);
+    read_write_read(data, size, older, sizeof older / sizeof older[0]);
     // Graphs hold themselves through their node-edge cycles until their
     // links are broken.
     vo_graph_unlink_all();

@@ -29,6 +29,7 @@
 namespace {
 
 using qnfuzz::read_all;
+using qnfuzz::read_write_read;
 using qnfuzz::release;
 
 intptr_t descriptors()
@@ -66,28 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > (1u << 20))
         return 0;
     Live before;
-    std::vector<uint8_t> input(data, data + size);
-    std::vector<VOhandle> obs;
-    read_all(input.data(), input.size(), obs, VC_vernum);
     // The same bytes as a stream of an older release: where the bitset byte
     // of tables and the forms of the descriptor's fields change.
     static const int32_t older[] = {130, 129, 38, 19};
-    read_all(input.data(), input.size(), obs, older[size % 4]);
-
-    for (int access : {'w', 'W'}) {
-        VOhandle w = VOsmCreate(access, nullptr, nullptr, 0, nullptr);
-        for (VOhandle ob : obs)
-            VOobSave(ob, w);
-        void *block = nullptr;
-        int32_t n = 0;
-        VOsmCloseBuf(w, &block, &n);
-        std::vector<VOhandle> again;
-        if (read_all(block, (size_t)n, again, VC_vernum))
-            abort();  // what the library wrote it must read back
-        release(again);
-        VUfree(block);
-    }
-    release(obs);
+    read_write_read(data, size, older, sizeof older / sizeof older[0]);
     vo_graph_unlink_all();
     if (!(Live() == before))
         abort();  // something made while reading outlived every holder

@@ -38,7 +38,7 @@ struct VOheapPool {
     uint32_t unusedInNewest;
     VOhpChainNode first;       // chain: first, newest, ..., second block
     mutable const char *lastBlock;  // the block of the last address found
-    char **sortedBlocks;       // every block's start, ascending (malloc'd)
+    char **sortedBlocks;       // every block's start, ascending (low region)
     uint32_t blockCount;
     uint32_t blockCapacity;
 };
@@ -152,6 +152,14 @@ constexpr size_t VU_expand_env_limit = 1024;
 // Returns 1, or 0 when the table has no row of that name.
 int32_t VI_register_builtin_graph(const char *name, const void *word);
 int32_t VI_register_builtin_fds(const char *name, VIfdsGetter getter);
+
+/* ---- Files the library ships (environ.cpp) -------------------------------- */
+
+// Opens a file along the search path; a relative name that is not found
+// there is looked for in the installation's share/qnkit, where the
+// library's own fonts and tables live, so that they are found before any
+// search path is set. Null when neither has it.
+FILE *VI_open_shipped(const char *name);
 
 /* ---- Table files (tablefile.cpp) ------------------------------------------ */
 

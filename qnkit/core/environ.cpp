@@ -572,6 +572,20 @@ FILE *VIfopen_with_magic(const char *path, char **magics)
 
 FILE *VIfopen(const char *path) { return VIfopen_with_magic(path, nullptr); }
 
+FILE *VI_open_shipped(const char *name)
+{
+    if (FILE *file = VIfopen(name))
+        return file;
+    if (!name[0] || name[0] == '/')
+        return nullptr;
+    char *home = nullptr;
+    if (VUgetRegHome(&home) != 0 || !home)
+        return nullptr;
+    std::string path = std::string(home) + "/share/qnkit/" + name;
+    std::free(home);
+    return std::fopen(path.c_str(), "rb");
+}
+
 void VIadd_fileopen(VUfallbackOpener fn)
 {
     if (!fn || std::find(ev_fallbacks.begin(), ev_fallbacks.end(), fn) != ev_fallbacks.end())

@@ -6,7 +6,6 @@
  * 32-bit handle word, and the process-wide lowest/highest block words let
  * the handle decoder tell a record address from any other word. */
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/lowmem.h"
@@ -56,15 +55,18 @@ void *low_alloc(size_t size) {
     return p;
 }
 
-// Enters a new block into the pool's ascending list of block starts.
+// Enters a new block into the pool's ascending list of block starts. The
+// list lives in the low region with the pool, which lives as long as the
+// process or until the pool is destroyed.
 void add_sorted_block(VOheapPool *pool, char *block) {
     if (pool->blockCount == pool->blockCapacity) {
         uint32_t capacity = pool->blockCapacity ? pool->blockCapacity * 2 : 8;
-        void *grown = std::realloc(pool->sortedBlocks, capacity * sizeof(char *));
-        if (grown == nullptr) {
-            VU_out_of_memory();
+        auto *grown = static_cast<char **>(low_alloc(capacity * sizeof(char *)));
+        if (pool->sortedBlocks != nullptr) {
+            std::memcpy(grown, pool->sortedBlocks, pool->blockCount * sizeof(char *));
+            qnplat::lowmem_free(pool->sortedBlocks, pool->blockCapacity * sizeof(char *));
         }
-        pool->sortedBlocks = static_cast<char **>(grown);
+        pool->sortedBlocks = grown;
         pool->blockCapacity = capacity;
     }
     char **end = pool->sortedBlocks + pool->blockCount;
@@ -268,7 +270,7 @@ void VOhpDestroy(VOheapPool *pool) {
         n = next;
     }
     qnplat::lowmem_free(pool->first.block, pool->blockSize);
-    std::free(pool->sortedBlocks);
+    qnplat::lowmem_free(pool->sortedBlocks, pool->blockCapacity * sizeof(char *));
     qnplat::lowmem_free(pool, sizeof *pool);
     --livePools;
 }

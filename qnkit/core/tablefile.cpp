@@ -286,23 +286,6 @@ Read read_entry(RawEntry &e, const char *routine, const char *file) {
 
 bool device_is_monochrome() { return monochromeHook != nullptr && monochromeHook() == 1; }
 
-// Opens the display-format table along the search path; a relative name
-// that is not found there is looked for in the installation's share/qnkit,
-// where the library's own table lives, so that start-up finds it before
-// any search path is set.
-FILE *open_display_table(const char *name) {
-    if (FILE *file = VIfopen(name))
-        return file;
-    if (!name[0] || name[0] == '/')
-        return nullptr;
-    char *home = nullptr;
-    if (VUgetRegHome(&home) != 0 || !home)
-        return nullptr;
-    std::string path = std::string(home) + "/share/qnkit/" + name;
-    std::free(home);
-    return std::fopen(path.c_str(), "rb");
-}
-
 // Prepends the icon pairs that the device kind and M_icons_hold let in.
 alist *add_icons(alist *list, const RawEntry &e, bool monochrome, std::vector<char *> &copies) {
     if (M_icons_hold == 0)
@@ -683,7 +666,7 @@ int32_t Mloaddisptab(const char *file) {
     if (file == nullptr)
         file = "dispforms.stb";
     dispTable.loaded = true;
-    FILE *f = open_display_table(file);
+    FILE *f = VI_open_shipped(file);
     if (f == nullptr) {
         VEerrsignal(VE_WARNING, 18, file, "Mloaddisptab");
         dispTable.loaded = false;

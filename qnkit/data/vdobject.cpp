@@ -653,9 +653,23 @@ intptr_t seam_get_vdp(VOhandle ob)
     return reinterpret_cast<intptr_t>(VOvdGetVdp(ob));
 }
 
-VOhandle seam_create(intptr_t base, int32_t kind, intptr_t argument)
+/* A new object of the kind that reads what the descriptor reads: on its
+ * variable when it is bound to one, else on a copy of the descriptor (its
+ * base may be plain data, which is no record to build on). */
+VOhandle seam_create_like(intptr_t from, int32_t kind, intptr_t argument)
 {
-    return VOvdCreate(reinterpret_cast<void *>(base), kind, argument);
+    VDP *vdp = reinterpret_cast<VDP *>(from);
+    if (!VIvdvalid(vdp, nullptr))
+        return 0;
+    if (VGvd_accmode(vdp) == 3)
+        return VOvdCreate(VGvdbase(vdp), kind, argument);
+    VDP *copy = VPvdclone(vdp);
+    if (!copy)
+        return 0;
+    VOhandle h = VOvdCreate(copy, kind, argument);
+    if (!h)
+        VPvddelete(copy);
+    return h;
 }
 
 void seam_drange(intptr_t vdp, double *low, double *high)
@@ -676,11 +690,6 @@ void seam_ctt(intptr_t vdp, int32_t *count, const void **table)
         *table = t;
 }
 
-intptr_t seam_base(intptr_t vdp)
-{
-    return reinterpret_cast<intptr_t>(VGvdbase(reinterpret_cast<VDP *>(vdp)));
-}
-
 int32_t seam_warn_multiparent()
 {
     return M_warn_multiparent != 0 ? 1 : 0;
@@ -697,11 +706,10 @@ void vo_vd_install()
     VO_services.vdType = VOvdType;
     VO_services.vdSvGet = seam_sv_get;
     VO_services.vdGetVdp = seam_get_vdp;
-    VO_services.vdCreate = seam_create;
+    VO_services.vdCreateLike = seam_create_like;
     VO_services.vdDrange = seam_drange;
     VO_services.vdSetDrange = seam_set_drange;
     VO_services.vdCtt = seam_ctt;
-    VO_services.vdBase = seam_base;
     VO_services.warnMultiParent = seam_warn_multiparent;
 }
 

@@ -4,6 +4,7 @@
  * products are taken in 64 bits and saturate, so no font or transform can
  * overflow them. Files are read and written by vfontfile.cpp. */
 #include "qn_grvfont.h"
+#include "qnkit/core/core_internal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -97,22 +98,6 @@ void vt_make_current(int32_t index) {
     vt_current = index;
 }
 
-// Opens a font file along the search path; a relative name that is not
-// found there is looked for in the installation's share/qnkit, where the
-// library's own fonts live, so that a tree works before any search path is
-// set.
-FILE *vt_open(const char *name) {
-    if (FILE *file = VIfopen(name))
-        return file;
-    if (!name[0] || name[0] == '/')
-        return nullptr;
-    char *home = nullptr;
-    if (VUgetRegHome(&home) != 0 || !home)
-        return nullptr;
-    std::string path = std::string(home) + "/share/qnkit/" + name;
-    std::free(home);
-    return std::fopen(path.c_str(), "rb");
-}
 
 // ---- Characters ----
 
@@ -292,7 +277,7 @@ int32_t GRvfont(int32_t index) {
     vf::Font &font = *vt_table[index];
     if (font.glyphs)
         return 1;
-    FILE *file = vt_open(font.name);
+    FILE *file = VI_open_shipped(font.name);
     if (!file)
         return 0;
     vt_drop_caches();

@@ -322,12 +322,12 @@ typedef struct VOservices {
     int32_t (*vdType)(VOhandle ob);
     VOhandle (*vdSvGet)(VOhandle ob);
     intptr_t (*vdGetVdp)(VOhandle ob);
-    VOhandle (*vdCreate)(intptr_t base, int32_t kind, intptr_t argument);
+    /* a new object of the kind reading what the descriptor reads */
+    VOhandle (*vdCreateLike)(intptr_t vdp, int32_t kind, intptr_t argument);
     void (*vdDrange)(intptr_t vdp, double *low, double *high);
     void (*vdSetDrange)(intptr_t vdp, double low, double high);
     /* count and table of {int16 threshold, 4-byte colour handle} entries */
     void (*vdCtt)(intptr_t vdp, int32_t *count, const void **table);
-    intptr_t (*vdBase)(intptr_t vdp);
     /* threshold tables */
     VOhandle (*ttDatCreate)(VOhandle vd, int32_t type, VOhandle dflt);
     int32_t (*ttAddThresh)(VOhandle table, double key, VOhandle datum);

@@ -630,9 +630,12 @@ int32_t VOuDyCoConvert(VOhandle ob)
     VOuAtInit(&a);
     VOobAtGet(ob, &a);
     VOhandle old = a.foreground;
-    if (!u_is_vd(old) || !VO_services.vdGetVdp || !VO_services.vdCreate ||
+    if (!u_is_vd(old) || !VO_services.vdGetVdp || !VO_services.vdCreateLike ||
         !VO_services.ttDatCreate || !VO_services.dyCreate || !VO_services.dySet)
         return 0;
+    // The old object's thresholds are read after the object lost it as its
+    // colour: it is held until the conversion is done.
+    VOobReference(old);
     intptr_t vdp = VO_services.vdGetVdp(old);
     double lo = 0, hi = 0;
     if (VO_services.vdDrange)
@@ -644,8 +647,7 @@ int32_t VOuDyCoConvert(VOhandle ob)
     const auto *ctt = static_cast<const CttEntry *>(table);
     if (!ctt)
         count = 0;
-    intptr_t base = VO_services.vdBase ? VO_services.vdBase(vdp) : 0;
-    VOhandle vd = VO_services.vdCreate(base, 'n', 0);
+    VOhandle vd = VO_services.vdCreateLike(vdp, 'n', 0);
     if (vd && VO_services.vdSetDrange)
         VO_services.vdSetDrange(VO_services.vdGetVdp(vd), lo, hi);
     VOattr set;
@@ -655,6 +657,7 @@ int32_t VOuDyCoConvert(VOhandle ob)
     VOhandle tt = VO_services.ttDatCreate(vd, 1103, count > 0 ? ctt[0].colour : 0);
     for (int32_t i = 1; i < count && VO_services.ttAddThresh; i++)
         VO_services.ttAddThresh(tt, (double)ctt[i - 1].threshold, ctt[i].colour);
+    VOobDereference(old);
     VOhandle dy = VO_services.dyCreate();
     if (VO_services.dyAttachData)
         VO_services.dyAttachData(dy, 1, tt, &lo, &hi, 0, nullptr);

@@ -705,26 +705,35 @@ int32_t TdpDone(DRAWPORT *dp)
     return drawn(d) ? 1 : 0;
 }
 
-int32_t TdpFront(DRAWPORT *dp)
+}  // extern "C"
+
+namespace {
+
+/* Moves the drawport's viewport to the front or back of its screen and
+ * takes its bounds again. */
+int32_t restack(DRAWPORT *dp, const char *routine, void (*move)(VOhandle vp))
 {
-    DRAWPORT *d = dp_check(dp, "TdpFront");
+    DRAWPORT *d = dp_check(dp, routine);
     if (!d)
         return 0;
     ScreenScope scope(d->screen);
-    VOscVpFront(d->viewport);
+    move(d->viewport);
     VOvpEval(d->viewport, M_BOUNDS, nullptr, nullptr);
     return 1;
 }
 
+}  // namespace
+
+extern "C" {
+
+int32_t TdpFront(DRAWPORT *dp)
+{
+    return restack(dp, "TdpFront", VOscVpFront);
+}
+
 int32_t TdpBack(DRAWPORT *dp)
 {
-    DRAWPORT *d = dp_check(dp, "TdpBack");
-    if (!d)
-        return 0;
-    ScreenScope scope(d->screen);
-    VOscVpBack(d->viewport);
-    VOvpEval(d->viewport, M_BOUNDS, nullptr, nullptr);
-    return 1;
+    return restack(dp, "TdpBack", VOscVpBack);
 }
 
 int32_t TdpEraseRefresh(DRAWPORT *dp)

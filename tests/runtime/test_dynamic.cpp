@@ -865,11 +865,9 @@ TEST_F(DynamicObject, ColourVariableOfAnObjectBecomesAForeColourAction)
     VOuAtInit(&a);
     a.foreground = cvd;
     VOhandle r = VOobReference(VOreCreate(VOptCreate('w', 0, 0, 0), VOptCreate('w', 1, 1, 0), &a));
-    // held here too: the conversion reads the old colour thresholds after
-    // replacing the colour
-    VOobReference(cvd);
+    // Nothing but the rectangle holds the colour object: the conversion
+    // still reads its thresholds after replacing the colour.
     EXPECT_NE(VOuDyCoConvert(r), 0);
-    VOobDereference(cvd);
     VOhandle dyn = VOobDyGet(r);
     ASSERT_TRUE(VOdyValid(dyn));
     EXPECT_EQ(kinds_of(dyn), std::vector<int>{1});
@@ -882,6 +880,29 @@ TEST_F(DynamicObject, ColourVariableOfAnObjectBecomesAForeColourAction)
     EXPECT_EQ(VOdyValid(dyn), 0);
     MRview(M_view);
     M_view = saved;
+}
+
+TEST_F(DynamicObject, ColourVariableOnPlainDataConvertsOnACopyOfItsDescriptor)
+{
+    // A descriptor reading a plain double: the new number object reads the
+    // same double through a copy of the descriptor.
+    static double value = 7;
+    VDP *vdp = VPvdcreate(&value, 8);
+    ASSERT_NE(vdp, nullptr);
+    VOhandle cvd = VOvdCreate(vdp, VO_VD_COLOR, (intptr_t)VOcoCreate('i', 3));
+    ASSERT_NE(cvd, 0u);
+    VOattr a;
+    VOuAtInit(&a);
+    a.foreground = cvd;
+    VOhandle r = VOobReference(VOreCreate(VOptCreate('w', 0, 0, 0), VOptCreate('w', 1, 1, 0), &a));
+    EXPECT_NE(VOuDyCoConvert(r), 0);
+    VOhandle tt = VOdyGetDataObj(VOobDyGet(r), 1, 1);
+    ASSERT_TRUE(VOttValid(tt));
+    VDP *copy = VOvdGetVdp(VOttVd(tt));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, vdp);
+    EXPECT_EQ(VGvdbase(copy), &value);
+    VOobDereference(r);
 }
 
 TEST_F(DynamicStream, ASlotOfDynamicsHoldingAnotherObjectReleasesIt)
