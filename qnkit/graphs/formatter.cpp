@@ -40,6 +40,14 @@ const int16_t vf_preview_table[VF_PREVIEW_SAMPLES] = {
 
 namespace {
 
+/* The group's formatter descriptor, made on first use. */
+VIdfd *vf_dfd(QN_DATAGROUP *dg)
+{
+    if (!dg->dfd)
+        dg->dfd = VIdfdcreate();
+    return dg->dfd;
+}
+
 /* The context-only switch: while 1, drawing stops after the context. */
 uint8_t vf_context_only = 0;
 
@@ -351,8 +359,7 @@ void VPdgdf(QN_DATAGROUP *dg, intptr_t formatter)
         VEerrsignal(VE_SEVERE, 4, "Bad pointer to display formatter", "VPdgdf");
         return;
     }
-    if (!dg->dfd)
-        dg->dfd = VIdfdcreate();
+    vf_dfd(dg);
     if (dg->dfd->data)
         VItempremove(dg->dfd);
     dg->dfd->formatter = formatter;
@@ -379,8 +386,7 @@ void VPdgdfdata(QN_DATAGROUP *dg, void *record)
 {
     if (!dg)
         return;
-    if (!dg->dfd)
-        dg->dfd = VIdfdcreate();
+    vf_dfd(dg);
     dg->dfd->data = record;
 }
 
@@ -393,8 +399,7 @@ void VPdgdfbuffer(QN_DATAGROUP *dg, VUbf *buffer)
 {
     if (!dg)
         return;
-    if (!dg->dfd)
-        dg->dfd = VIdfdcreate();
+    vf_dfd(dg);
     dg->dfd->buffer = buffer;
 }
 
@@ -409,8 +414,7 @@ void VPdgdfargs(QN_DATAGROUP *dg, char *const *pairs, int32_t n)
 {
     if (!dg)
         return;
-    if (!dg->dfd)
-        dg->dfd = VIdfdcreate();
+    vf_dfd(dg);
     VIdfargfree(dg->dfd->args);
     dg->dfd->args = n > 0 ? VIdfargmake(pairs, n) : nullptr;
 }
@@ -419,8 +423,7 @@ void VPdgdfaddarg(QN_DATAGROUP *dg, const char *name, const char *value)
 {
     if (!dg || !name)
         return;
-    if (!dg->dfd)
-        dg->dfd = VIdfdcreate();
+    vf_dfd(dg);
     dg->dfd->args = VIdfargadd(dg->dfd->args, name, value);
 }
 

@@ -361,6 +361,26 @@ const VIctt *lg_table(VDP *vd)
     return VX_CTT_COLOR(vd->color);
 }
 
+/* The lower left corner of a w x h box placed at the point by the
+ * justification: bits 2 and 3 centre or right-align it, 8 and 4 centre it
+ * or hang it below the point. */
+void lg_justify(const double *point, double w, double h, int32_t justification, double *x,
+                double *y)
+{
+    *x = point[0];
+    *y = point[1];
+    switch (justification & 3) {
+    case 2: *x -= (double)(int32_t)(w / 2); break;
+    case 3: *x -= w; break;
+    default: break;
+    }
+    switch (justification & 12) {
+    case 8: *y -= (double)(int32_t)(h / 2); break;
+    case 4: *y -= h; break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 QN_BEGIN_DECLS
@@ -371,17 +391,8 @@ void VXsflabel(const double *point, const char *text, int32_t justification, int
         return;
     double w, h;
     lg_measure(text, &w, &h);
-    double x = point[0], y = point[1];
-    switch (justification & 3) {
-    case 2: x -= (double)(int32_t)(w / 2); break;
-    case 3: x -= w; break;
-    default: break;
-    }
-    switch (justification & 12) {
-    case 8: y -= (double)(int32_t)(h / 2); break;
-    case 4: y -= h; break;
-    default: break;
-    }
+    double x, y;
+    lg_justify(point, w, h, justification, &x, &y);
     lg_draw_at(x, y, text, useSf != 0);
 }
 
@@ -484,17 +495,8 @@ void VXbox(const double *point, const double *size, int32_t justification)
     if (!point || !size)
         return;
     double w = size[0], h = size[1];
-    double x = point[0], y = point[1];
-    switch (justification & 3) {
-    case 2: x -= (double)(int32_t)(w / 2); break;
-    case 3: x -= w; break;
-    default: break;
-    }
-    switch (justification & 12) {
-    case 8: y -= (double)(int32_t)(h / 2); break;
-    case 4: y -= h; break;
-    default: break;
-    }
+    double x, y;
+    lg_justify(point, w, h, justification, &x, &y);
     double vp[4] = {x, y, x + w, y + h};
     VXvpframe(vp);
 }
