@@ -203,11 +203,37 @@ void thin_path_mask(const PLdc *dc, Mask &mk, const PLpoint *pts, int n, bool cl
         bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, plot);
 }
 
-/* Pixels whose centres lie inside the polygon (even-odd or nonzero) get v. */
-void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
+/* The crossings of row centres with the edges, pairs (x, direction) sorted
+ * by x, turned into the pixels that lie inside. */
+void fill_row_crossings(Mask &mk, int y, std::vector<std::pair<double, int>> &cross, bool winding, uint8_t v)
 {
-    if (n < 3)
+    if (cross.size() < 2)
         return;
+    if (cross.size() == 2) {
+        if (cross[1].first < cross[0].first)
+            std::swap(cross[0], cross[1]);
+    } else {
+        std::sort(cross.begin(), cross.end(),
+                  [](const std::pair<double, int> &a, const std::pair<double, int> &b) { return a.first < b.first; });
+    }
+    uint8_t *row = &mk.m[(size_t)(y - mk.r.top) * mk.w];
+    int wind = 0;
+    for (size_t k = 0; k + 1 < cross.size(); k++) {
+        wind += cross[k].second;
+        bool inside = winding ? wind != 0 : (k % 2 == 0);
+        if (!inside)
+            continue;
+        int xa = (int)std::ceil(cross[k].first - 0.5);
+        int xb = (int)std::ceil(cross[k + 1].first - 0.5);
+        int from = std::max(xa, mk.r.left), to = std::min(xb, mk.r.right);
+        if (to > from)
+            memset(row + (from - mk.r.left), v, (size_t)(to - from));
+    }
+}
+
+/* The fill of fill_poly_mask, every edge tried on every row. */
+void fill_poly_mask_direct(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
+{
     std::vector<std::pair<double, int>> cross;
     for (int y = mk.r.top; y < mk.r.bottom; y++) {
         double sy = y + 0.5;
@@ -224,21 +250,59 @@ void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool wi
             double x = xs[i] + (sy - y0) * (xs[j] - xs[i]) / (y1 - y0);
             cross.emplace_back(x, up ? 1 : -1);
         }
-        if (cross.size() < 2)
+        fill_row_crossings(mk, y, cross, winding, v);
+    }
+}
+
+/* Pixels whose centres lie inside the polygon (even-odd or nonzero) get v. */
+void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
+{
+    if (n < 3)
+        return;
+    /* The edges that are not level, by their lowest y: a row meets the
+     * edges with lo <= centre < hi, and as the rows go down, edges join
+     * when the centre reaches lo and leave for good once it reaches hi. */
+    struct Edge {
+        double lo, hi, x0, y0, dx, dy;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    edges.reserve((size_t)n);
+    for (int i = 0; i < n; i++) {
+        int j = (i + 1) % n;
+        double y0 = ys[i], y1 = ys[j];
+        if (y0 == y1)
             continue;
-        std::sort(cross.begin(), cross.end(),
-                  [](const std::pair<double, int> &a, const std::pair<double, int> &b) { return a.first < b.first; });
-        int wind = 0;
-        for (size_t k = 0; k + 1 < cross.size(); k++) {
-            wind += cross[k].second;
-            bool inside = winding ? wind != 0 : (k % 2 == 0);
-            if (!inside)
-                continue;
-            int xa = (int)std::ceil(cross[k].first - 0.5);
-            int xb = (int)std::ceil(cross[k + 1].first - 0.5);
-            for (int x = std::max(xa, mk.r.left); x < std::min(xb, mk.r.right); x++)
-                mk.m[(size_t)(y - mk.r.top) * mk.w + (x - mk.r.left)] = v;
+        if (std::isnan(y0) || std::isnan(y1)) {
+            /* Such an edge meets every row; keep the direct walk for it. */
+            fill_poly_mask_direct(mk, xs, ys, n, winding, v);
+            return;
         }
+        bool up = y0 < y1;
+        edges.push_back(Edge{up ? y0 : y1, up ? y1 : y0, xs[i], y0, xs[j] - xs[i], y1 - y0, up ? 1 : -1});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.lo < b.lo; });
+    std::vector<const Edge *> active;
+    size_t next = 0;
+    std::vector<std::pair<double, int>> cross;
+    for (int y = mk.r.top; y < mk.r.bottom; y++) {
+        double sy = y + 0.5;
+        cross.clear();
+        while (next < edges.size() && edges[next].lo <= sy)
+            active.push_back(&edges[next++]);
+        size_t kept = 0;
+        for (size_t a = 0; a < active.size(); a++) {
+            const Edge &e = *active[a];
+            if (sy >= e.hi)
+                continue;
+            active[kept++] = &e;
+            double x = e.x0 + (sy - e.y0) * e.dx / e.dy;
+            cross.emplace_back(x, e.dir);
+        }
+        active.resize(kept);
+        if (next == edges.size() && active.empty())
+            break;
+        fill_row_crossings(mk, y, cross, winding, v);
     }
 }
 

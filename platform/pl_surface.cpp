@@ -937,12 +937,32 @@ static void pl_rop_reads(PLropk &k)
     k.copy = k.reads == PL_READ_S && k.x[0] == 0 && k.y[0] == 0xFFFFFF;
 }
 
+/* The coefficients depend on the operation, the solid flag and the pattern
+ * alone; spans of one shape ask for the same ones row after row, so the
+ * last set made on this thread is kept and handed out again. */
 PLropk pl_rop_ready(PLrop3 rop, int solid, uint32_t pattern)
 {
+    struct Last {
+        bool known = false;
+        PLrop3 rop{};
+        bool solid = false;
+        uint32_t pattern = 0;
+        PLropk k{};
+    };
+    thread_local Last last;
+    bool s = solid != 0;
+    uint32_t pat = s ? pattern : 0u;
+    if (last.known && last.rop == rop && last.solid == s && last.pattern == pat)
+        return last.k;
     PLropk k{};
-    pl_rop_coef(k, 0, rop, solid ? pattern : 0u);
-    pl_rop_coef(k, 1, rop, solid ? pattern : ~0u);
+    pl_rop_coef(k, 0, rop, s ? pattern : 0u);
+    pl_rop_coef(k, 1, rop, s ? pattern : ~0u);
     pl_rop_reads(k);
+    last.known = true;
+    last.rop = rop;
+    last.solid = s;
+    last.pattern = pat;
+    last.k = k;
     return k;
 }
 
@@ -1039,7 +1059,7 @@ void pl_rop_run(const PLropk &k, uint32_t *d, const uint32_t *s, const uint32_t 
     if (n <= 0)
         return;
     if (k.copy) {
-        if (d != s)
+        if (s && d != s)
             memmove(d, s, (size_t)n * 4);
         return;
     }
@@ -1068,7 +1088,12 @@ void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2)
     PLrop3 rop = pl_rop3_of_rop2(rop2);
     bool mono = s->bits == 1;
     if (ink.kind == 1) {
-        pl_rop_run(pl_rop_ready(rop, 1, ink.pixel), row + x0, nullptr, nullptr, x1 - x0);
+        /* Copying the pen (the result is the pattern) stores its 24 colour
+         * bits, as the general kernel would. */
+        if (rop == 0xF0)
+            std::fill(row + x0, row + x1, ink.pixel & 0xFFFFFFu);
+        else
+            pl_rop_run(pl_rop_ready(rop, 1, ink.pixel), row + x0, nullptr, nullptr, x1 - x0);
         if (mono)
             pl_mono_run(row + x0, nullptr, x1 - x0);
         return;
