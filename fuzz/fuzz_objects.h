@@ -45,13 +45,18 @@ inline void release(std::vector<VOhandle> &obs)
 // Reads the bytes as a stream of the current release and once more as one
 // of the older releases given (chosen by the size), writes what was read in
 // both stream forms and reads that back, which must succeed (what the
-// library wrote it must read); then lets everything go.
-inline void read_write_read(const uint8_t *data, size_t size, const int32_t *older, size_t olderCount)
+// library wrote it must read); then lets everything go. A visitor, when
+// given, sees every object read before it is written.
+inline void read_write_read(const uint8_t *data, size_t size, const int32_t *older, size_t olderCount,
+                            void (*visit)(VOhandle) = nullptr)
 {
     std::vector<uint8_t> input(data, data + size);
     std::vector<VOhandle> obs;
     read_all(input.data(), input.size(), obs, VC_vernum);
     read_all(input.data(), input.size(), obs, older[size % olderCount]);
+    if (visit)
+        for (VOhandle ob : obs)
+            visit(ob);
 
     for (int access : {'w', 'W'}) {
         VOhandle w = VOsmCreate(access, nullptr, nullptr, 0, nullptr);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_objects.h"
 #include "fuzz_support.h"
 #include "qn_memory.h"
 #include "qn_pixmap.h"
@@ -16,22 +17,6 @@
 #include "qnkit/shapes/shapes_internal.h"
 
 namespace {
-
-int read_all(const void *data, size_t size, std::vector<VOhandle> &obs, int32_t version)
-{
-    VOhandle r = VOsmCreate('r', nullptr, const_cast<void *>(data), (int32_t)size, nullptr);
-    if (!r)
-        return 0;
-    VOsmSetVersion(r, version);
-    while (!vo_sm_failed(r)) {
-        VOhandle ob = VOobRetrieve(r);
-        if (ob)
-            obs.push_back(VOobReference(ob));
-    }
-    int damaged = vo_sm_damaged(r);
-    VOsmClose(r);
-    return damaged;
-}
 
 void check(VOhandle ob)
 {
@@ -62,29 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > (1u << 20))
         return 0;
     int32_t before = VOpmStatistic(99), slots = VOstStatistic(99), streams = VOsmStatistic(99);
-    std::vector<uint8_t> input(data, data + size);
-    std::vector<VOhandle> obs;
-    read_all(input.data(), input.size(), obs, VC_vernum);
     static const int32_t older[] = {22, 21, 20, 132};
-    read_all(input.data(), input.size(), obs, older[size % 4]);
-    for (VOhandle ob : obs)
-        check(ob);
-    for (int access : {'w', 'W'}) {
-        VOhandle w = VOsmCreate(access, nullptr, nullptr, 0, nullptr);
-        for (VOhandle ob : obs)
-            VOobSave(ob, w);
-        void *block = nullptr;
-        int32_t n = 0;
-        VOsmCloseBuf(w, &block, &n);
-        std::vector<VOhandle> again;
-        if (read_all(block, (size_t)n, again, VC_vernum))
-            abort();
-        for (VOhandle ob : again)
-            VOobDereference(ob);
-        VUfree(block);
-    }
-    for (VOhandle ob : obs)
-        VOobDereference(ob);
+    qnfuzz::read_write_read(data, size, older, sizeof older / sizeof older[0], check);
     VOpmCacheRemoveAll();
     if (VOpmStatistic(99) != before || VOstStatistic(99) != slots || VOsmStatistic(99) != streams)
         abort();
