@@ -21,7 +21,9 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
-	$(BUILD)/bin/qndemo
+	mkdir -p $(BUILD)/demo-frames
+	$(BUILD)/bin/qnrun demo/views/plant.v --frames $(BUILD)/demo-frames \
+		--rate 3 --pick details_button --pick back_button
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -135,6 +135,10 @@ void dm_release_record(void *record);
  * is loaded, start-up calls it again. */
 void vo_vd_install();
 
+/* Fills row 21 of the object-type interface (sub-drawings) and their seams
+ * of the object layer; installed the same way (subdrawing.cpp). */
+void vo_sd_install();
+
 /* A free-standing copy of a data source with clones of its function calls
  * and variables (dsrecords.cpp; TdsClone hands it out). */
 DATASOURCE *dm_dsrc_clone(DATASOURCE *source);

@@ -19,11 +19,10 @@
 #include "qn_objutil.h"
 #include "qn_slot.h"
 #include "qn_stream.h"
+#include "qn_subdrawing.h"
 #include "qn_view.h"
 #include "qn_viewapi.h"
 #include "qn_viewfile.h"
-
-VAhooks VA_hooks = {};
 
 namespace {
 
@@ -78,21 +77,18 @@ bool va_is_container(int32_t type)
 
 int32_t va_sd_flag(VOhandle sd)
 {
-    return VA_hooks.sdDynamicFlag ? VA_hooks.sdDynamicFlag(sd) : 0;
+    return VOsdGetDynamicFlag(sd);
 }
 
 VIEW *va_sd_view(VOhandle sd)
 {
-    VIEW *v = VA_hooks.sdView ? VA_hooks.sdView(sd) : nullptr;
+    VIEW *v = VOsdViGet(sd);
     return v && v->check == M_CHK_VIEW ? v : nullptr;
 }
 
 VOhandle va_sd_drawing(VOhandle sd)
 {
-    if (VO_services.sdDrGet)
-        return VO_services.sdDrGet(sd);
-    VIEW *v = va_sd_view(sd);
-    return v ? v->drawing : 0;
+    return VOsdDrGet(sd);
 }
 
 /* A sub-drawing whose inner objects the data passes reach, with its view. */

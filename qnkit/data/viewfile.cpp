@@ -1,6 +1,7 @@
 /* View files: header strings and release table, the restore and save
  * drivers with their tables by saved id, files put in place only when whole,
  * the save-back, and the seams of the data functions, graph bodies and rules. */
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -27,6 +28,7 @@
 #include "qn_slot.h"
 #include "qn_sftext.h"
 #include "qn_stream.h"
+#include "qn_subdrawing.h"
 #include "qn_string.h"
 #include "qn_text.h"
 #include "qn_vardesc.h"
@@ -427,12 +429,15 @@ void downgrade_sftext(VOhandle dr, VOhandle sf)
     VOobDereference(tx);
 }
 
-/* Takes out what an older release cannot hold. */
-void downgrade(VIEW *view, int32_t version)
+/* Takes out what an older release cannot hold, in the view and in the
+ * view of every sub-drawing that is written inside it (keep flag), to a
+ * bounded depth; a view met again on the way is not entered twice. */
+void downgrade(VIEW *view, int32_t version, std::vector<VIEW *> &seen)
 {
     VOhandle dr = view->drawing;
-    if (!dr)
+    if (!dr || seen.size() >= 64 || std::find(seen.begin(), seen.end(), view) != seen.end())
         return;
+    seen.push_back(view);
     VOhandle dq = VOdrGetObjectDeque(dr);
     std::vector<VOhandle> objects;
     for (int32_t i = 1, n = VOdqSize(dq); i <= n; i++)
@@ -443,7 +448,16 @@ void downgrade(VIEW *view, int32_t version)
             VOdrObDelete(dr, ob);
         else if (type == VO_SFTEXT && version < 29)
             downgrade_sftext(dr, ob);
+        else if (type == VO_SUBDRAWING && VOsdViKeep(ob, -1) == 1)
+            if (VIEW *inner = VOsdViGet(ob); inner && inner->check == M_CHK_VIEW)
+                downgrade(inner, version, seen);
     }
+}
+
+void downgrade(VIEW *view, int32_t version)
+{
+    std::vector<VIEW *> seen;
+    downgrade(view, version, seen);
 }
 
 } // namespace

@@ -92,6 +92,7 @@
 #include "qn_viewfile.h"
 #include "qn_viewapi.h"
 #include "qn_vdobject.h"
+#include "qn_subdrawing.h"
 
 /* Display runtime */
 #include "qn_init.h"
@@ -105,6 +106,7 @@
 #include "qn_wereport.h"
 #include "qn_threshold.h"
 #include "qn_dynamic.h"
+#include "qn_proto.h"
 
 /* Graph objects and layout */
 #include "qn_graphrec.h"

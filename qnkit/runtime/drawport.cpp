@@ -17,12 +17,11 @@
 #include "qn_memory.h"
 #include "qn_objutil.h"
 #include "qn_screen.h"
+#include "qn_subdrawing.h"
 #include "qn_transform.h"
 #include "qn_view.h"
 #include "qn_viewapi.h"
 #include "qn_viewport.h"
-
-TDPhooks TDP_hooks = {};
 
 namespace {
 
@@ -319,12 +318,14 @@ void blink_redraw(VOblinkDrawport *group)
     for (VOblinkEntry *e = group->entries; e; e = e->next) {
         VOhandle xf = 0;
         int32_t n = e->path ? VOdqSize(e->path) : 0;
-        for (int32_t i = 1; i <= n && TDP_hooks.sdGetXform; i++) {
-            VOhandle place = TDP_hooks.sdGetXform((VOhandle)VOdqGetEntry(e->path, i));
+        for (int32_t i = 1; i <= n; i++) {
+            /* VOsdGetXform gives one reference, released once composed. */
+            VOhandle place = VOsdGetXform((VOhandle)VOdqGetEntry(e->path, i));
             if (!place)
                 continue;
             VOhandle next = xf ? VOxfCatCreate(xf, place) : place;
             VOxfReference(next);
+            VOxfDereference(place);
             if (xf)
                 VOxfDereference(xf);
             xf = next;

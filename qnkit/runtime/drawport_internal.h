@@ -1,7 +1,6 @@
 /* Declarations shared by the drawport files (drawport.cpp, dpview.cpp) and
  * the screens (tscreen.cpp): the record check, the screen frame of a pass,
- * the drawing transform and window helpers, and the seam through which
- * blinking reaches the placing transform of a sub-drawing. */
+ * the drawing transform and window helpers. */
 #ifndef QN_DRAWPORT_INTERNAL_H
 #define QN_DRAWPORT_INTERNAL_H
 
@@ -9,15 +8,6 @@
 #include <cstdint>
 #include <vector>
 #include "qn_drawport.h"
-
-/* Services of the sub-drawings, null until they are installed. */
-struct TDPhooks {
-    /* The transform that places a sub-drawing's drawing inside its parent
-     * (borrowed: the caller references it while it keeps it), or 0. */
-    VOhandle (*sdGetXform)(VOhandle subdrawing);
-};
-
-extern TDPhooks TDP_hooks;
 
 /* The record when it is a live drawport; null quietly for null, and with
  * "Not a valid DRAWPORT." (severe, code 4, routine) for a wrong check. */

@@ -12,6 +12,7 @@
 #include "qn_point.h"
 #include "qn_prim.h"
 #include "qn_string.h"
+#include "qn_subdrawing.h"
 #include "qn_threshold.h"
 #include "qn_vardesc.h"
 #include "qn_vdobject.h"
@@ -31,11 +32,7 @@ bool takes_marks(int type)
 
 int32_t sd_dynamic_flag(VOhandle ob)
 {
-    if (DY_sd_hooks.getDynamicFlag)
-        return DY_sd_hooks.getDynamicFlag(ob);
-    if (VO_services.sdGetDynamicFlag)
-        return VO_services.sdGetDynamicFlag(ob);
-    return 0;
+    return VOsdGetDynamicFlag(ob);
 }
 
 bool has_kind(const DyObject *d, int kind)

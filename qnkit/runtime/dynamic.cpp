@@ -26,8 +26,6 @@
 #include "qn_vardesc.h"
 #include "qn_vdobject.h"
 
-DYsdHooks DY_sd_hooks = {};
-
 namespace {
 
 ShapeKind dy_kind = {VO_DYNAMIC, sizeof(DyObject), &dyInitialHeapSize,

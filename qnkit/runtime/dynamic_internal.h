@@ -192,19 +192,4 @@ void dy_free_saved(DySaved *s);
 /* Frees the shared formatted-text buffer (VOdyCleanup). */
 void dy_text_cleanup();
 
-/* ---- Sub-drawing services ---- */
-
-/* The sub-drawing functions that the dynamics call; null until the
- * sub-drawings install them, and a null seam is skipped (no view is
- * saved, nothing is replaced, the transform parameters stay). */
-struct DYsdHooks {
-    int32_t (*getDynamicFlag)(VOhandle sd);
-    VIEW *(*viGet)(VOhandle sd);
-    void (*viDynReplace)(VOhandle sd, VIEW *view, int32_t on, int32_t dynamic);
-    void (*getXformParams)(VOhandle sd, double *rotation, double *xScale, double *yScale);
-    void (*setXformParams)(VOhandle sd, const double *rotation, const double *xScale,
-                           const double *yScale);
-};
-extern DYsdHooks DY_sd_hooks;
-
 #endif

@@ -22,6 +22,7 @@
 #include "qn_slot.h"
 #include "qn_sprintf.h"
 #include "qn_string.h"
+#include "qn_subdrawing.h"
 #include "qn_text.h"
 #include "qn_threshold.h"
 #include "qn_transform.h"
@@ -480,16 +481,16 @@ void save_initial(DyObject *d, DyState *st, int type)
         }
         if (type == VO_ICON)
             VOicGet(ob, VOIC_HEIGHT, &s.iconHeight, VOIC_WIDTH, &s.iconWidth, 0);
-        if (type == VO_SUBDRAWING && DY_sd_hooks.getXformParams) {
+        if (type == VO_SUBDRAWING) {
             s.haveXform = 1;
             s.sdRotation = 0;
             s.sdXScale = s.sdYScale = 1;
-            DY_sd_hooks.getXformParams(ob, &s.sdRotation, &s.sdXScale, &s.sdYScale);
+            VOsdGetXformParams(ob, &s.sdRotation, &s.sdXScale, &s.sdYScale);
         }
     }
-    if (type == VO_SUBDRAWING && has_kind(d, VO_DY_SUBDRAWING) && DY_sd_hooks.viGet) {
+    if (type == VO_SUBDRAWING && has_kind(d, VO_DY_SUBDRAWING)) {
         s.haveView = 1;
-        s.view = DY_sd_hooks.viGet(ob);
+        s.view = VOsdViGet(ob);
     }
     if (text_object(type) && dy_has_attributes(d)) {
         const char *t = get_text(ob, type);
@@ -543,10 +544,10 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
             if (working && working != initial)
                 VOptMoveFloat(working, 'A', x, y);
         }
-        if (type == VO_SUBDRAWING && s.haveXform && DY_sd_hooks.setXformParams) {
+        if (type == VO_SUBDRAWING && s.haveXform) {
             double sx = w.sx * s.sdXScale, sy = w.sy * s.sdYScale;
             double rot = w.rotation + s.sdRotation;
-            DY_sd_hooks.setXformParams(ob, &rot, &sx, &sy);
+            VOsdSetXformParams(ob, &rot, &sx, &sy);
         } else if (type == VO_ICON) {
             VOicSet(ob, VOIC_HEIGHT, vo_trunc32(s.iconHeight * w.sy), VOIC_WIDTH,
                     vo_trunc32(s.iconWidth * w.sx), 0);
@@ -572,10 +573,8 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
         VOobDySetVisMask(ob, w.mask);
     if (w.text)
         set_text(ob, type, w.text);
-    if (w.viewSource && type == VO_SUBDRAWING && DY_sd_hooks.viDynReplace && DY_sd_hooks.viGet) {
-        int32_t mode = DY_sd_hooks.getDynamicFlag ? DY_sd_hooks.getDynamicFlag(w.viewSource) : 0;
-        DY_sd_hooks.viDynReplace(ob, DY_sd_hooks.viGet(w.viewSource), 1, mode);
-    }
+    if (w.viewSource && type == VO_SUBDRAWING)
+        VOsdViDynReplace(ob, VOsdViGet(w.viewSource), 1, VOsdGetDynamicFlag(w.viewSource));
     switch (w.blinkMode) {
     case 1:
         VOobEnableBlink(ob, nullptr, 0);
@@ -694,10 +693,10 @@ void dy_restore_initial(DyObject *d, DyState *st)
             VOicSet(ob, VOIC_HEIGHT, s.iconHeight, VOIC_WIDTH, s.iconWidth, 0);
     }
     if (type == VO_SUBDRAWING) {
-        if (s.haveView && DY_sd_hooks.viDynReplace)
-            DY_sd_hooks.viDynReplace(ob, s.view, 0, 0);
-        if (s.haveXform && DY_sd_hooks.setXformParams)
-            DY_sd_hooks.setXformParams(ob, &s.sdRotation, &s.sdXScale, &s.sdYScale);
+        if (s.haveView)
+            VOsdViDynReplace(ob, s.view, 0, 0);
+        if (s.haveXform)
+            VOsdSetXformParams(ob, &s.sdRotation, &s.sdXScale, &s.sdYScale);
     }
     if (s.haveText)
         set_text(ob, type, s.text);

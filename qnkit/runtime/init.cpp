@@ -26,6 +26,7 @@
 #include "qn_pixmap.h"
 #include "qn_screen.h"
 #include "qn_slot.h"
+#include "qn_subdrawing.h"
 #include "qn_tablefile.h"
 #include "qn_tables.h"
 
@@ -100,6 +101,7 @@ void install_seams()
     vo_shapes_install();
     vo_ru_install();
     vo_vd_install();
+    vo_sd_install();
     vo_tt_install();
     vo_dy_install();
     vo_dyeval_install();
@@ -168,7 +170,7 @@ int32_t TTerminate(void)
         for (const KeySet &k : key_sets)
             if (TI_hooks.erPutKeys)
                 TI_hooks.erPutKeys(k.type, nullptr);
-        call(TI_hooks.sdCleanup);
+        VOsdCleanup();
         call(TI_hooks.pmCacheRemoveAll);
         call(TI_hooks.viewCleanup);
         Mtabdelete(Mgetdisptab());

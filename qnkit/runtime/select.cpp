@@ -10,6 +10,7 @@
 #include "qn_objutil.h"
 #include "qn_select.h"
 #include "qn_string.h"
+#include "qn_subdrawing.h"
 #include "qn_threshold.h"
 #include "qn_vdobject.h"
 #include "qn_viewport.h"
@@ -152,10 +153,8 @@ int32_t walk_components(VOhandle ob, Walk walk, VOvdpFn fn, void *data)
 
 int32_t walk_sd_parts(VOhandle sd, Walk walk, VOvdpFn fn, void *data)
 {
-    if (!SE_services.sdTopTraverse)
-        return 0;
     WalkArg w = {walk, fn, data, 0};
-    SE_services.sdTopTraverse(sd, walk_step, reinterpret_cast<intptr_t>(&w));
+    VOsdTopTraverse(sd, walk_step, reinterpret_cast<intptr_t>(&w));
     return w.result;
 }
 
@@ -200,8 +199,8 @@ VOhandle TdrGetSelectedObject(VOhandle drawing, VOhandle location, int32_t any)
 VOhandle TdrGetSelectedSubObject(VOhandle drawing, VOhandle location, int32_t any)
 {
     VOhandle ob = TdrGetSelectedObject(drawing, location, any);
-    if (ob && VOobType(ob) == VO_SUBDRAWING && SE_services.sdGetSelectedSubObject)
-        return SE_services.sdGetSelectedSubObject(ob, location, 0, any);
+    if (ob && VOobType(ob) == VO_SUBDRAWING)
+        return VOsdGetSelectedSubObject(ob, location, 0, any);
     return ob;
 }
 
@@ -210,8 +209,8 @@ const char *TdrGetSelectedSubObjectName(VOhandle drawing, VOhandle location)
     VOhandle ob = TdrGetSelectedObject(drawing, location, 0);
     if (!ob)
         return nullptr;
-    if (VOobType(ob) == VO_SUBDRAWING && SE_services.sdGetSelectedSubObjectName)
-        return SE_services.sdGetSelectedSubObjectName(ob, location, 0);
+    if (VOobType(ob) == VO_SUBDRAWING)
+        return VOsdGetSelectedSubObjectName(ob, location, 0);
     return TdrGetObjectName(drawing, ob);
 }
 

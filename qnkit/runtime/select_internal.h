@@ -1,8 +1,8 @@
 /* Shared by the location object, polling and selection files: whether the
  * current device reports window events, and the seams through which the
- * selection walks reach graphs, input objects and sub-drawings. Each seam
- * is null until its subsystem installs it; a null seam answers nothing
- * (no descriptors, no sub-object). */
+ * selection walks reach graphs and input objects. Each seam is null until
+ * its subsystem installs it; a null seam answers nothing (no
+ * descriptors). */
 #ifndef QN_SELECT_INTERNAL_H
 #define QN_SELECT_INTERNAL_H
 
@@ -24,16 +24,6 @@ struct SEservices {
     /* The input object's variable descriptors: an array and its count
      * (the array stays the input object's). */
     void (*inGetVarList)(VOhandle input, VDP ***list, int32_t *count);
-    /* The innermost object picked inside a sub-drawing; outer is the
-     * transform the sub-drawing is shown through (0: none). */
-    VOhandle (*sdGetSelectedSubObject)(VOhandle sd, VOhandle location, VOhandle outer,
-                                       int32_t any);
-    /* The name of the innermost named object picked inside it. */
-    const char *(*sdGetSelectedSubObjectName)(VOhandle sd, VOhandle location, VOhandle outer);
-    /* fn over the sub-drawing's own parts (position, override colour, the
-     * mappings' variable-descriptor objects), not its view's objects; 1
-     * when fn answered non-zero. */
-    int32_t (*sdTopTraverse)(VOhandle sd, VOtraverseFn fn, intptr_t arg);
 };
 
 extern SEservices SE_services;

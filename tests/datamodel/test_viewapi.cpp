@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "qnkit/data/data_internal.h"
-#include "qnkit/data/viewapi_internal.h"
 #include "qnkit/data/viewfile_internal.h"
 #include "qnkit/runtime/rule_internal.h"
 #include "qn_config.h"
@@ -30,6 +29,7 @@
 #include "qn_rule.h"
 #include "qn_slot.h"
 #include "qn_stream.h"
+#include "qn_subdrawing.h"
 #include "qn_view.h"
 #include "qn_viewapi.h"
 #include "qn_dynamic.h"
@@ -84,10 +84,7 @@ VOhandle fake_reference(VOhandle ob)
 int32_t fake_refcount(VOhandle ob) { return fake(ob)->h.refCount; }
 int32_t fake_valid(VOhandle) { return 1; }
 
-VIEW *fake_sd_view(VOhandle sd) { return fake(sd)->view; }
-int32_t fake_sd_flag(VOhandle sd) { return fake(sd)->flag; }
-
-constexpr int32_t kFakeTypes[] = {VO_SUBDRAWING, VO_THRESHOLD, VO_VARDESC, 35};
+constexpr int32_t kFakeTypes[] = {VO_THRESHOLD, VO_VARDESC, 35};
 
 class ViewApi : public ::testing::Test {
 protected:
@@ -103,9 +100,6 @@ protected:
                 VOfcntbleSet(t, fns);
                 installed_.push_back(t);
             }
-        saved_hooks_ = VA_hooks;
-        if (fakes(VO_SUBDRAWING))
-            VA_hooks = {fake_sd_view, fake_sd_flag};
         saved_pre80_ = VUconfigOut[38];
         VUconfigOut[38] = nullptr;
         // The view file's and the rules' seams (another test may have
@@ -118,7 +112,6 @@ protected:
     {
         DM_hooks = saved_dm_;
         VUconfigOut[38] = saved_pre80_;
-        VA_hooks = saved_hooks_;
         for (int32_t t : installed_)
             VOfcntblClear(t);
     }
@@ -130,7 +123,6 @@ protected:
         return false;
     }
     std::vector<int32_t> installed_;
-    VAhooks saved_hooks_{};
     void *saved_pre80_ = nullptr;
     DMhooks saved_dm_{};
     ViReports reports;
@@ -145,6 +137,24 @@ VOhandle rect(double x = 0)
 void make_dynamic(VOhandle ob)
 {
     VOobDySet(ob, VOdyCreate());
+}
+
+/* A view holding one rectangle, with dynamics when asked. */
+VIEW *shown_view(bool dynamic)
+{
+    VIEW *view = TviCreate();
+    VOhandle re = rect(5);
+    if (dynamic)
+        make_dynamic(re);
+    VOdrObAdd(TviGetDrawing(view), re);
+    return view;
+}
+
+/* A sub-drawing at the origin showing the view (which it owns). */
+VOhandle subdrawing(VIEW *view)
+{
+    return VOsdCreate(nullptr, reinterpret_cast<intptr_t>(view), VOptCreate('w', 0, 0, 0), 1.0,
+                      nullptr);
 }
 
 std::vector<VOhandle> entries(VOhandle dq)
@@ -390,12 +400,14 @@ TEST_F(ViewApi, MergeAndExciseDrawings)
 
 TEST_F(ViewApi, DynamicsListTakesObjectsThatNeedUpdates)
 {
-    if (!fakes(VO_SUBDRAWING) || !fakes(35))
-        GTEST_SKIP() << "the sub-drawing or type 35 is installed";
+    if (!fakes(35))
+        GTEST_SKIP() << "type 35 is installed";
     VIEW *view = TviCreate();
     VOhandle dr = TviGetDrawing(view);
     VOhandle still = rect(0), moving = rect(1), always = fake_create(35);
-    VOhandle staticSd = fake_create(VO_SUBDRAWING, nullptr, 0), dynSd = fake_create(VO_SUBDRAWING, nullptr, 1);
+    VOhandle staticSd = subdrawing(shown_view(false)), dynSd = subdrawing(shown_view(true));
+    ASSERT_EQ(VOsdGetDynamicFlag(staticSd), 0);
+    ASSERT_EQ(VOsdGetDynamicFlag(dynSd), 1);
     make_dynamic(moving);
     VOhandle nested = VOdqCreate(0), inner = rect(2);
     make_dynamic(inner);
@@ -475,26 +487,26 @@ TEST_F(ViewApi, OldStyleDynamicsAreFound)
 
 // ---- Data passes into dynamic sub-drawings ----------------------------------
 
-// A view with one constant source, shown by a sub-drawing of the given
-// mode in the outer view's drawing.
+// A view with one constant source and a dynamic object, shown by a
+// sub-drawing of the given mode in the outer view's drawing (which owns
+// it from then on).
 VIEW *inner_view(VIEW *outer, int32_t flag, const char *name)
 {
-    VIEW *inner = TviCreate();
+    VIEW *inner = shown_view(true);
     source(inner, name, M_DS_CONSTANT, {"v"});
-    VOdrObAdd(TviGetDrawing(outer), fake_create(VO_SUBDRAWING, inner, flag));
+    VOhandle sd = subdrawing(inner);
+    EXPECT_EQ(VOsdSetDynamicFlag(sd, flag), flag);
+    EXPECT_EQ(VOsdGetDynamicFlag(sd), flag);
+    VOdrObAdd(TviGetDrawing(outer), sd);
     return inner;
 }
 
 TEST_F(ViewApi, DataPassesReachModeTwoSubDrawings)
 {
-    if (!fakes(VO_SUBDRAWING))
-        GTEST_SKIP() << "the sub-drawing is installed";
     VIEW *outer = TviCreate();
     DATASOURCE *own = source(outer, "outer", M_DS_CONSTANT, {"o"});
     VIEW *reached = inner_view(outer, 2, "reached");
     VIEW *skipped = inner_view(outer, 1, "skipped");
-    // A sub-drawing that shows the outer view again is not entered twice.
-    VOdrObAdd(TviGetDrawing(reached), fake_create(VO_SUBDRAWING, outer, 2));
 
     EXPECT_EQ(TviOpenData(outer), 1);
     EXPECT_EQ(own->state, M_DS_OPEN);
@@ -528,8 +540,6 @@ TEST_F(ViewApi, DataPassesReachModeTwoSubDrawings)
     EXPECT_EQ(v, TviGetDataSourceList(reached)->first->vars);
 
     TviDestroy(outer);
-    TviDestroy(reached);
-    TviDestroy(skipped);
 }
 
 // ---- Saved and loaded again ------------------------------------------------

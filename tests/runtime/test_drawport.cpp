@@ -13,6 +13,7 @@
 #include "qn_color.h"
 #include "qn_point.h"
 #include "qn_rectangle.h"
+#include "qn_subdrawing.h"
 #include "qnkit/objects/view_internal.h"
 #include "qnkit/runtime/drawport_internal.h"
 #include "qnkit/runtime/runtime_internal.h"
@@ -700,7 +701,6 @@ protected:
     }
     void TearDown() override {
         VOobRegisterBlinkManager(nullptr, nullptr, nullptr, nullptr);
-        TDP_hooks.sdGetXform = nullptr;
         DrawportTest::TearDown();
         VOcoDereference(red_);
         VOcoDereference(green_);
@@ -789,11 +789,10 @@ TEST_F(DrawportBlink, ARegisteredManagerTakesTheTick) {
     EXPECT_NE(fore(), start);
 }
 
-// The placing transforms of the sub-drawings on a member's path: shift
-// for the innermost, double for the next.
-VOhandle g_shift, g_double;
-VOhandle place(VOhandle sd) {
-    return sd == 0x1004 ? g_shift : sd == 0x2004 ? g_double : 0;
+// A sub-drawing of an empty drawing placed at (x, 0) with one scale.
+VOhandle placed_subdrawing(double x, double scale) {
+    return VOsdReference(VOsdCreate(nullptr, static_cast<intptr_t>(VOdrCreate()),
+                                    VOptCreate('w', x, 0, 0), scale, nullptr));
 }
 
 TEST_F(DrawportBlink, PathTransformsPrecedeTheDrawportsTransform) {
@@ -810,17 +809,21 @@ TEST_F(DrawportBlink, PathTransformsPrecedeTheDrawportsTransform) {
                 if (e->object == rect_ && g->drawport == dp_)
                     entry = e;
     ASSERT_NE(entry, nullptr);
+    // The path: a sub-drawing that shifts (innermost), inside one that
+    // doubles.
+    VOhandle shift = placed_subdrawing(1000, 1.0);
+    VOhandle twice = placed_subdrawing(0, 2.0);
+    ASSERT_NE(shift, 0u);
+    ASSERT_NE(twice, 0u);
     VOhandle path = VOdqReference(VOdqCreateGeneric(2, nullptr, nullptr, nullptr));
-    VOdqAdd(path, 't', 0x1004);  // innermost
-    VOdqAdd(path, 't', 0x2004);
+    VOdqAdd(path, 't', shift);
+    VOdqAdd(path, 't', twice);
     entry->path = path;
-    g_shift = VOxfReference(VOxfStCreate(1.0, 1000, 0));
-    g_double = VOxfReference(VOxfStCreate(2.0, 0, 0));
-    TDP_hooks.sdGetXform = place;
     record();
     TdpUpdateBlink(100);
     // Expected box: the rectangle shifted, then doubled, then to screen.
-    VOhandle inner = VOxfReference(VOxfCatCreate(g_shift, g_double));
+    VOhandle s = VOsdGetXform(shift), d = VOsdGetXform(twice);
+    VOhandle inner = VOxfReference(VOxfCatCreate(s, d));
     VOhandle total = VOxfReference(VOxfCatCreate(inner, TdpGetXform(dp_, 3)));
     double want[4];
     ASSERT_EQ(VOobXformBox(rect_, total, want), 1);
@@ -834,10 +837,11 @@ TEST_F(DrawportBlink, PathTransformsPrecedeTheDrawportsTransform) {
     EXPECT_TRUE(found);
     VOxfDereference(total);
     VOxfDereference(inner);
-    TDP_hooks.sdGetXform = nullptr;
+    VOxfDereference(s);
+    VOxfDereference(d);
     TdpEnableBlink(dp_, rect_, 0);
-    VOxfDereference(g_shift);
-    VOxfDereference(g_double);
+    VOsdDereference(shift);
+    VOsdDereference(twice);
 }
 
 TEST_F(DrawportBlink, DestroyStopsBlinkingInTheDrawport) {

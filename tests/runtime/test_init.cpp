@@ -26,7 +26,6 @@ void put_keys(int32_t type, const char *keys)
 
 #define CLEANUP_HOOK(name) \
     void name() { calls.push_back(#name); }
-CLEANUP_HOOK(sd)
 CLEANUP_HOOK(pmcache)
 CLEANUP_HOOK(view)
 CLEANUP_HOOK(fdseval)
@@ -55,7 +54,7 @@ protected:
     {
         ASSERT_EQ(ti_nesting(), 0);
         calls.clear();
-        TI_hooks = TIhooks{put_keys, sd, pmcache, view, fdseval, fcn, dy, pm, repair};
+        TI_hooks = TIhooks{put_keys, pmcache, view, fdseval, fcn, dy, pm, repair};
     }
     void TearDown() override
     {
@@ -140,7 +139,7 @@ TEST_F(InitTest, KeySetsInTheirOrder)
     TTerminate();
     std::vector<std::string> released = {
         "keys 0 null", "keys 2 null", "keys 3 null", "keys 1 null", "keys 4 null", "keys 8 null",
-        "sd", "pmcache", "view", "fdseval", "fcn", "dy", "pm", "repair"};
+        "pmcache", "view", "fdseval", "fcn", "dy", "pm", "repair"};
     EXPECT_EQ(calls, released);
 }
 

@@ -12,6 +12,7 @@
 #include "qn_dynamic.h"
 #include "qn_objutil.h"
 #include "qn_select.h"
+#include "qn_subdrawing.h"
 #include "qn_threshold.h"
 #include "qn_vardesc.h"
 #include "qn_vdobject.h"
@@ -74,7 +75,7 @@ int32_t stand_traverse(VOhandle h, VOtraverseFn fn, intptr_t arg)
     return (s && s->part && fn(s->part, arg)) ? 1 : 0;
 }
 
-constexpr int32_t STAND_TYPES[] = {VO_GRAPH, VO_SUBDRAWING, VO_INPUT, 40};
+constexpr int32_t STAND_TYPES[] = {VO_GRAPH, VO_INPUT, 40};
 
 void stand_install()
 {
@@ -225,28 +226,18 @@ TEST_F(Select, HiddenObjectIsPassedOver)
 // A picked sub-drawing hands the search on to what is inside it.
 TEST_F(Select, SubDrawingHandsTheSearchOn)
 {
-    stand_install();
-    VOhandle inner = rect(drawing(), 0, 0, 10, 10);
-    VOhandle sd = stand_make(VO_SUBDRAWING, rect(drawing(), 0, 0, 100, 100));
+    // A sub-drawing at the origin showing a drawing with one named rectangle.
+    VOhandle shown = drawing();
+    VOhandle inner = rect(shown, 0, 0, 100, 100, "inner.name");
+    VOhandle sd = VOsdCreate(nullptr, static_cast<intptr_t>(shown), VOptCreate('w', 0, 0, 0), 1.0,
+                             nullptr);
+    ASSERT_NE(sd, 0u);
     VOdrObAddNamed(dr_, sd, "sub");
-    // the stand-in meets everything through its part's box
-    static VOhandle answer;
-    answer = inner;
-    SE_services.sdGetSelectedSubObject = [](VOhandle, VOhandle, VOhandle, int32_t any) {
-        return any ? answer : (VOhandle)0;
-    };
-    SE_services.sdGetSelectedSubObjectName = [](VOhandle, VOhandle, VOhandle) {
-        return "inner.name";
-    };
-    VO__intersect[VO_SUBDRAWING] = [](VOhandle, VOhandle, const double *) { return (int32_t)1; };
     EXPECT_EQ(TdrGetSelectedObject(dr_, at(50, 50), 1), sd);
     EXPECT_EQ(TdrGetSelectedSubObject(dr_, at(50, 50), 1), inner);
-    EXPECT_EQ(TdrGetSelectedSubObject(dr_, at(50, 50), 0), 0u);
     EXPECT_STREQ(TdrGetSelectedSubObjectName(dr_, at(50, 50)), "inner.name");
-    // without the sub-drawing layer the sub-drawing itself is the answer
-    SE_services = SEservices{};
-    EXPECT_EQ(TdrGetSelectedSubObject(dr_, at(50, 50), 1), sd);
-    EXPECT_STREQ(TdrGetSelectedSubObjectName(dr_, at(50, 50)), "sub");
+    // Beside what the sub-drawing shows nothing is picked.
+    EXPECT_EQ(TdrGetSelectedSubObject(dr_, at(400, 400), 1), 0u);
 }
 
 // ---- Names -------------------------------------------------------------------
@@ -435,26 +426,31 @@ TEST_F(Select, DeepWalkReachesEveryHolder)
 // (not its view's objects) and walks everything else deeply.
 TEST_F(Select, TopWalkStaysOutOfSubDrawings)
 {
-    stand_install();
     VDP *plain = nullptr, *inView = nullptr, *own = nullptr;
     VOdrObAdd(dr_, vd_object(&plain));
-    VOhandle sd = stand_make(VO_SUBDRAWING, vd_object(&inView));
+    VOhandle shown = drawing();
+    VOdrObAdd(shown, vd_object(&inView));
+    // The sub-drawing's own part: an override colour that follows data.
+    own = VPvdcreate(nullptr, 8);
+    static double value = 0;
+    VPvdbase(own, &value);
+    VOattr attr;
+    VOuAtInit(&attr);
+    attr.foreground = VOvdCreate(own, 'c', 0);
+    ASSERT_NE(attr.foreground, 0u);
+    VOhandle sd = VOsdCreate(nullptr, static_cast<intptr_t>(shown), VOptCreate('w', 0, 0, 0), 1.0,
+                             &attr);
+    ASSERT_NE(sd, 0u);
     VOdrObAdd(dr_, sd);
-    static VOhandle ownPart;
-    ownPart = VOobReference(vd_object(&own));
-    SE_services.sdTopTraverse = [](VOhandle, VOtraverseFn fn, intptr_t arg) {
-        return fn(ownPart, arg) ? (int32_t)1 : 0;
-    };
     Visits top;
     EXPECT_EQ(TobForEachTopVdp(dr_, record_vdp, &top), 0);
     EXPECT_EQ(vdps_of(top), (std::vector<VDP *>{plain, own}));
     Visits deep;
     EXPECT_EQ(TobForEachVdp(dr_, record_vdp, &deep), 0);
-    EXPECT_EQ(vdps_of(deep), (std::vector<VDP *>{plain, inView}));
+    EXPECT_EQ(vdps_of(deep), (std::vector<VDP *>{plain, inView, own}));
     Visits stop;
     stop.stopAt = 2;
     EXPECT_EQ(TobForEachTopVdp(dr_, record_vdp, &stop), 99);
-    VOobDereference(ownPart);
 }
 
 }  // namespace

@@ -2148,6 +2148,85 @@ void VXlegend(VXld *, double *, int32_t);
 void VXlegl_setup(VXld *, double *);
 void VXl_legend(VXld *, double *, int32_t);
 
+/* (qn_subdrawing.h) */
+VOhandle VOsdCreate(const char *, intptr_t, VOhandle, double, const VOattr *);
+int32_t VOsdStatistic(int32_t);
+VOhandle VOsdReference(VOhandle);
+void VOsdDereference(VOhandle);
+int32_t VOsdRefCount(VOhandle);
+VOhandle VOsdClone(VOhandle);
+int32_t VOsdValid(VOhandle);
+int32_t VOsdSave(VOhandle, VOhandle);
+VOhandle VOsdRetrieve(VOhandle);
+int32_t VOsdTraverse(VOhandle, VOtraverseFn, intptr_t);
+int32_t VOsdAtGet(VOhandle, VOattr *);
+int32_t VOsdAtSet(VOhandle, const VOattr *);
+VOhandle VOsdPtGet(VOhandle, int32_t);
+void VOsdPtSet(VOhandle, int32_t, VOhandle);
+void VOsdBox(VOhandle, double *, double *);
+int32_t VOsdXfBox(VOhandle, VOhandle, double *);
+int32_t VOsdXformBox(VOhandle, VOhandle, double *);
+int32_t VOsdIntersect(VOhandle, VOhandle, const double *);
+int32_t VOsdEval(VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+VOhandle VOsdGetSlotTable(VOhandle);
+int32_t VOsdSetSlotTable(VOhandle, VOhandle);
+VOhandle VOsdDspEnv(VOhandle, const VOhandle *);
+float VOsdRotate(VOhandle, double);
+float VOsdXScale(VOhandle, double);
+float VOsdYScale(VOhandle, double);
+float VOsdScale(VOhandle, double);
+void VOsdGetXformParams(VOhandle, double *, double *, double *);
+void VOsdSetXformParams(VOhandle, const double *, const double *, const double *);
+VOhandle VOsdGetXform(VOhandle);
+const char *VOsdFilename(VOhandle);
+VIEW *VOsdViGet(VOhandle);
+VOhandle VOsdDrGet(VOhandle);
+int32_t VOsdViKeep(VOhandle, int32_t);
+int32_t VOsdDrKeep(VOhandle, int32_t);
+int32_t VOsdViSet(VOhandle, const char *, VIEW *);
+VIEW *VOsdViReplace(VOhandle, const char *, VIEW *);
+int32_t VOsdDrSet(VOhandle, const char *, VOhandle);
+void VOsdViDynReplace(VOhandle, VIEW *, int32_t, int32_t);
+int32_t VOsdHasDynamics(VOhandle);
+int32_t VOsdGetDynamicFlag(VOhandle);
+int32_t VOsdSetDynamicFlag(VOhandle, int32_t);
+int32_t VOsdGetRuleFlag(VOhandle);
+int32_t VOsdSetRuleFlag(VOhandle, int32_t);
+int32_t VOsdHasDummyView(VOhandle);
+int32_t VOsdEvalObject(VOhandle, VOhandle, int32_t, VOevalCtx *, VOgenericFn, VOhandle *);
+VOhandle VOsdGetSelectedObject(VOhandle, VOhandle, VOhandle, int32_t);
+VOhandle VOsdGetSelectedSubObject(VOhandle, VOhandle, VOhandle, int32_t);
+const char *VOsdGetSelectedSubObjectName(VOhandle, VOhandle, VOhandle);
+void VOsdPoolReset(void);
+void VOsdPoolRemove(VOhandle);
+void VOsdPoolFnmRemove(const char *);
+void VOsdCleanup(void);
+int32_t VOsdTopTraverse(VOhandle, VOtraverseFn, intptr_t);
+int32_t VOsdGetDsvMapping(VOhandle, int32_t, DSVAR **, DSVAR **);
+int32_t VOsdSetDsvMapping(VOhandle, DSVAR *, DSVAR *);
+int32_t VOsdMapVars(VOhandle);
+int32_t VOsdUnMapVars(VOhandle);
+void VOsdEnablePostLoadFixup(int32_t);
+int32_t VOsdPostLoadFixup(VOhandle, const char *, VIEW *);
+
+/* (qn_proto.h) */
+int32_t TprotoRun(VOhandle, const char *, const PROTO_OPTIONS *);
+PROTO_ENV *TprotoInit(VOhandle, const char *, const PROTO_OPTIONS *);
+int32_t TprotoHandleInput(PROTO_ENV *, VOhandle);
+void TprotoUpdate(PROTO_ENV *);
+void TprotoCleanup(PROTO_ENV *);
+int32_t TprotoReset(PROTO_ENV *);
+int32_t TprotoRedraw(PROTO_ENV *);
+int32_t Proto_Run(VOhandle, const char *, int32_t, int32_t, const PROTO_OPTIONS *);
+PROTO_ENV *Proto_Init(VOhandle, const char *, int32_t, int32_t, const PROTO_OPTIONS *);
+int32_t Proto_Handle_Input(PROTO_ENV *, VOhandle);
+void Proto_Update_Display(PROTO_ENV *);
+void Proto_Cleanup(PROTO_ENV *);
+int32_t Proto_Reset_Display(PROTO_ENV *);
+int32_t Proto_Redraw_Display(PROTO_ENV *);
+int32_t Proto_Save_Raster(DRAWPORT *, ProtoOverlay *);
+void Handle_Input_Rules(VOhandle, int32_t, int32_t, const double *, VDP **, const double *, void *);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -3481,6 +3560,81 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VXlegend,
     (qn_any_function)VXlegl_setup,
     (qn_any_function)VXl_legend,
+    (qn_any_function)VOsdCreate,
+    (qn_any_function)VOsdStatistic,
+    (qn_any_function)VOsdReference,
+    (qn_any_function)VOsdDereference,
+    (qn_any_function)VOsdRefCount,
+    (qn_any_function)VOsdClone,
+    (qn_any_function)VOsdValid,
+    (qn_any_function)VOsdSave,
+    (qn_any_function)VOsdRetrieve,
+    (qn_any_function)VOsdTraverse,
+    (qn_any_function)VOsdAtGet,
+    (qn_any_function)VOsdAtSet,
+    (qn_any_function)VOsdPtGet,
+    (qn_any_function)VOsdPtSet,
+    (qn_any_function)VOsdBox,
+    (qn_any_function)VOsdXfBox,
+    (qn_any_function)VOsdXformBox,
+    (qn_any_function)VOsdIntersect,
+    (qn_any_function)VOsdEval,
+    (qn_any_function)VOsdGetSlotTable,
+    (qn_any_function)VOsdSetSlotTable,
+    (qn_any_function)VOsdDspEnv,
+    (qn_any_function)VOsdRotate,
+    (qn_any_function)VOsdXScale,
+    (qn_any_function)VOsdYScale,
+    (qn_any_function)VOsdScale,
+    (qn_any_function)VOsdGetXformParams,
+    (qn_any_function)VOsdSetXformParams,
+    (qn_any_function)VOsdGetXform,
+    (qn_any_function)VOsdFilename,
+    (qn_any_function)VOsdViGet,
+    (qn_any_function)VOsdDrGet,
+    (qn_any_function)VOsdViKeep,
+    (qn_any_function)VOsdDrKeep,
+    (qn_any_function)VOsdViSet,
+    (qn_any_function)VOsdViReplace,
+    (qn_any_function)VOsdDrSet,
+    (qn_any_function)VOsdViDynReplace,
+    (qn_any_function)VOsdHasDynamics,
+    (qn_any_function)VOsdGetDynamicFlag,
+    (qn_any_function)VOsdSetDynamicFlag,
+    (qn_any_function)VOsdGetRuleFlag,
+    (qn_any_function)VOsdSetRuleFlag,
+    (qn_any_function)VOsdHasDummyView,
+    (qn_any_function)VOsdEvalObject,
+    (qn_any_function)VOsdGetSelectedObject,
+    (qn_any_function)VOsdGetSelectedSubObject,
+    (qn_any_function)VOsdGetSelectedSubObjectName,
+    (qn_any_function)VOsdPoolReset,
+    (qn_any_function)VOsdPoolRemove,
+    (qn_any_function)VOsdPoolFnmRemove,
+    (qn_any_function)VOsdCleanup,
+    (qn_any_function)VOsdTopTraverse,
+    (qn_any_function)VOsdGetDsvMapping,
+    (qn_any_function)VOsdSetDsvMapping,
+    (qn_any_function)VOsdMapVars,
+    (qn_any_function)VOsdUnMapVars,
+    (qn_any_function)VOsdEnablePostLoadFixup,
+    (qn_any_function)VOsdPostLoadFixup,
+    (qn_any_function)TprotoRun,
+    (qn_any_function)TprotoInit,
+    (qn_any_function)TprotoHandleInput,
+    (qn_any_function)TprotoUpdate,
+    (qn_any_function)TprotoCleanup,
+    (qn_any_function)TprotoReset,
+    (qn_any_function)TprotoRedraw,
+    (qn_any_function)Proto_Run,
+    (qn_any_function)Proto_Init,
+    (qn_any_function)Proto_Handle_Input,
+    (qn_any_function)Proto_Update_Display,
+    (qn_any_function)Proto_Cleanup,
+    (qn_any_function)Proto_Reset_Display,
+    (qn_any_function)Proto_Redraw_Display,
+    (qn_any_function)Proto_Save_Raster,
+    (qn_any_function)Handle_Input_Rules,
 };
 
 int main(void)

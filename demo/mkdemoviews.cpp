@@ -1,0 +1,372 @@
+/* The generator of the demo views: builds the plant picture and its detail
+ * view through the library's public calls (drawings, shapes, an "FDSeval"
+ * data source, dynamics, threshold tables and rules) and saves both in the
+ * text form of the view file, as plant.v and detail.v in the folder named
+ * on the command line. qnrun runs them; `make demo` shows them. */
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qnkit.h"
+#include "qn_circle.h"
+#include "qn_color.h"
+#include "qn_dsapi.h"
+#include "qn_drawing.h"
+#include "qn_dynamic.h"
+#include "qn_line.h"
+#include "qn_point.h"
+#include "qn_polygon.h"
+#include "qn_rectangle.h"
+#include "qn_rule.h"
+#include "qn_text.h"
+#include "qn_threshold.h"
+#include "qn_vardesc.h"
+#include "qn_vdobject.h"
+#include "qn_viewapi.h"
+
+namespace {
+
+/* ---- The data: one function data source on the expression language ----
+ *
+ * i counts the reads; every variable is a double computed from it: two
+ * tank levels (sines, 5..95 %), a flow (a triangle wave), a valve opening
+ * (a ramp), the pump's angle, the pressure and the gauge needle's angle,
+ * and the position of a crate on the conveyor. */
+
+const char *const kInitProgram = "i = 0";
+const char *const kReadProgram = "i = i + 1; p = 5 + 4 * sin(i / 6)";
+
+struct Variable {
+    const char *name;
+    const char *expression;
+    double low, high;  /* the range that ranged actions and tables see */
+};
+
+const Variable kVariables[] = {
+    {"level_a", "50 + 45 * sin(i / 8)", 0, 100},
+    {"level_b", "50 - 45 * sin(i / 11)", 0, 100},
+    {"flow", "100 * tri(i, 30)", 0, 100},
+    {"valve", "100 * saw(i, 24)", 0, 100},
+    {"angle", "fmod(i * 15, 360)", 0, 360},
+    {"pressure", "p", 0, 10},
+    {"needle", "135 - 27 * p", -135, 135},
+    {"crate", "260 * tri(i, 40)", 0, 260},
+};
+
+DSVAR *plant_variable(DATASOURCE *ds, const char *name)
+{
+    return TdsGetNamedDsVar(ds, name);
+}
+
+/* Adds the plant source to the view: the same programs in every view, so
+ * each shown view computes the same values from its own reads. */
+DATASOURCE *add_plant_source(VIEW *view)
+{
+    DATASOURCE *ds = TdsFdsCreate("FDSeval");
+    if (!ds)
+        return nullptr;
+    TdsEditAttributes(ds, -1, -1, "plant");
+    char *init = const_cast<char *>(kInitProgram), *read = const_cast<char *>(kReadProgram);
+    TdsSetFcnArg(ds, V_FDS_INIT, 1, 9, &init);
+    TdsSetFcnArg(ds, V_FDS_READ, 1, 9, &read);
+    for (const Variable &v : kVariables) {
+        DSVAR *var = TdsCreateDsVar(ds);
+        TdsvEditAttributes(var, v.name, 8, -1, -1, -1);
+        char *text = const_cast<char *>(v.expression);
+        TdsvSetFcnArg(var, V_FDS_SELECT, 1, 9, &text);
+    }
+    TdlAddDataSource(TviGetDataSourceList(view), ds, nullptr);
+    return ds;
+}
+
+/* A number-kind variable-descriptor object on the named variable, with
+ * the variable's range. */
+VOhandle number_of(DATASOURCE *ds, const char *name)
+{
+    VOhandle vd = VOvdCreate(plant_variable(ds, name), VO_VD_NUMBER, 0);
+    for (const Variable &v : kVariables)
+        if (std::string(v.name) == name)
+            VPvd_drange(VOvdGetVdp(vd), v.low, v.high);
+    return vd;
+}
+
+/* ---- Shapes ---- */
+
+VOhandle rgb(int r, int g, int b) { return VOcoCreate('c', r, g, b); }
+
+VOattr attr_of(VOhandle fore, uint8_t fill = 'f', uint8_t width = 1)
+{
+    VOattr a;
+    VOuAtInit(&a);
+    a.foreground = fore;
+    a.fillStatus = fill;
+    a.lineWidth = width;
+    return a;
+}
+
+VOhandle pt(double x, double y) { return VOptCreate('w', x, y, 0); }
+
+VOhandle add(VOhandle dr, VOhandle ob, const char *name = nullptr)
+{
+    if (name)
+        VOdrObAddNamed(dr, ob, name);
+    else
+        VOdrObAdd(dr, ob);
+    return ob;
+}
+
+VOhandle rect(VOhandle dr, double x0, double y0, double x1, double y1, VOhandle fore,
+              uint8_t fill = 'f', const char *name = nullptr)
+{
+    VOattr a = attr_of(fore, fill, 2);
+    return add(dr, VOreCreate(pt(x0, y0), pt(x1, y1), &a), name);
+}
+
+VOhandle line(VOhandle dr, double x0, double y0, double x1, double y1, VOhandle fore,
+              uint8_t width, const char *name = nullptr)
+{
+    VOattr a = attr_of(fore, 'u', width);
+    return add(dr, VOlnCreate(pt(x0, y0), pt(x1, y1), &a), name);
+}
+
+VOhandle polygon(VOhandle dr, const std::vector<std::pair<double, double>> &pts, VOhandle fore,
+                 const char *name = nullptr)
+{
+    std::vector<VOhandle> h;
+    for (const auto &p : pts)
+        h.push_back(pt(p.first, p.second));
+    VOattr a = attr_of(fore);
+    return add(dr, VOpyPtlistCreate(h.data(), (int32_t)h.size(), &a), name);
+}
+
+/* A text centred on (x, y), on the drawing's background colour. */
+VOhandle text(VOhandle dr, double x, double y, const char *s, VOhandle fore, VOhandle back,
+              const char *name = nullptr)
+{
+    VOattr a = attr_of(fore);
+    a.background = back;
+    a.textPosition = 16;
+    return add(dr, VOtxCreate(s, pt(x, y), &a), name);
+}
+
+/* ---- Dynamics ---- */
+
+VOhandle dynamic_on(VOhandle ob, int32_t eraseMethod = 3)
+{
+    VOhandle dyn = VOdyCreate();
+    VOobDySet(ob, dyn);
+    VOdySetEraseMethod(dyn, eraseMethod);
+    return dyn;
+}
+
+/* The fore colour of ob follows the variable through a table: below the
+ * first limit the first colour, and so on (limits in the variable's own
+ * units, turned into keys on the normalised value). */
+void colour_by(VOhandle ob, DATASOURCE *ds, const char *name,
+               const std::vector<std::pair<double, VOhandle>> &steps, VOhandle first)
+{
+    VOhandle vd = number_of(ds, name);
+    double low = 0, high = 1;
+    VGvd_drange(VOvdGetVdp(vd), &low, &high);
+    VOhandle tt = VOttObCreate(vd, first);
+    for (const auto &s : steps)
+        VOttAddThresh(tt, (int32_t)((s.first - low) / (high - low) * 32767.0), (intptr_t)s.second);
+    VOhandle dyn = VOobDyGet(ob) ? VOobDyGet(ob) : dynamic_on(ob);
+    VOdyAttachData(dyn, 1, tt, nullptr, nullptr, 0, 0);
+}
+
+/* An action whose value is the variable's own (moves, angles) or, with a
+ * range, the variable's place in its range mapped onto lo..hi (fills). */
+void follow(VOhandle ob, int32_t kind, DATASOURCE *ds, const char *name, VOhandle refPoint = 0,
+            const float *range = nullptr, int32_t eraseMethod = 3)
+{
+    VOhandle dyn = VOobDyGet(ob) ? VOobDyGet(ob) : dynamic_on(ob, eraseMethod);
+    float lo = range ? range[0] : 0, hi = range ? range[1] : 0;
+    VOdyAttachData(dyn, kind, number_of(ds, name), range ? &lo : nullptr, range ? &hi : nullptr,
+                   refPoint, 0);
+    VOdyReOrderActions(dyn);
+}
+
+/* A readout: the text shows the variable through the printf format. */
+void readout(VOhandle tx, DATASOURCE *ds, const char *name, const char *format)
+{
+    VOhandle dyn = dynamic_on(tx);
+    VOdyAttachData(dyn, 44, number_of(ds, name), nullptr, nullptr, 0, 0);
+    VOdySetTextFormat(dyn, 44, format);
+}
+
+/* ---- Rules ---- */
+
+/* A pick rule (any button, any key) with the action and its argument on
+ * each of the objects. */
+void on_pick(const std::vector<VOhandle> &obs, int32_t action, const char *arg = nullptr)
+{
+    for (VOhandle ob : obs) {
+        VOhandle ru = VOruCreate();
+        VOruSetRuleData(ru, 1, 1, (intptr_t)0, 2, 1, (intptr_t)0, (intptr_t)0, (intptr_t)0, 3,
+                        action, (intptr_t)arg, (intptr_t)0, 0);
+        VOruAddToOb(ob, ru, -1);
+    }
+}
+
+enum { kGoTo = 1, kBack = 2, kQuit = 11 };
+
+/* A button: a framed rectangle named name with its label; both carry the
+ * rule, since a pick on the label selects the label. */
+void button(VOhandle dr, double x, double y, const char *label, const char *name,
+            VOhandle face, VOhandle ink, int32_t action, const char *arg = nullptr)
+{
+    VOhandle box = rect(dr, x - 55, y - 18, x + 55, y + 18, face, 'f', name);
+    VOhandle tx = text(dr, x, y, label, ink, face);
+    on_pick({box, tx}, action, arg);
+}
+
+/* ---- The views ---- */
+
+struct Palette {
+    VOhandle back = rgb(24, 32, 48), frame = rgb(200, 200, 210), ink = rgb(240, 240, 240);
+    VOhandle water = rgb(40, 110, 230), low = rgb(255, 150, 0), high = rgb(230, 40, 40);
+    VOhandle idle = rgb(110, 110, 120), slow = rgb(40, 170, 80), fast = rgb(80, 255, 140);
+    VOhandle closed = rgb(220, 50, 50), open = rgb(60, 220, 90), metal = rgb(150, 150, 160);
+    VOhandle buttonFace = rgb(70, 90, 140), quitFace = rgb(140, 50, 50), crate = rgb(200, 150, 60);
+};
+
+/* A tank: frame, water that rises and falls (red when nearly full, orange
+ * when nearly empty), a name and a readout of the level. */
+void tank(VOhandle dr, DATASOURCE *ds, const Palette &c, double x, const char *label,
+          const char *variable, const char *name)
+{
+    rect(dr, x - 50, -120, x + 50, 120, c.frame, 'u');
+    VOhandle water = rect(dr, x - 46, -116, x + 46, 116, c.water, 'f', name);
+    static const float kFraction[2] = {0, 1};
+    follow(water, 41, ds, variable, 0, kFraction);
+    colour_by(water, ds, variable, {{20, c.water}, {80, c.high}}, c.low);
+    text(dr, x, -140, label, c.ink, c.back);
+    readout(text(dr, x, -165, "  0.0 %", c.ink, c.back), ds, variable, "%5.1f %%");
+}
+
+VIEW *plant_view()
+{
+    Palette c;
+    VIEW *view = TviCreate();
+    TviPutComment(view, "qnkit demo: a small plant driven by one FDSeval source");
+    VOhandle dr = TviGetDrawing(view);
+    VOdrSetScale(dr, 1.0);
+    VOdrBackcolor(dr, c.back);
+    DATASOURCE *ds = add_plant_source(view);
+
+    text(dr, 0, 215, "qnkit plant", c.ink, c.back);
+
+    tank(dr, ds, c, -230, "Tank A", "level_a", "water_a");
+    tank(dr, ds, c, 230, "Tank B", "level_b", "water_b");
+
+    // Pipes from tank A to the pump and on to tank B: grey when the flow
+    // is low, green, bright green when high.
+    for (double x : {-180.0, 50.0}) {
+        VOhandle pipe = line(dr, x, -80, x + 130, -80, c.idle, 8);
+        colour_by(pipe, ds, "flow", {{30, c.slow}, {70, c.fast}}, c.idle);
+    }
+    // The valve on the second pipe: red while the ramp is below half.
+    VOhandle valve = polygon(dr, {{100, -100}, {130, -60}, {130, -100}, {100, -60}}, c.closed,
+                             "valve");
+    colour_by(valve, ds, "valve", {{50, c.open}}, c.closed);
+    text(dr, 115, -120, "valve", c.ink, c.back);
+
+    // The pump: a housing and an impeller that turns about its centre.
+    VOattr housing = attr_of(c.metal);
+    add(dr, VOciCreate(pt(0, -80), pt(40, -80), &housing));
+    VOhandle impeller = polygon(dr, {{0, -80}, {-30, -62}, {-30, -98}}, c.ink, "impeller");
+    follow(impeller, 30, ds, "angle", pt(0, -80), nullptr, 6);
+    text(dr, 0, -135, "pump", c.ink, c.back);
+
+    // The pressure gauge: a dial and a needle, and the value as text.
+    VOattr dial = attr_of(c.frame, 'u', 2);
+    add(dr, VOciCreate(pt(0, 70), pt(48, 70), &dial));
+    VOhandle needle = line(dr, 0, 70, 0, 110, c.high, 3, "needle");
+    follow(needle, 30, ds, "needle", pt(0, 70), nullptr, 6);
+    readout(text(dr, 0, 5, "Pressure  0.00 bar", c.ink, c.back, "pressure_text"), ds, "pressure",
+            "Pressure %5.2f bar");
+
+    // A crate that travels to and fro along the conveyor.
+    line(dr, -150, 140, 150, 140, c.metal, 2);
+    VOhandle crate = rect(dr, -150, 144, -130, 164, c.crate, 'f', "crate");
+    follow(crate, 32, ds, "crate");
+
+    button(dr, -100, -205, "Details", "details_button", c.buttonFace, c.ink, kGoTo, "detail.v");
+    button(dr, 100, -205, "Quit", "quit_button", c.quitFace, c.ink, kQuit);
+    return view;
+}
+
+/* The detail view: one row per value, a bar filling to the right and a
+ * readout; a button back to the plant and one that quits. */
+VIEW *detail_view()
+{
+    Palette c;
+    VIEW *view = TviCreate();
+    TviPutComment(view, "qnkit demo: the plant's values in detail");
+    VOhandle dr = TviGetDrawing(view);
+    VOdrSetScale(dr, 1.0);
+    VOdrBackcolor(dr, c.back);
+    DATASOURCE *ds = add_plant_source(view);
+
+    text(dr, 0, 215, "Plant details", c.ink, c.back);
+    struct Row {
+        const char *label, *variable, *format;
+    };
+    static const Row rows[] = {
+        {"Tank A", "level_a", "%5.1f %%"},
+        {"Tank B", "level_b", "%5.1f %%"},
+        {"Flow", "flow", "%5.1f %%"},
+        {"Pressure", "pressure", "%5.2f bar"},
+    };
+    static const float kFraction[2] = {0, 1};
+    double y = 140;
+    for (const Row &r : rows) {
+        text(dr, -230, y, r.label, c.ink, c.back);
+        rect(dr, -150, y - 16, 150, y + 16, c.frame, 'u');
+        VOhandle bar = rect(dr, -147, y - 13, 147, y + 13, c.water);
+        follow(bar, 40, ds, r.variable, 0, kFraction);
+        colour_by(bar, ds, r.variable, {{20, c.water}, {80, c.high}}, c.low);
+        readout(text(dr, 230, y, "  0.00", c.ink, c.back), ds, r.variable, r.format);
+        y -= 70;
+    }
+    button(dr, -100, -205, "Back", "back_button", c.buttonFace, c.ink, kBack);
+    button(dr, 100, -205, "Quit", "quit_button", c.quitFace, c.ink, kQuit);
+    return view;
+}
+
+struct Output {
+    const char *file;
+    VIEW *(*make)();
+};
+
+const Output kOutputs[] = {
+    {"plant.v", plant_view},
+    {"detail.v", detail_view},
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n"
+                             "writes the demo views plant.v and detail.v into FOLDER\n",
+                     argv[0]);
+        return 2;
+    }
+    int rc = 0;
+    for (const Output &o : kOutputs) {
+        std::string path = std::string(argv[1]) + "/" + o.file;
+        VIEW *view = o.make();
+        if (!view || !TviASCIISave(view, path.c_str())) {
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            rc = 1;
+        } else {
+            std::printf("wrote %s\n", path.c_str());
+        }
+        if (view)
+            TviDestroy(view);
+    }
+    return rc;
+}

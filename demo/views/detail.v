@@ -1,0 +1,491 @@
+OEXP
+    C"12.2"
+    C"Classic 11.0" d: 6f
+P: 0x00000001
+O: 0x100040E0 9 128
+P: 0x00000002 d: a d: 0 d: 100 d: 1 d: 1 d: 1
+    C"qnkit demo: the plant's values in detail"
+O: 0x100040E0 9 192
+O: 0x10000090 7 0 d: 15 d: 16
+O: 0x10014470 22 128
+O: 0x10010530 15 128 d: 0 d: d7 d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"Plant details" d: 16
+O: 0x100144D0 22 128
+O: 0x10010540 15 128 d: ffffff1a d: 8c d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"Tank A" d: 11
+O: 0x100184B8 17 128 d: f
+O: 0x10010510 15 128 d: ffffff6a d: 7c d: f
+O: 0x10010500 15 128 d: 96 d: 9c d: 12
+O: 0xC8C8D24B 18 0 d: 0 d: 1 d: 2 d: 75 d: 0 d: 11
+O: 0x1001848C 17 192 d: f
+O: 0x100104F0 15 128 d: ffffff6d d: 7f d: f
+O: 0x100104E0 15 128 d: 93 d: 99 d: 12
+O: 0x286EE64B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
+O: 0x1000C380 34 0
+O: 0x1001848C 17 128 d: 1 d: 21
+O: 0x100081B8 33 0
+    C"V_Dyn_Key" d: 64 d: 25
+O: 0x1001C620 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 2 d: 1 d: c d: 28 d: 18
+O: 0x100206B0 24 110
+P: 0x00000003 d: 1 d: 1 d: 1
+P: 0x00000004
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ffffffff
+    C"level_a" d: 0 d: 0 0 1 d: 0 d: 0
+     d: 3 d: 1 d: 17
+O: 0x10024660 23 128 d: 18
+O: 0x10020688 24 110
+P: 0x00000005 d: 1 d: 1 d: 1
+P: 0x00000004
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ffff0000
+    C"level_a" d: 0 d: 0 d: 0 d: 124f d: 12
+O: 0xFF96004B 18 0 d: 2 d: 1999 d: 12
+O: 0x286EE64B 18 0 d: 6665 d: 12
+O: 0xE628284B 18 0 d: 0 d: 0
+O: 0x1001848C 17 128 d: 0 d: 16
+O: 0x100144A0 22 192
+O: 0x100104B0 15 128 d: e6 d: 8c d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"  0.00" d: 22
+O: 0x1000C360 34 0
+O: 0x100144A0 22 128 d: 1 d: 21
+O: 0x100081B8 33 0 d: 25
+O: 0x1001C5F0 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 104 d: 2c d: 18
+O: 0x10020660 24 110
+P: 0x00000006 d: 1 d: 1 d: 1
+P: 0x00000004
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ff00ff00
+    C"level_a" d: 0 d: 0
+    C"%5.1f %%" d: 0 d: 0
+O: 0x100144A0 22 128 d: 0 d: 16
+O: 0x10014440 22 128
+O: 0x100104A0 15 128 d: ffffff1a d: 46 d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"Tank B" d: 11
+O: 0x10018460 17 128 d: f
+O: 0x10010490 15 128 d: ffffff6a d: 36 d: f
+O: 0x10010480 15 128 d: 96 d: 56 d: 12
+O: 0xC8C8D24B 18 0 d: 0 d: 1 d: 2 d: 75 d: 0 d: 11
+O: 0x10018434 17 192 d: f
+O: 0x10010430 15 128 d: ffffff6d d: 39 d: f
+O: 0x10010440 15 128 d: 93 d: 53 d: 12
+O: 0x286EE64B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
+O: 0x1000C340 34 0
+O: 0x10018434 17 128 d: 1 d: 21
+O: 0x100081B8 33 0 d: 25
+O: 0x1001C5C0 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 2 d: 1 d: c d: 28 d: 18
+O: 0x10020638 24 110
+P: 0x00000007 d: 1 d: 1 d: 1
+P: 0x00000008
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ffffff00
+    C"level_b" d: 0 d: 0 0 1 d: 0 d: 0
+     d: 3 d: 1 d: 17
+O: 0x100245A0 23 128 d: 18
+O: 0x10020610 24 110
+P: 0x00000009 d: 1 d: 1 d: 1
+P: 0x00000008
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ff0000ff
+    C"level_b" d: 0 d: 0 d: 0 d: 124f d: 12
+O: 0xFF96004B 18 0 d: 2 d: 1999 d: 12
+O: 0x286EE64B 18 0 d: 6665 d: 12
+O: 0xE628284B 18 0 d: 0 d: 0
+O: 0x10018434 17 128 d: 0 d: 16
+O: 0x10014410 22 192
+O: 0x10010420 15 128 d: e6 d: 46 d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"  0.00" d: 22
+O: 0x1000C320 34 0
+O: 0x10014410 22 128 d: 1 d: 21
+O: 0x100081B8 33 0 d: 25
+O: 0x1001C590 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 104 d: 2c d: 18
+O: 0x10020570 24 110
+P: 0x0000000A d: 1 d: 1 d: 1
+P: 0x00000008
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ffff00ff
+    C"level_b" d: 0 d: 0
+    C"%5.1f %%" d: 0 d: 0
+O: 0x10014410 22 128 d: 0 d: 16
+O: 0x100143E0 22 128
+O: 0x10010410 15 128 d: ffffff1a d: 0 d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"Flow" d: 11
+O: 0x100183DC 17 128 d: f
+O: 0x100103C0 15 128 d: ffffff6a d: fffffff0 d: f
+O: 0x100103D0 15 128 d: 96 d: 10 d: 12
+O: 0xC8C8D24B 18 0 d: 0 d: 1 d: 2 d: 75 d: 0 d: 11
+O: 0x10018408 17 192 d: f
+O: 0x100103A0 15 128 d: ffffff6d d: fffffff3 d: f
+O: 0x100103B0 15 128 d: 93 d: d d: 12
+O: 0x286EE64B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
+O: 0x1000C300 34 0
+O: 0x10018408 17 128 d: 1 d: 21
+O: 0x100081B8 33 0 d: 25
+O: 0x1001C560 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 2 d: 1 d: c d: 28 d: 18
+O: 0x10020548 24 110
+P: 0x0000000B d: 1 d: 1 d: 1
+P: 0x0000000C
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ff00ffff
+    C"flow" d: 0 d: 0 0 1 d: 0 d: 0
+     d: 3 d: 1 d: 17
+O: 0x10024560 23 128 d: 18
+O: 0x100204F8 24 110
+P: 0x0000000D d: 1 d: 1 d: 1
+P: 0x0000000C
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ffffffff
+    C"flow" d: 0 d: 0 d: 0 d: 124f d: 12
+O: 0xFF96004B 18 0 d: 2 d: 1999 d: 12
+O: 0x286EE64B 18 0 d: 6665 d: 12
+O: 0xE628284B 18 0 d: 0 d: 0
+O: 0x10018408 17 128 d: 0 d: 16
+O: 0x100143B0 22 192
+O: 0x10010320 15 128 d: e6 d: 0 d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"  0.00" d: 22
+O: 0x1000C2E0 34 0
+O: 0x100143B0 22 128 d: 1 d: 21
+O: 0x100081B8 33 0 d: 25
+O: 0x1001C4A0 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 104 d: 2c d: 18
+O: 0x100204D0 24 110
+P: 0x0000000E d: 1 d: 1 d: 1
+P: 0x0000000C
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 100 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ffff0000
+    C"flow" d: 0 d: 0
+    C"%5.1f %%" d: 0 d: 0
+O: 0x100143B0 22 128 d: 0 d: 16
+O: 0x10014380 22 128
+O: 0x10010330 15 128 d: ffffff1a d: ffffffba d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"Pressure" d: 11
+O: 0x100183B0 17 128 d: f
+O: 0x100102D0 15 128 d: ffffff6a d: ffffffaa d: f
+O: 0x100102C0 15 128 d: 96 d: ffffffca d: 12
+O: 0xC8C8D24B 18 0 d: 0 d: 1 d: 2 d: 75 d: 0 d: 11
+O: 0x100184E4 17 192 d: f
+O: 0x10010520 15 128 d: ffffff6d d: ffffffad d: f
+O: 0x10010550 15 128 d: 93 d: ffffffc7 d: 12
+O: 0x286EE64B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
+O: 0x1000C260 34 0
+O: 0x100184E4 17 128 d: 1 d: 21
+O: 0x100081B8 33 0 d: 25
+O: 0x1001C440 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 2 d: 1 d: c d: 28 d: 18
+O: 0x100205E8 24 110
+P: 0x0000000F d: 1 d: 1 d: 1
+P: 0x00000010
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 10 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ff00ff00
+    C"pressure" d: 0 d: 0 0 1 d: 0 d: 0
+     d: 3 d: 1 d: 17
+O: 0x10024620 23 128 d: 18
+O: 0x100205C0 24 110
+P: 0x00000011 d: 1 d: 1 d: 1
+P: 0x00000010
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 10 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ffffff00
+    C"pressure" d: 0 d: 0 d: 0 d: 124f d: 12
+O: 0xFF96004B 18 0 d: 2 d: fffffffe d: 12
+O: 0x286EE64B 18 0 d: fffffff8 d: 12
+O: 0xE628284B 18 0 d: 0 d: 0
+O: 0x100184E4 17 128 d: 0 d: 16
+O: 0x10014350 22 192
+O: 0x100104C0 15 128 d: e6 d: ffffffba d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x1820304B 18 0
+    C"  0.00" d: 22
+O: 0x1000C220 34 0
+O: 0x10014350 22 128 d: 1 d: 21
+O: 0x100081B8 33 0 d: 25
+O: 0x1001C530 37 128 d: 3 d: ffffffff
+O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 104 d: 2c d: 18
+O: 0x10020598 24 110
+P: 0x00000012 d: 1 d: 1 d: 1
+P: 0x00000010
+    C: 0 
+P: 0x00000000 d: 8 d: 3 0 10 d: 1 d: 0
+     d: 0 d: 0 d: 0 d: ff0000ff
+    C"pressure" d: 0 d: 0
+    C"%5.2f bar" d: 0 d: 0
+O: 0x10014350 22 128 d: 0 d: 11
+O: 0x10018510 17 192 d: f
+O: 0x10010460 15 128 d: ffffff65 d: ffffff21 d: f
+O: 0x100104D0 15 128 d: ffffffd3 d: ffffff45 d: 12
+O: 0x465A8C4B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
+O: 0x1000C200 34 0
+O: 0x10018510 17 128 d: 1 d: 21
+O: 0x10008200 33 0
+    C"V_Rule_Key" d: 6f d: 7
+O: 0x100000D0 7 0 d: 1 d: 24
+O: 0x100347E0 36 128 d: 1 d: 1 d: 2 d: 16
+O: 0x10014320 22 192
+O: 0x10010470 15 128 d: ffffff9c d: ffffff33 d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x465A8C4B 18 0
+    C"Back" d: 22
+O: 0x1000C3E0 34 0
+O: 0x10014320 22 128 d: 1 d: 21
+O: 0x10008200 33 0 d: 7
+O: 0x10000050 7 0 d: 1 d: 24
+O: 0x100347A0 36 128 d: 1 d: 1 d: 2 d: 11
+O: 0x1001853C 17 192 d: f
+O: 0x100103F0 15 128 d: 2d d: ffffff21 d: f
+O: 0x10010450 15 128 d: 9b d: ffffff45 d: 12
+O: 0x8C32324B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
+O: 0x1000C3A0 34 0
+O: 0x1001853C 17 128 d: 1 d: 21
+O: 0x10008200 33 0 d: 7
+O: 0x10000190 7 0 d: 1 d: 24
+O: 0x10034800 36 128 d: 1 d: 1 d: b d: 16
+O: 0x10014500 22 192
+O: 0x10010400 15 128 d: 64 d: ffffff33 d: 68 d: 10 d: 0 d: 2
+     d: 12
+O: 0xF0F0F04B 18 0 d: 12
+O: 0x8C32324B 18 0
+    C"Quit" d: 22
+O: 0x1000C2C0 34 0
+O: 0x10014500 22 128 d: 1 d: 21
+O: 0x10008200 33 0 d: 7
+O: 0x10000110 7 0 d: 1 d: 24
+O: 0x100347C0 36 128 d: 1 d: 1 d: b d: 0 d: 12
+O: 0x1820304B 18 0
+O: 0x1000C3C0 34 0
+O: 0x100040E0 9 128 d: 1 d: 21
+O: 0x10008170 33 0
+    C"V_DR_SCALE_FACTOR" d: 66 1 d: 2
+O: 0x10018510 17 128
+    C"back_button"
+O: 0x1001853C 17 128
+    C"quit_button" d: de
+P: 0x00000002
+P: 0x00000013 d: 14d
+P: 0x00000013
+P: 0x00000000 d: 5 d: 3
+    C"plant"
+P: 0x00000000 d: 0 d: 0 d: 0 d: 2
+P: 0x00000004
+P: 0x00000002
+    C"FDSeval" d: 1 d: 378
+P: 0x00000014
+P: 0x00000013
+    C"Initialize"
+    C"FDSeval"
+P: 0x00000015 d: 309
+P: 0x00000015
+P: 0x00000000
+    C"Initial eqs" d: 3
+    C"i = 0" d: 2 d: 378
+P: 0x00000016
+P: 0x00000013
+    C"Read"
+    C"FDSeval"
+P: 0x00000017 d: 309
+P: 0x00000017
+P: 0x00000000
+    C"Update eqs" d: 3
+    C"i = i + 1; p = 5 + 4 * sin(i / 6)" d: 3 d: 378
+P: 0x00000018
+P: 0x00000013
+    C"Terminate"
+    C"FDSeval"
+P: 0x00000000 d: 0
+P: 0x00000000 d: 1bc
+P: 0x00000004
+P: 0x00000008
+    C"8" 0 d: 1 d: 1 d: 1
+    C"level_a"
+P: 0x00000019
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x0000001A
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x0000001B d: 309
+P: 0x0000001B
+P: 0x00000000
+    C"expression" d: 3
+    C"50 + 45 * sin(i / 8)" d: 0 d: 22b
+P: 0x00000019
+P: 0x0000001C d: 0
+P: 0x00000006 d: 22b
+P: 0x0000001C
+P: 0x0000001D d: 0
+P: 0x00000005 d: 22b
+P: 0x0000001D
+P: 0x00000000 d: 0
+P: 0x00000003 d: 1bc
+P: 0x00000008
+P: 0x0000000C
+    C"8" 0 d: 1 d: 1 d: 1
+    C"level_b"
+P: 0x0000001E
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x0000001F
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000020 d: 309
+P: 0x00000020
+P: 0x00000000
+    C"expression" d: 3
+    C"50 - 45 * sin(i / 11)" d: 0 d: 22b
+P: 0x0000001E
+P: 0x00000021 d: 0
+P: 0x0000000A d: 22b
+P: 0x00000021
+P: 0x00000022 d: 0
+P: 0x00000009 d: 22b
+P: 0x00000022
+P: 0x00000000 d: 0
+P: 0x00000007 d: 1bc
+P: 0x0000000C
+P: 0x00000023
+    C"8" 0 d: 1 d: 1 d: 1
+    C"flow"
+P: 0x00000024
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x00000025
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000026 d: 309
+P: 0x00000026
+P: 0x00000000
+    C"expression" d: 3
+    C"100 * tri(i, 30)" d: 0 d: 22b
+P: 0x00000024
+P: 0x00000027 d: 0
+P: 0x0000000E d: 22b
+P: 0x00000027
+P: 0x00000028 d: 0
+P: 0x0000000D d: 22b
+P: 0x00000028
+P: 0x00000000 d: 0
+P: 0x0000000B d: 1bc
+P: 0x00000023
+P: 0x00000029
+    C"8" 0 d: 1 d: 1 d: 1
+    C"valve"
+P: 0x00000000
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x0000002A
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x0000002B d: 309
+P: 0x0000002B
+P: 0x00000000
+    C"expression" d: 3
+    C"100 * saw(i, 24)" d: 0 d: 1bc
+P: 0x00000029
+P: 0x00000010
+    C"8" 0 d: 1 d: 1 d: 1
+    C"angle"
+P: 0x00000000
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x0000002C
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x0000002D d: 309
+P: 0x0000002D
+P: 0x00000000
+    C"expression" d: 3
+    C"fmod(i * 15, 360)" d: 0 d: 1bc
+P: 0x00000010
+P: 0x0000002E
+    C"8" 0 d: 1 d: 1 d: 1
+    C"pressure"
+P: 0x0000002F
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x00000030
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000031 d: 309
+P: 0x00000031
+P: 0x00000000
+    C"expression" d: 3
+    C"p" d: 0 d: 22b
+P: 0x0000002F
+P: 0x00000032 d: 0
+P: 0x00000012 d: 22b
+P: 0x00000032
+P: 0x00000033 d: 0
+P: 0x00000011 d: 22b
+P: 0x00000033
+P: 0x00000000 d: 0
+P: 0x0000000F d: 1bc
+P: 0x0000002E
+P: 0x00000034
+    C"8" 0 d: 1 d: 1 d: 1
+    C"needle"
+P: 0x00000000
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x00000035
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000036 d: 309
+P: 0x00000036
+P: 0x00000000
+    C"expression" d: 3
+    C"135 - 27 * p" d: 0 d: 1bc
+P: 0x00000034
+P: 0x00000000
+    C"8" 0 d: 1 d: 1 d: 1
+    C"crate"
+P: 0x00000000
+P: 0x00000013 d: 1 d: 4 d: 378
+P: 0x00000037
+P: 0x00000013
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000038 d: 309
+P: 0x00000038
+P: 0x00000000
+    C"expression" d: 3
+    C"260 * tri(i, 40)" d: 0
