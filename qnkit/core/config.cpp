@@ -8,6 +8,7 @@
 #include "qn_string.h"
 #include "core_internal.h"
 #include "platform/installdir.h"
+#include "qnkit/core/core_internal.h"
 
 #include <clocale>
 #include <cstdio>
@@ -144,13 +145,6 @@ double cf_clamped(const char *&text)
     return static_cast<double>(v);
 }
 
-// Floats are read in the C locale, whatever the process locale is.
-locale_t cf_c_locale()
-{
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
 template <typename T>
 T *cf_block(T value)
 {
@@ -174,9 +168,9 @@ void *cf_convert(int32_t type, const char *text)
         return cf_block<int32_t>(cf_read_integer(p));
     }
     case VU_CONFIG_FLOAT:
-        return cf_block<float>(strtof_l(text, nullptr, cf_c_locale()));
+        return cf_block<float>(strtof_l(text, nullptr, VU_c_locale()));
     case VU_CONFIG_DOUBLE:
-        return cf_block<double>(strtod_l(text, nullptr, cf_c_locale()));
+        return cf_block<double>(strtod_l(text, nullptr, VU_c_locale()));
     case VU_CONFIG_POINT:
     case VU_CONFIG_RECT: {
         int n = type == VU_CONFIG_POINT ? 2 : 4;

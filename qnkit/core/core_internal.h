@@ -107,10 +107,18 @@ int32_t vi_mb_initialised();
  *      environ.cpp, registry.cpp, findfile.cpp) ------------------------ */
 
 #include <cstdio>
+#include <locale.h>
 #include <string>
 #include <string_view>
 
 #include "qn_registry.h"
+
+// The C locale (numeric text read and written the same whatever the
+// process locale is); made on first use, null when it cannot be made.
+locale_t VU_c_locale();
+// The number text starts with, read as strtod reads it in the C locale;
+// 0 for a null text or one that starts with no number.
+double VU_c_number(const char *text);
 
 // True when configuration key is set (a boolean slot of VUconfigOut) and
 // its value byte is true.

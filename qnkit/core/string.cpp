@@ -4,7 +4,10 @@
 #include "qn_string.h"
 #include "qn_memory.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include "qnkit/core/core_internal.h"
 
 namespace {
 
@@ -355,4 +358,20 @@ void VIshfill(int16_t *array, int32_t count, int16_t value)
         return;
     for (int32_t i = 0; i < count; i++)
         array[i] = value;
+}
+
+locale_t VU_c_locale()
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+double VU_c_number(const char *text)
+{
+    if (!text)
+        return 0.0;
+    char *end = nullptr;
+    locale_t c = VU_c_locale();
+    double d = c ? strtod_l(text, &end, c) : std::strtod(text, &end);
+    return end == text ? 0.0 : d;
 }

@@ -113,7 +113,7 @@ intptr_t number_word(uint32_t bits) { return static_cast<intptr_t>(static_cast<i
 
 // Number text is read in the C locale, whatever the process locale.
 float c_locale_float(const char *text, bool *ok) {
-    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    locale_t cLocale = VU_c_locale();
     char *end = nullptr;
     float v = cLocale != static_cast<locale_t>(nullptr) ? strtof_l(text, &end, cLocale) : std::strtof(text, &end);
     *ok = end != text;

@@ -4,11 +4,9 @@
  * chain surgery, the typed value conversions and the range clamping of
  * element stores live here; loads and saves go through the view-file seam. */
 #include <cfloat>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "qnkit/data/data_internal.h"
 #include "qn_datasource.h"
@@ -19,6 +17,7 @@
 #include "qn_string.h"
 #include "qn_vardesc.h"
 #include "qn_view.h"
+#include "qnkit/core/core_internal.h"
 
 /* The view-file reader and writer, the rules' variable switch; filled by
  * the families that provide them. */
@@ -270,18 +269,6 @@ bool read_typed(const void *p, int32_t vtype, double *out)
     case 8: std::memcpy(out, p, 8); return true;
     default: return false;
     }
-}
-
-/* The number a text starts with, read in the C locale whatever the
- * process locale is; 0 for a text that is no number. */
-double parse_number(const char *text)
-{
-    static locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
-    if (!text)
-        return 0.0;
-    char *end = nullptr;
-    double d = c_locale ? strtod_l(text, &end, c_locale) : std::strtod(text, &end);
-    return end == text ? 0.0 : d;
 }
 
 /* Copies text into text variable v at byte index: delimited text first
@@ -1269,7 +1256,7 @@ int32_t TdsvSetTypedValue(DSVAR *variable, int32_t vtype, void *value, int32_t r
     double d = 0.0;
     if (vtype == V_T_TYPE) {
         std::memcpy(&text, value, sizeof text);
-        d = parse_number(text);
+        d = VU_c_number(text);
     } else if (!read_typed(value, vtype, &d)) {
         VEerrsignal(VE_SEVERE, 4, "unknown value type", routine);
         return 0;

@@ -15,6 +15,7 @@
 #include "fdseval_internal.h"
 #include "qn_environ.h"
 #include "qn_error.h"
+#include "qnkit/core/core_internal.h"
 
 int32_t fe_scanner_fail_countdown = 0;
 
@@ -62,14 +63,6 @@ char *fe_text_alloc(size_t size)
     if (p)
         p[size] = '\0';
     return p;
-}
-
-// The C locale, so that number text reads the same whatever the process
-// locale.
-locale_t fe_c_locale()
-{
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
 }
 
 const char *const fe_msg_parse = "parse error";
@@ -310,7 +303,7 @@ void FeScanner::next(FeToken &t)
             } else if (numEnd == best) {
                 std::string digits = slice(s, numEnd);
                 char *end = nullptr;
-                double v = strtod_l(digits.c_str(), &end, fe_c_locale());
+                double v = strtod_l(digits.c_str(), &end, VU_c_locale());
                 t.number = end == digits.c_str() ? 0.0 : v;
                 t.kind = T_NUMBER;
             } else {
@@ -859,7 +852,7 @@ double fe_decimal_prefix(const char *text, size_t n)
         }
     }
     std::string number(text + start, i - start);
-    return strtod_l(number.c_str(), nullptr, fe_c_locale());
+    return strtod_l(number.c_str(), nullptr, VU_c_locale());
 }
 
 std::string fe_caret_report(const char *text, size_t len, size_t p, std::string_view m)

@@ -17,6 +17,7 @@
 #include "qn_sprintf.h"
 #include "qn_string.h"
 #include "qnkit/graphs/graphs_internal.h"
+#include "qnkit/core/core_internal.h"
 
 namespace {
 
@@ -240,12 +241,6 @@ void vd_store_text(VDP *vd, char *at, const char *text)
         std::memcpy(at, text, room - 1);
         at[room - 1] = '\0';
     }
-}
-
-locale_t vd_c_locale()
-{
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
 }
 
 int16_t vd_to_log(int16_t t)
@@ -747,7 +742,7 @@ void VPvdSValue(VDP *vd, const char *text)
         return;
     }
     char *end = nullptr;
-    double v = text ? strtod_l(text, &end, vd_c_locale()) : 0.0;
+    double v = text ? strtod_l(text, &end, VU_c_locale()) : 0.0;
     if (!text || end == text) {
         VEerrsignal(VE_WARNING, 4, "Couldn't set string variable. Incompatible destination.", "VPvdSValue");
         return;

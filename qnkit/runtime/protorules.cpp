@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -37,6 +35,7 @@
 #include "qn_transform.h"
 #include "qn_vardesc.h"
 #include "qn_viewapi.h"
+#include "qnkit/core/core_internal.h"
 
 namespace {
 
@@ -77,18 +76,6 @@ bool pr_empty(const char *s)
 const char *pr_text(intptr_t word)
 {
     return reinterpret_cast<const char *>(word);
-}
-
-/* The number a text starts with, read the way "%lf" reads it but in the C
- * locale; 0 for a text that is no number. */
-double pr_number(const char *text)
-{
-    static locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
-    if (!text)
-        return 0.0;
-    char *end = nullptr;
-    double d = c_locale ? strtod_l(text, &end, c_locale) : std::strtod(text, &end);
-    return end == text ? 0.0 : d;
 }
 
 /* "%f" of a value into a 256-byte text, in the C locale. */
@@ -427,7 +414,7 @@ int32_t Proto_Compare_Values(const char *a, const char *b, int32_t op, int32_t t
         size_t n = std::max(std::strlen(a), std::strlen(b));
         sign = std::strncmp(a, b, n);
     } else {
-        double x = pr_number(a), y = pr_number(b);
+        double x = VU_c_number(a), y = VU_c_number(b);
         sign = x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;   /* 2: unordered (NaN) */
     }
     switch (op) {
@@ -447,7 +434,7 @@ int32_t Proto_Set_Dsv(DSVAR *v, const char *text)
         return 0;
     int32_t type = TdsvGetType(v);
     if (type >= 1 && type <= 8)
-        return TdsvSetValue(v, pr_number(text), 0, 0);
+        return TdsvSetValue(v, VU_c_number(text), 0, 0);
     if (type != 9)
         return 0;
     if (!text)
@@ -474,7 +461,7 @@ int32_t Proto_Step_Dsv(DSVAR *v, const char *step, double sign)
     if (!pr_format_var(v, 0, value))
         return 0;
     char sum[PR_VALUE_TEXT];
-    pr_fixed(pr_number(value) + pr_number(step) * sign, sum);
+    pr_fixed(VU_c_number(value) + VU_c_number(step) * sign, sum);
     return Proto_Set_Dsv(v, sum);
 }
 

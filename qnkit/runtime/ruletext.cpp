@@ -16,6 +16,7 @@
 #include "qn_error.h"
 #include "qn_memory.h"
 #include "qn_string.h"
+#include "qnkit/core/core_internal.h"
 
 namespace {
 
@@ -117,12 +118,6 @@ int32_t read_int32(std::string_view t, size_t at)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
 }
 
-locale_t c_locale()
-{
-    static locale_t loc = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
-    return loc;
-}
-
 /* The leading number of t from 'at' the way "%lf" reads it, in the C
  * locale; 0 when there is none. The text ends with a zero byte right
  * after the view (the name copy), so the conversion stops there. */
@@ -132,7 +127,7 @@ double read_double(std::string_view t, size_t at)
         return 0.0;
     const char *start = t.data() + at;
     char *end = nullptr;
-    locale_t loc = c_locale();
+    locale_t loc = VU_c_locale();
     double v = loc ? strtod_l(start, &end, loc) : strtod(start, &end);
     return end == start ? 0.0 : v;
 }

@@ -192,7 +192,8 @@ TEST_F(Qnrun, RefusesBadCommandLines)
         {plant + " --pick", 2},
         {dir_.path() + "/missing.v --updates 1", 1},
         {plant + " --updates 1 --pick no_such_object", 1},
-        {plant + " --updates 1 --frames " + dir_.path() + "/missing/folder", 1},
+        // a frames folder that cannot be made (below the view file)
+        {plant + " --updates 1 --frames " + kViews + "/plant.v/folder", 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(run(qnrun(c.args)), c.status) << c.args;
