@@ -603,25 +603,6 @@ bool sd_replace_view(VOhandle sd, SdRecord *r, const char *file, VIEW *view, VIE
 
 /* ---- Picking ---- */
 
-struct Pick {
-    VOhandle xf;
-    double box[4];
-    VOhandle found;
-};
-
-int32_t sd_pick_step(VOhandle ob, intptr_t arg)
-{
-    auto *p = reinterpret_cast<Pick *>(arg);
-    if (VOuIsVisible(ob) && VOobIntersect(ob, p->xf, p->box))
-        p->found = ob;
-    return 0;
-}
-
-int32_t sd_pick_named(VOhandle ob, const char *, intptr_t arg)
-{
-    return sd_pick_step(ob, arg);
-}
-
 /* The object picked in the sub-drawing's drawing; *place (when given)
  * receives the placement followed by outer (one reference). */
 VOhandle sd_pick(VOhandle sd, VOhandle location, VOhandle outer, int32_t all, VOhandle *place)
@@ -638,17 +619,13 @@ VOhandle sd_pick(VOhandle sd, VOhandle location, VOhandle outer, int32_t all, VO
         return 0;
     XfRef placed(sd_placement(r, r->position, outer));
     XfRef composed(placed.get() ? VOxfCatCreate(placed.get(), VOvpXfGet(vp, 3)) : 0);
-    Pick p = {composed.get(), {sp[0] - kPickHalf, sp[1] - kPickHalf, sp[0] + kPickHalf, sp[1] + kPickHalf}, 0};
-    if (p.xf) {
-        if (all)
-            VOdrTraverse(dr, sd_pick_step, reinterpret_cast<intptr_t>(&p));
-        else
-            VOdrNameTraverse(dr, sd_pick_named, reinterpret_cast<intptr_t>(&p));
-    }
-    if (place && p.found)
+    const double box[4] = {sp[0] - kPickHalf, sp[1] - kPickHalf, sp[0] + kPickHalf,
+                           sp[1] + kPickHalf};
+    VOhandle found = vo_pick_in_drawing(dr, composed.get(), box, all != 0);
+    if (place && found)
         *place = placed.get() ? VOxfReference(placed.get()) : 0;
     sd_leave(r, SD_BUSY_BOX);
-    return p.found;
+    return found;
 }
 
 /* ---- Evaluation ---- */

@@ -202,6 +202,10 @@ void vo_install_row(int type, const VOrow &row);
 /* Object utilities (objutil.cpp): installs the visibility and colour
  * dynamics seams that the evaluation and the drawings call. */
 void vo_util_install();
+/* The object of the drawing that a pick in the screen box hits through
+ * the transform: the top-most (last drawn) visible object that meets the
+ * box, among all objects (any) or only the named ones; 0 for none. */
+VOhandle vo_pick_in_drawing(VOhandle drawing, VOhandle xf, const double *box, bool any);
 /* Installs the object layer's clipped text as the hook of the graphics
  * layer's device text areas (text.cpp). */
 void vo_text_install();

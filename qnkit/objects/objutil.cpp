@@ -789,3 +789,41 @@ void VOuDISetLast(VOuDrawInfo *di)
 }
 
 QN_END_DECLS
+
+/* ---- Picking ---- */
+
+namespace {
+
+struct Pick {
+    VOhandle xf;
+    const double *box;
+    VOhandle found;
+};
+
+/* Visited bottom first, so the last object kept is the one on top. */
+int32_t pick_step(VOhandle ob, intptr_t arg)
+{
+    auto *p = reinterpret_cast<Pick *>(arg);
+    if (VOuIsVisible(ob) && VOobIntersect(ob, p->xf, p->box))
+        p->found = ob;
+    return 0;
+}
+
+int32_t pick_named_step(VOhandle ob, const char *, intptr_t arg)
+{
+    return pick_step(ob, arg);
+}
+
+} // namespace
+
+VOhandle vo_pick_in_drawing(VOhandle drawing, VOhandle xf, const double *box, bool any)
+{
+    Pick p = {xf, box, 0};
+    if (!drawing || !xf)
+        return 0;
+    if (any)
+        VOdrTraverse(drawing, pick_step, reinterpret_cast<intptr_t>(&p));
+    else
+        VOdrNameTraverse(drawing, pick_named_step, reinterpret_cast<intptr_t>(&p));
+    return p.found;
+}

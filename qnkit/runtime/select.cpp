@@ -15,6 +15,7 @@
 #include "qn_vdobject.h"
 #include "qn_viewport.h"
 #include "select_internal.h"
+#include "qnkit/objects/objects_internal.h"
 
 SEservices SE_services = {};
 
@@ -53,26 +54,6 @@ bool selection(VOhandle location, VOhandle *xf, double *box)
     return true;
 }
 
-struct Pick {
-    VOhandle xf;
-    double box[4];
-    VOhandle found;
-};
-
-/* Keeps the object when it is visible and meets the box: visited bottom
- * first, the last one kept is the one drawn on top. */
-int32_t pick_step(VOhandle ob, intptr_t arg)
-{
-    auto *p = reinterpret_cast<Pick *>(arg);
-    if (VOuIsVisible(ob) && VOobIntersect(ob, p->xf, p->box))
-        p->found = ob;
-    return 0;
-}
-
-int32_t pick_named_step(VOhandle ob, const char *, intptr_t arg)
-{
-    return pick_step(ob, arg);
-}
 
 /* A callback of the caller and the result it gave, for the traversals
  * that answer only 1 or 0. */
@@ -186,14 +167,11 @@ int32_t TdrForEachNamedObject(VOhandle drawing, TdrNamedObjectFn fn, void *data)
 
 VOhandle TdrGetSelectedObject(VOhandle drawing, VOhandle location, int32_t any)
 {
-    Pick p = {};
-    if (!drawing || !selection(location, &p.xf, p.box))
+    VOhandle xf = 0;
+    double box[4];
+    if (!drawing || !selection(location, &xf, box))
         return 0;
-    if (any)
-        VOdrTraverse(drawing, pick_step, reinterpret_cast<intptr_t>(&p));
-    else
-        VOdrNameTraverse(drawing, pick_named_step, reinterpret_cast<intptr_t>(&p));
-    return p.found;
+    return vo_pick_in_drawing(drawing, xf, box, any != 0);
 }
 
 VOhandle TdrGetSelectedSubObject(VOhandle drawing, VOhandle location, int32_t any)
