@@ -196,6 +196,24 @@ VIEW *sd_own_view(SdRecord *r)
     return r->ownView ? r->ownView : r->view;
 }
 
+/* The view shown for another sub-drawing (a Subdrawing dynamic), which the
+ * sub-drawing holds while it shows it, or null. */
+VIEW *sd_borrowed_view(const SdRecord *r)
+{
+    return r->ownView && r->view != r->ownView ? r->view : nullptr;
+}
+
+/* Lets a borrowed view go; the view goes with its last holder once the
+ * sub-drawing it came from asked for it to go. */
+void sd_release_borrowed(VIEW *view)
+{
+    if (!view || view->check != M_CHK_VIEW)
+        return;
+    TviDereference(view);
+    if (TviDestroyRequested(view) && TviRefCount(view) < 1)
+        TviDestroy(view);
+}
+
 /* Takes one holder on the view and links it to the sub-drawing. */
 void sd_attach_view(VOhandle sd, VIEW *view, bool shared)
 {
@@ -905,6 +923,8 @@ void VOsdDereference(VOhandle sd)
     r->view = r->ownView = nullptr;
     if (shown && shown != own && shown->check == M_CHK_VIEW && shown->subdrawing == sd)
         MPviewsd(shown, 0);
+    if (shown != own)
+        sd_release_borrowed(shown);
     sd_detach_view(sd, own, true);
     VOhandle colour = r->color;
     r->color = 0;
@@ -1625,6 +1645,7 @@ void VOsdViDynReplace(VOhandle sd, VIEW *view, int32_t on, int32_t dynamic)
     if (!r || !view || view->check != M_CHK_VIEW)
         return;
     bool was = (r->flags & SD_DYN_REPLACED) != 0;
+    VIEW *borrowedBefore = sd_borrowed_view(r);
     {
         BlinkPause pause(sd);
         VIEW *shown = r->view;
@@ -1637,6 +1658,14 @@ void VOsdViDynReplace(VOhandle sd, VIEW *view, int32_t on, int32_t dynamic)
             MPviewsd(view, sd);
         if (!on && view == r->ownView)
             r->ownView = nullptr;
+    }
+    /* A view shown for another sub-drawing is held while it is shown, so
+     * that it outlives that sub-drawing. */
+    VIEW *borrowedAfter = sd_borrowed_view(r);
+    if (borrowedAfter != borrowedBefore) {
+        if (borrowedAfter)
+            TviReference(borrowedAfter);
+        sd_release_borrowed(borrowedBefore);
     }
     if (on) {
         if (!was)

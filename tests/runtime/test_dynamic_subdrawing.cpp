@@ -115,6 +115,37 @@ TEST_F(DynamicSubDrawing, FreedWhileShowingAnotherViewItReleasesItsOwn)
     EXPECT_EQ(VOsdViGet(srcB), b);
 }
 
+// The view shown for a table's sub-drawing outlives that sub-drawing: it
+// stays whole while the target shows it, and goes when the target lets it
+// go.
+TEST_F(DynamicSubDrawing, AShownViewOutlivesTheSubDrawingItCameFrom)
+{
+    VIEW *own = small_view(false), *a = small_view(false), *b = small_view(true);
+    VOhandle target = sd(own), srcA = sd(a);
+    VOhandle srcB = VOsdCreate(nullptr, reinterpret_cast<intptr_t>(b), VOptCreate('w', 0, 0, 0), 1,
+                               nullptr);
+    double *value = nullptr;
+    VOhandle vd = number(100, 0, 100, &value);
+    VOhandle tt = object_table(vd, srcA, {{16384, srcB}});
+    VOhandle dyn = dynamic_on(target);
+    ASSERT_EQ(VOdyAttachData(dyn, VO_DY_SUBDRAWING, tt, nullptr, nullptr, 0, 0), 1);
+    ASSERT_EQ(VOdyUpdate(dyn, target), 1);
+    ASSERT_EQ(VOsdViGet(target), b);
+    int32_t live = VOsdStatistic(99);
+    // The table drops its entry, and with it the only holder of srcB.
+    ASSERT_EQ(VOttDelThresh(tt, 16384), 1);
+    EXPECT_EQ(VOsdStatistic(99), live - 1);
+    EXPECT_EQ(TviValid(b), 1);
+    EXPECT_EQ(VOsdViGet(target), b);
+    EXPECT_EQ(VOsdDrGet(target), b->drawing);
+    EXPECT_TRUE(VOdrValid(VOsdDrGet(target)));
+    // The next update shows the default's view; restoring shows the own.
+    ASSERT_EQ(VOdyUpdate(dyn, target), 1);
+    EXPECT_EQ(VOsdViGet(target), a);
+    dy_restore_initial(dy_get(dyn), state_of(dyn, target));
+    EXPECT_EQ(VOsdViGet(target), own);
+}
+
 // ---- Picking through a location ----
 
 class SubDrawingPick : public lptest::LocTest {
