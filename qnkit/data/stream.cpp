@@ -1133,12 +1133,13 @@ char *VOsmStrRead(VOhandle sm)
             size_t n = 0;
             for (;;) {
                 int ch = sm_getc(s);
+                if (ch == c)
+                    break;
+                /* The writer delimits texts of up to 511 bytes. */
                 if (ch < 0 || n >= 511) {
                     s->failed = 1;
                     return nullptr;
                 }
-                if (ch == c)
-                    break;
                 buf[n++] = (char)ch;
             }
             buf[n] = 0;

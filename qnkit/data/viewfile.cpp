@@ -336,7 +336,7 @@ void *restore(VOhandle sm)
         VOsmSetVersion(sm, v);
         try {
             top = v >= 6 ? rd_record(rt) : rd_view_body(rt);
-            if (!top || rt.failed || vo_sm_failed(sm)) {
+            if (!top || rt.failed || vo_sm_failed(sm) || !rd_sizes_fit(rt)) {
                 if (top && !rt.failed && !vo_sm_damaged(sm))
                     VEerrsignal(VE_SEVERE, 4, "View file damaged: its record is cut short.",
                                 "MArestore_anytype");
@@ -605,7 +605,7 @@ void *read_one(VOhandle sm, int32_t kind)
         rt.version = vf_version(sm);
         RestoreScope scope(rt);
         void *rec = rd_kind_body(rt, kind);
-        if (!rec || rt.failed || vo_sm_failed(sm)) {
+        if (!rec || rt.failed || vo_sm_failed(sm) || !rd_sizes_fit(rt)) {
             rd_discard(rt);
             return nullptr;
         }

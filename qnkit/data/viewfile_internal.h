@@ -84,6 +84,9 @@ void *rd_kind_body(Restore &rt, int32_t kind); /* any kind after its tag */
 /* After a record read whole: the checks and repairs of the links, the
  * release of what was never filled, then the bindings to function sets. */
 void rd_finish(Restore &rt, void *top);
+/* Before the finish: false (a fault of the restore) when the graphs of the
+ * file ask a variable to grow past what a variable record may hold. */
+bool rd_sizes_fit(Restore &rt);
 /* After a failed restore: releases every record the table holds. */
 void rd_discard(Restore &rt);
 
@@ -93,6 +96,7 @@ struct Save {
     std::unordered_map<const void *, uint32_t> ids;
     uint32_t next = 1;
     bool failed = false;
+    int64_t bufferBytes = 0;            /* data buffers written so far */
 };
 
 /* The save on the stream (innermost first), or null. */

@@ -935,6 +935,48 @@ void rd_discard(Restore &rt)
     rt.sources.clear();
 }
 
+/* The graphs of a file make each variable they are bound to at least as
+ * large as they ask for once the file is read (the resize of the finish).
+ * That size is held to the limits a variable record of the file is held
+ * to, so that what is read is also what can be written and read again. */
+bool rd_sizes_fit(Restore &rt)
+{
+    std::unordered_map<DSVAR *, int64_t> asked; /* elements, by variable read whole */
+    for (auto &[id, e] : rt.entries)
+        if (e.record && e.kind == K_DSVAR && e.filled && !e.dead)
+            asked[static_cast<DSVAR *>(e.record)] = 0;
+    for (auto &[id, e] : rt.entries) {
+        if (!e.record || e.kind != K_VDP || !VIvdvalid(static_cast<VDP *>(e.record), nullptr))
+            continue;
+        auto *vd = static_cast<VDP *>(e.record);
+        auto it = VGvd_accmode(vd) == 3 ? asked.find(static_cast<DSVAR *>(VGvdbase(vd))) : asked.end();
+        if (it == asked.end())
+            continue;
+        int32_t samples = 0, d2 = 0, d1 = 0;
+        VGvddim(vd, &samples, &d2, &d1);
+        int64_t n = (int64_t)d1 * d2;
+        if (n > it->first->bufferCount && n > it->second)
+            it->second = n;
+    }
+    for (auto &[var, n] : asked) {
+        if (n == 0)
+            continue;
+        int64_t size = VIvarsize(MGvdstype(var));
+        if (size <= 0 || n > kMaxVarBytes / size) {
+            rt_fault(rt, "View file damaged: a graph asks a variable for more than it may hold.");
+            return false;
+        }
+        int64_t more = n * size - var->bufferBytes;
+        if (more > 0 && rt.bufferBytes + more > kMaxRestoreBytes) {
+            rt_fault(rt, "View file damaged: its variables ask for more memory than a view may take.");
+            return false;
+        }
+        if (more > 0)
+            rt.bufferBytes += more;
+    }
+    return true;
+}
+
 void rd_finish(Restore &rt, void *top)
 {
     VIEW *view = top && MGcheckf(top) == M_CHK_VIEW ? static_cast<VIEW *>(top) : nullptr;
@@ -1249,8 +1291,38 @@ void wr_fcn_pairs(Out &o, FCN *const *slots, int32_t first, int32_t count, DATAS
     o.i32(0);
 }
 
+/* A variable that a restore would refuse (no known element type, or larger
+ * than a restore takes, alone or with those written before it) fails the
+ * save, reported once, rather than leave a file that cannot be read; it is
+ * written all the same so that the stream stays whole. */
+void wr_size_check(Out &o, DSVAR *var)
+{
+    int32_t type = MGvdstype(var);
+    int64_t size = type >= 1 && type <= 9 ? VIvarsize(type) : 0;
+    const char *fault = nullptr;
+    if (size <= 0) {
+        fault = "A variable has no known element type: not saved.";
+    } else {
+        int64_t limit = kMaxVarBytes / size; /* elements, as the reader holds them */
+        int64_t cells = (int64_t)var->columns * var->rows;
+        int64_t elements = var->bufferCount > cells ? var->bufferCount : cells;
+        int64_t bytes = elements * size < 8 ? 8 : elements * size;
+        if (var->columns < 0 || var->rows < 0 || var->bufferCount < 0 || var->columns > limit ||
+            var->rows > limit || cells > limit || var->bufferCount > limit)
+            fault = "A variable's size is beyond what a view file can hold: not saved.";
+        else if ((o.sv.bufferBytes += bytes) > kMaxRestoreBytes)
+            fault = "The variables are larger than a view file can hold: not saved.";
+    }
+    if (!fault)
+        return;
+    if (!o.sv.failed)
+        VEerrsignal(VE_SEVERE, 4, fault, kWriteRoutine);
+    o.sv.failed = true;
+}
+
 void wr_dsvar(Out &o, DSVAR *var, DATASOURCE *owner)
 {
+    wr_size_check(o, var);
     o.i32(K_DSVAR);
     o.ptr(var);
     o.ptr(var->next);

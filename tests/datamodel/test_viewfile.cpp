@@ -17,6 +17,11 @@
 #include "qn_point.h"
 #include "qn_text.h"
 #include "qn_rectangle.h"
+#include "qn_threshold.h"
+#include "qn_vardesc.h"
+#include "qn_vdobject.h"
+#include "qnkit/runtime/runtime_internal.h"
+#include "qnkit/shapes/shapes_internal.h"
 
 using namespace vft;
 
@@ -552,6 +557,146 @@ TEST_F(ViewFile, UnknownReleaseIsInvalid)
     Reports reports;
     EXPECT_EQ(MArestore(path.c_str()), nullptr);
     EXPECT_TRUE(reports.saw("2/18 Invalid view file for current release of Quarnel [" + path + "]"));
+}
+
+// The text form delimits every string shorter than 512 bytes; a comment
+// of 511 bytes reads back like the others (the reader once stopped one
+// byte short of the closing delimiter).
+TEST_F(ViewFile, CommentsAroundTheDelimitedLimitReadBackInTextForm)
+{
+    for (size_t length : {510u, 511u, 512u}) {
+        VIEW *view = TviCreate();
+        views_.push_back(view);
+        MPviewcomment(view, std::string(length, 'c').c_str());
+        auto *back = static_cast<VIEW *>(keep(load_from_memory(save_to_memory(view, 'W'))));
+        ASSERT_NE(back, nullptr) << length;
+        EXPECT_EQ(text_of(back->comment), text_of(view->comment)) << length;
+    }
+}
+
+// ---- Variable sizes that graphs ask for ----
+
+// A view whose constant source holds `count` one-element double variables,
+// each shown by a number whose descriptor asks for `ask` elements (set
+// after binding, as a file may hold it, so no resize has run yet).
+class ViewFileGraphSize : public ViewFile {
+protected:
+    void SetUp() override
+    {
+        ViewFile::SetUp();
+        vo_shapes_install();
+        vo_vd_install();
+        vo_tt_install();
+    }
+    VIEW *asking_view(int count, int32_t ask)
+    {
+        VIEW *view = TviCreate();
+        views_.push_back(view);
+        DATASOURCE *s = MCdsrcTyped(view, M_DS_CONSTANT);
+        for (int k = 0; k < count; k++) {
+            DSVAR *v = MCdsvarmakeTyped(s, 8);
+            VOhandle vd = VOvdCreate(v, VO_VD_NUMBER, 0);
+            VPvddim(VOvdGetVdp(vd), 1, 1, ask);
+            VOdrObAdd(view->drawing, VOttObCreate(vd, 0));
+        }
+        return view;
+    }
+    static DSVAR *first_var(VIEW *view) { return view->dsl->first->vars; }
+};
+
+// What the graph asks for within bounds is the variable's size once read,
+// and that size is written so that it reads again the same.
+TEST_F(ViewFileGraphSize, GrownVariableIsWrittenSoThatItReadsAgain)
+{
+    VIEW *view = asking_view(1, 100);
+    ASSERT_EQ(first_var(view)->bufferCount, 1);
+    for (int access : {'w', 'W'}) {
+        auto *once = static_cast<VIEW *>(keep(load_from_memory(save_to_memory(view, access))));
+        ASSERT_NE(once, nullptr);
+        EXPECT_EQ(first_var(once)->bufferCount, 100);
+        EXPECT_EQ(first_var(once)->bufferBytes, 800);
+        auto *twice = static_cast<VIEW *>(keep(load_from_memory(save_to_memory(once, access))));
+        ASSERT_NE(twice, nullptr);
+        EXPECT_EQ(first_var(twice)->bufferCount, 100);
+    }
+}
+
+// A graph that asks a variable for more than a variable record of a file
+// may hold, alone or with the others of the view, makes the first read
+// fail; it used to be read into a variable whose written size no read
+// would take.
+TEST_F(ViewFileGraphSize, AskingMoreThanAFileHoldsIsRefusedOnTheFirstRead)
+{
+    const int32_t perVariable = (int32_t)(vf::kMaxVarBytes / 8);
+    const struct {
+        int count;
+        int32_t ask;
+        const char *message;
+    } table[] = {
+        {1, perVariable + 1, "a graph asks a variable for more than it may hold"},
+        {1, INT32_MAX, "a graph asks a variable for more than it may hold"},
+        {(int)(vf::kMaxRestoreBytes / vf::kMaxVarBytes) + 1, perVariable,
+         "its variables ask for more memory than a view may take"},
+    };
+    for (const auto &row : table) {
+        VIEW *view = asking_view(row.count, row.ask);
+        for (int access : {'w', 'W'}) {
+            std::string bytes = save_to_memory(view, access);
+            Reports reports;
+            EXPECT_EQ(load_from_memory(bytes), nullptr) << row.ask;
+            EXPECT_TRUE(reports.saw(row.message)) << row.ask;
+            EXPECT_EQ(M_svstversion, 0);
+            EXPECT_EQ(V_read_symbol_table, nullptr);
+        }
+    }
+}
+
+// A variable that a read would refuse fails the save instead of leaving a
+// view that cannot be read back: too large alone, too large with the
+// others, or of no known element type.
+TEST_F(ViewFileGraphSize, VariableThatNoReadTakesFailsTheSave)
+{
+    const int32_t perVariable = (int32_t)(vf::kMaxVarBytes / 8);
+    const int perView = (int)(vf::kMaxRestoreBytes / vf::kMaxVarBytes);
+    const struct {
+        int count;
+        int32_t columns;
+        const char *format;
+        const char *message;
+    } table[] = {
+        {1, perVariable + 1, nullptr, "A variable's size is beyond what a view file can hold"},
+        {perView + 1, perVariable, nullptr, "The variables are larger than a view file can hold"},
+        {1, 1, "x", "A variable has no known element type"},
+    };
+    for (const auto &row : table) {
+        VIEW *view = asking_view(row.count, 1);
+        for (DSVAR *v = first_var(view); v; v = v->next) {
+            // The buffer itself is not needed: only the size is written.
+            v->columns = row.columns;
+            if (row.format)
+                MPvdscformat(v, row.format);
+        }
+        Reports reports;
+        void *block = nullptr;
+        int32_t size = 0;
+        EXPECT_EQ(TviMemSave(view, &block, &size), 0) << row.message;
+        EXPECT_EQ(block, nullptr);
+        EXPECT_TRUE(reports.saw(row.message)) << row.message;
+        for (DSVAR *v = first_var(view); v; v = v->next)
+            v->columns = 1;
+    }
+}
+
+// The view file that showed the fault (found as the inline view of a
+// sub-drawing): its graph asks the variable for 14876673 doubles.
+TEST_F(ViewFileGraphSize, FuzzedViewIsRefusedOnTheFirstRead)
+{
+    std::string bytes =
+        read_file(std::string(QN_SOURCE_DIR) + "/fuzz/regressions/fuzz_viewfile/graph-asks-too-much");
+    ASSERT_FALSE(bytes.empty());
+    Reports reports;
+    EXPECT_EQ(load_from_memory(bytes), nullptr);
+    EXPECT_TRUE(reports.saw("a graph asks a variable for more than it may hold"));
 }
 
 // ---- Function sets met on reading ----
