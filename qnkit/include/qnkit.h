@@ -122,6 +122,8 @@
 #include "qn_axis.h"
 #include "qn_legend.h"
 #include "qn_layout.h"
+#include "qn_lookup.h"
+#include "qn_bar.h"
 
 /* Input objects */
 #include "qn_inkeys.h"

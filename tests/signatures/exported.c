@@ -2227,6 +2227,65 @@ int32_t Proto_Redraw_Display(PROTO_ENV *);
 int32_t Proto_Save_Raster(DRAWPORT *, ProtoOverlay *);
 void Handle_Input_Rules(VOhandle, int32_t, int32_t, const double *, VDP **, const double *, void *);
 
+/* (qn_lookup.h) */
+int32_t VXgetslot(double, double, double, double, double, double, double, double, int32_t *);
+int32_t VXgethzslot(double, double, double, double, double, double, double, double, int32_t *);
+int32_t VXgetvstripslot(double, double, double, double, double, double, int32_t, int32_t, double, double, int32_t *);
+int32_t VXgetstepslot(double, double, double, double, double, double, double, double, int32_t *);
+int32_t VXgetslotside(double, double, int32_t, int32_t, double);
+int32_t VXgetvslotside(double, double, int32_t, int32_t, int32_t, double, double, double, double);
+int32_t VXgetiter(QN_DATAGROUP *, int32_t, int32_t, int32_t, int32_t *);
+int32_t VXgetstripiter(int32_t, int32_t, int32_t, int32_t, int32_t *);
+int32_t VXgetnode(QN_DATAGROUP *, int32_t, int32_t, double, double, VUbfIteration **);
+int32_t VXgetstripnode(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VUbfIteration **);
+int32_t VXgetvstripnode(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, VUbfIteration **);
+int32_t VXgetvalue(QN_DATAGROUP *, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgetstepvalue(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXboundingvalue(QN_DATAGROUP *, int32_t, int32_t, int32_t, int32_t, int32_t, double *);
+int32_t VXgetstripvalue(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgetvstripvalue(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXstripboundingvalue(QN_DATAGROUP *, int32_t, int32_t, int32_t, int32_t, int32_t, double *);
+int32_t VXgetsample(QN_DATAGROUP *, int32_t, int32_t, double, double, double *);
+int32_t VXgetlocsample(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, double, double, double *);
+int32_t VXgethzlocsample(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, double, double, double *);
+int32_t VXgetstripsample(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, double *);
+int32_t VXgstriplocsample(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, double *);
+int32_t VXgetvstripsample(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, double *);
+int32_t VXgvstriplocsample(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, double *);
+int32_t VXgetfloor(QN_DATAGROUP *, int32_t, int32_t, double, double, VXpickentry *, int32_t, int32_t, double *);
+int32_t VXgetbarfloor(QN_DATAGROUP *, int32_t, int32_t, double, double, VXpickentry *, int32_t, int32_t, int32_t, double *);
+int32_t VXglinefillfloor(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgetstripfloor(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgetvstripfloor(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+double VXdblofval(int32_t, double, double);
+int32_t VXgbarlocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXghzbarlocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgpigbarlocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgcenterbarlocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgpointslocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXglinelocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXglinefilllocval(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXghilolocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgstriplocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgvstriplocval(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+
+/* (qn_bar.h) */
+VDformatter *VDbarFormatter(VDformatter *);
+VDformatter *VDpigFormatter(VDformatter *);
+VDformatter *VDcenterFormatter(VDformatter *);
+VDformatter *VDbarsolidFormatter(VDformatter *);
+VDformatter *VDpointsFormatter(VDformatter *);
+VDformatter *VDbarpackedFormatter(VDformatter *);
+VDformatter *VDhighlowFormatter(VDformatter *);
+VDformatter *VDpigdistFormatter(VDformatter *);
+int32_t VDbarSetup(QN_DATAGROUP *);
+int32_t VDbarDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbarTakeData(QN_DATAGROUP *);
+int32_t VDbarDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbarCleanup(void *);
+int32_t VDbarQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDbarMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -3635,6 +3694,61 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)Proto_Redraw_Display,
     (qn_any_function)Proto_Save_Raster,
     (qn_any_function)Handle_Input_Rules,
+    (qn_any_function)VXgetslot,
+    (qn_any_function)VXgethzslot,
+    (qn_any_function)VXgetvstripslot,
+    (qn_any_function)VXgetstepslot,
+    (qn_any_function)VXgetslotside,
+    (qn_any_function)VXgetvslotside,
+    (qn_any_function)VXgetiter,
+    (qn_any_function)VXgetstripiter,
+    (qn_any_function)VXgetnode,
+    (qn_any_function)VXgetstripnode,
+    (qn_any_function)VXgetvstripnode,
+    (qn_any_function)VXgetvalue,
+    (qn_any_function)VXgetstepvalue,
+    (qn_any_function)VXboundingvalue,
+    (qn_any_function)VXgetstripvalue,
+    (qn_any_function)VXgetvstripvalue,
+    (qn_any_function)VXstripboundingvalue,
+    (qn_any_function)VXgetsample,
+    (qn_any_function)VXgetlocsample,
+    (qn_any_function)VXgethzlocsample,
+    (qn_any_function)VXgetstripsample,
+    (qn_any_function)VXgstriplocsample,
+    (qn_any_function)VXgetvstripsample,
+    (qn_any_function)VXgvstriplocsample,
+    (qn_any_function)VXgetfloor,
+    (qn_any_function)VXgetbarfloor,
+    (qn_any_function)VXglinefillfloor,
+    (qn_any_function)VXgetstripfloor,
+    (qn_any_function)VXgetvstripfloor,
+    (qn_any_function)VXdblofval,
+    (qn_any_function)VXgbarlocval,
+    (qn_any_function)VXghzbarlocval,
+    (qn_any_function)VXgpigbarlocval,
+    (qn_any_function)VXgcenterbarlocval,
+    (qn_any_function)VXgpointslocval,
+    (qn_any_function)VXglinelocval,
+    (qn_any_function)VXglinefilllocval,
+    (qn_any_function)VXghilolocval,
+    (qn_any_function)VXgstriplocval,
+    (qn_any_function)VXgvstriplocval,
+    (qn_any_function)VDbarFormatter,
+    (qn_any_function)VDpigFormatter,
+    (qn_any_function)VDcenterFormatter,
+    (qn_any_function)VDbarsolidFormatter,
+    (qn_any_function)VDpointsFormatter,
+    (qn_any_function)VDbarpackedFormatter,
+    (qn_any_function)VDhighlowFormatter,
+    (qn_any_function)VDpigdistFormatter,
+    (qn_any_function)VDbarSetup,
+    (qn_any_function)VDbarDrContext,
+    (qn_any_function)VDbarTakeData,
+    (qn_any_function)VDbarDrData,
+    (qn_any_function)VDbarCleanup,
+    (qn_any_function)VDbarQuery,
+    (qn_any_function)VDbarMessage,
 };
 
 int main(void)
