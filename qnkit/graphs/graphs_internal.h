@@ -61,4 +61,9 @@ void vd_unlink(VDP *vd);
 /* A fresh copy of text, or null for null or empty text. */
 char *vg_strdup_nonempty(const char *text);
 
+/* Fills row 8 of the object-type interface (graph objects) and the seams
+ * of the object layer and the selection that wait for graphs
+ * (graphobj.cpp; also run when that file loads). */
+void vo_dg_install();
+
 #endif
