@@ -124,9 +124,13 @@
 #include "qn_layout.h"
 #include "qn_lookup.h"
 #include "qn_bar.h"
+#include "qn_graphobj.h"
 
 /* Input objects */
 #include "qn_inkeys.h"
+#include "qn_input.h"
+#include "qn_technique.h"
+#include "qn_vnx.h"
 
 /* Window display driver */
 #include "qn_ddw.h"

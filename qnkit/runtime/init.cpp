@@ -36,6 +36,11 @@ QN_END_DECLS
 
 TIhooks TI_hooks = {};
 
+/* The input layer, when it is linked in: its object types and seams. */
+void vo_in_install() __attribute__((weak));
+/* The graph objects, when they are linked in (graphobj.cpp). */
+void vo_dg_install() __attribute__((weak));
+
 namespace {
 
 int32_t nesting;
@@ -108,6 +113,10 @@ void install_seams()
     vo_lo_install();
     vo_dp_install();
     vo_er_install();
+    if (vo_dg_install)
+        vo_dg_install();
+    if (vo_in_install)
+        vo_in_install();
     /* The pixmap cleanups; a hook set by its owner is kept. */
     if (!TI_hooks.pmCacheRemoveAll)
         TI_hooks.pmCacheRemoveAll = VOpmCacheRemoveAll;

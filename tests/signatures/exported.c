@@ -2286,6 +2286,230 @@ int32_t VDbarCleanup(void *);
 int32_t VDbarQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
 int32_t VDbarMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
 
+/* (qn_graphobj.h) */
+VOhandle VOdgCreate(QN_DATAGROUP *, VOhandle, VOhandle, const VOattr *);
+VOhandle VOdgReference(VOhandle);
+void VOdgDereference(VOhandle);
+int32_t VOdgRefCount(VOhandle);
+VOhandle VOdgClone(VOhandle);
+int32_t VOdgValid(VOhandle);
+int32_t VOdgSave(VOhandle, VOhandle);
+VOhandle VOdgRetrieve(VOhandle);
+int32_t VOdgTraverse(VOhandle, VOtraverseFn, intptr_t);
+int32_t VOdgAtGet(VOhandle, VOattr *);
+int32_t VOdgAtSet(VOhandle, const VOattr *);
+VOhandle VOdgPtGet(VOhandle, int32_t);
+void VOdgPtSet(VOhandle, int32_t, VOhandle);
+void VOdgBox(VOhandle, double *, double *);
+int32_t VOdgXfBox(VOhandle, VOhandle, double *);
+int32_t VOdgXformBox(VOhandle, VOhandle, double *);
+int32_t VOdgIntersect(VOhandle, VOhandle, const double *);
+int32_t VOdgEval(VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+VOhandle VOdgGetSlotTable(VOhandle);
+int32_t VOdgSetSlotTable(VOhandle, VOhandle);
+VOhandle VOdgDspEnv(VOhandle, const VOhandle *);
+int32_t VOdgStatistic(int32_t);
+QN_DATAGROUP *VOdgGetDgp(VOhandle);
+QN_DATAGROUP *VOdgAddress(VOhandle);
+int32_t VOdgSetInfo(VOhandle, ...);
+int32_t VOdgGetInfo(VOhandle, ...);
+VDP *VOdgVdAdd(VOhandle, VDP *);
+VDP *VOdgVdInsert(VOhandle, int32_t, VDP *);
+VDP *VOdgVdRemove(VOhandle, int32_t);
+VDP *VOdgVdSwitch(VOhandle, int32_t, VDP *);
+VDP *VOdgVd(VOhandle, int32_t);
+void VOdgSetLegendOrientation(VOhandle, int32_t);
+int32_t VOdgGetLegendOrientation(VOhandle);
+void VOdgSetTitleColor(VOhandle, VOhandle);
+void VOdgSetLabelColor(VOhandle, int32_t, VOhandle);
+void VOdgSetTiclColor(VOhandle, int32_t, VOhandle);
+void VOdgSetValueLabelColor(VOhandle, int32_t, VOhandle);
+void VOdgSetValueTiclColor(VOhandle, int32_t, VOhandle);
+void VOdgSetDataBackColor(VOhandle, VOhandle);
+VOhandle VOdgGetTitleColor(VOhandle);
+VOhandle VOdgGetLabelColor(VOhandle, int32_t);
+VOhandle VOdgGetTiclColor(VOhandle, int32_t);
+VOhandle VOdgGetValueLabelColor(VOhandle, int32_t);
+VOhandle VOdgGetValueTiclColor(VOhandle, int32_t);
+VOhandle VOdgGetDataBackColor(VOhandle);
+int32_t VOdgDraw(VOhandle, VOevalCtx *);
+int32_t VOdgRedraw(VOhandle, VOevalCtx *);
+int32_t VOdgSimpleRedraw(VOhandle, VOevalCtx *);
+void VOdgUpdate(VOhandle);
+void VOdgUpdateDraw(VOhandle, double *, double **);
+void VOdgReset(VOhandle);
+int32_t VOdgIsDrawable(VOhandle, VOhandle);
+int32_t VOdgIsDrawn(VOhandle);
+VOuDrawInfo *VOdgGetDrawInfo(VOhandle);
+int32_t VOdgForEachVdp(VOhandle, VOvdpFn, void *);
+int32_t VOdgSetTickLabelStrings(VOhandle, int32_t, const char *const *, int32_t);
+int32_t VOdgSetTickLabelStringsArray(VOhandle, int32_t, const char *const *, int32_t);
+int32_t VOdgSetTickLabelVar(VOhandle, int32_t, const char *, VDP *, int32_t);
+int32_t VOdgSetTickLabelTime(VOhandle, int32_t, const char *, VDP *, int32_t, int32_t);
+int32_t VOdgGetTickLabelStrings(VOhandle, int32_t, char ***, int32_t *);
+int32_t VOdgGetTickLabelVar(VOhandle, int32_t, char **, VDP **, int32_t *);
+int32_t VOdgGetTickLabelTime(VOhandle, int32_t, char **, VDP **, int32_t *, int32_t *);
+int32_t VOdgGetTickLabelType(VOhandle, int32_t);
+void VOdgRemoveTickLabels(VOhandle, int32_t);
+void VOdgSetTickLabelEval(VOhandle, int32_t);
+int32_t VOdgGetTickLabelEval(VOhandle, int32_t);
+int VOdgticlabvarfcn(void *, double *, char *, VItd *);
+int VOdgticlabtimefcn(void *, double *, char *, VItd *);
+int32_t VOdgSetTitleVar(VOhandle, VDP *, const char *);
+void VOdgGetTitleVar(VOhandle, VDP **, char **);
+int32_t VOdgSetLabelVar(VOhandle, int32_t, VDP *, const char *);
+void VOdgGetLabelVar(VOhandle, int32_t, VDP **, char **);
+int32_t VOdgSetValueLabelVar(VOhandle, int32_t, VDP *, const char *);
+void VOdgGetValueLabelVar(VOhandle, int32_t, VDP **, char **);
+int32_t VOdgSetRangeVars(VOhandle, int32_t, VDP *, VDP *);
+void VOdgGetRangeVars(VOhandle, int32_t, VDP **, VDP **);
+int32_t VOdgSetVarThresholds(VOhandle, VDP *, VDP *const *);
+VDP **VOdgGetVarThresholds(VOhandle, VDP *);
+void VUdgticlabtab(QN_DATAGROUP *, int32_t, char **, int32_t);
+void VUdgticlabtab2(QN_DATAGROUP *, int32_t, char **, int32_t);
+int VUdgticlabstrfcn(void *, double *, char *, VItd *);
+
+/* (qn_input.h) */
+VOhandle VOinCreate(VOhandle, VOhandle, const VOattr *);
+int32_t VOinStatistic(int32_t);
+VOhandle VOinReference(VOhandle);
+void VOinDereference(VOhandle);
+int32_t VOinRefCount(VOhandle);
+VOhandle VOinClone(VOhandle);
+int32_t VOinValid(VOhandle);
+VOhandle VOinRetrieve(VOhandle);
+int32_t VOinSave(VOhandle, VOhandle);
+int32_t VOinTraverse(VOhandle, VOtraverseFn, intptr_t);
+int32_t VOinAtGet(VOhandle, VOattr *);
+int32_t VOinAtSet(VOhandle, const VOattr *);
+VOhandle VOinPtGet(VOhandle, int32_t);
+void VOinPtSet(VOhandle, int32_t, VOhandle);
+void VOinBox(VOhandle, double *, double *);
+int32_t VOinXfBox(VOhandle, VOhandle, double *);
+int32_t VOinXformBox(VOhandle, VOhandle, double *);
+int32_t VOinIntersect(VOhandle, VOhandle, const double *);
+int32_t VOinEval(VOhandle, int32_t, VOevalCtx *, VOgenericFn);
+VOhandle VOinGetSlotTable(VOhandle);
+int32_t VOinSetSlotTable(VOhandle, VOhandle);
+VOhandle VOinDspEnv(VOhandle, const VOhandle *);
+void VOinGetVarList(VOhandle, VDP ***, int32_t *);
+int32_t VOinPutVarList(VOhandle, VDP **, int32_t);
+int32_t VOinGetFlag(VOhandle, int32_t);
+void VOinPutFlag(VOhandle, int32_t, int32_t);
+VOhandle VOinTechnique(VOhandle, VOhandle);
+int32_t VOinState(VOhandle, int32_t);
+const VNclass *VOinGetClass(VOhandle, int32_t);
+int32_t VOinIsDrawn(VOhandle);
+int32_t VOinHasData(VOhandle);
+int32_t VOinGetUpdateState(VOhandle);
+int32_t VOinNewDE(VOhandle);
+int32_t VOinFullDraw(VOhandle);
+int32_t VOinTakeInput(VOhandle);
+GDP *VOinGetGenericData(VOhandle);
+SDP *VOinGetData(VOhandle);
+void *VOinGetInternal(VOhandle, int32_t);
+void VOinSetInternal(VOhandle, int32_t, int32_t);
+int32_t VOinDraw(VOhandle, VOevalCtx *);
+int32_t VOinRedraw(VOhandle, VOevalCtx *);
+int32_t VOinSimpleRedraw(VOhandle, VOevalCtx *);
+int32_t VOinUpdate(VOhandle);
+int32_t VOinErase(VOhandle);
+int32_t VOinReset(VOhandle);
+void VOinPutData(VOhandle, void *);
+void *VOinGetDrawInfo(VOhandle);
+int32_t VOinHandleInput(VOhandle, VUerRequest *, int32_t, VOhandle);
+
+/* (qn_technique.h) */
+VOhandle VOitCreate(VNclassFn, VOhandle);
+int32_t VOitStatistic(int32_t);
+VOhandle VOitReference(VOhandle);
+void VOitDereference(VOhandle);
+int32_t VOitRefCount(VOhandle);
+VOhandle VOitClone(VOhandle);
+int32_t VOitValid(VOhandle);
+int32_t VOitTraverse(VOhandle, VOtraverseFn, intptr_t);
+VOhandle VOitGetSlotTable(VOhandle);
+int32_t VOitSetSlotTable(VOhandle, VOhandle);
+int32_t VOitSave(VOhandle, VOhandle);
+VOhandle VOitRetrieve(VOhandle);
+VNclassFn VOitGetInteraction(VOhandle);
+VNclassFn VOitPutInteraction(VOhandle, VNclassFn);
+VNclassFn VOitGetOldInteraction(VOhandle);
+VNclassFn VOitPutOldInteraction(VOhandle, VNclassFn);
+VOhandle VOitGetTemplate(VOhandle);
+VOhandle VOitPutTemplate(VOhandle, VOhandle);
+const char *VOitGetTemplateName(VOhandle);
+void VOitPutTemplateName(VOhandle, const char *);
+VOitEchoFn VOitGetEchoFunction(VOhandle, void **, int32_t *);
+void VOitPutEchoFunction(VOhandle, VOitEchoFn, void *, int32_t);
+void VOitPutKeys(VOhandle, int32_t, const char *);
+const char *VOitGetKeys(VOhandle, int32_t);
+int32_t VOitKeyOrigin(VOhandle, int32_t, int32_t);
+void VOitGetList(VOhandle, int32_t *, void **, int32_t *);
+void VOitPutList(VOhandle, int32_t, const void *, int32_t);
+void VOitGetListFlags(VOhandle, uint8_t **, int32_t *);
+void VOitPutListFlags(VOhandle, const uint8_t *, int32_t);
+void VOitGetListValues(VOhandle, float **, int32_t *);
+void VOitPutListValues(VOhandle, const float *, int32_t);
+int32_t VOitListStart(VOhandle, int32_t);
+VOhandle VOitInput(VOhandle, VOhandle);
+const char *VOitMapNativeName(const char *);
+
+/* (qn_vnx.h) */
+void VNXExtractObjects(VOhandle, const char *, VNXtod *, VOhandle *);
+VOhandle VNXGetObsInBounds(VOhandle, const double *);
+VOhandle VNXGetNamedObject(VOhandle, const char *, VOhandle);
+void VNXCleanupTod(VNXtod *);
+int32_t VNXGetTwoStateFlag(VOhandle, const char *, const char *, int32_t, int32_t, int32_t);
+void VNXGetFlagsFromTemplate(VOhandle, SDP *);
+int32_t VNXCheckTemplateType(VOhandle, const char *);
+void VNXInitialize(SDP *);
+void VNXInitializeSDP(SDP *);
+void VNXInitializeVDP(SDP *);
+void VNXInitializeGDP(GDP *);
+int32_t VNXFillGDP(VOhandle, VOevalCtx *);
+void VNXCleanupGDP(GDP *);
+void VNXDrawRect(int32_t, const double *, const double *, double **);
+void VNXErase(VOhandle);
+void VNXSetColors(VOhandle);
+void VNXRestoreColors(VOhandle);
+void VNXIconicDraw(VOhandle);
+const char *VNXGetString(VOhandle);
+void VNXSetString(VOhandle, const char *);
+const char *VNXGetTextString(VOhandle, const char *);
+int32_t VNXFillString(VOhandle, const char *, uint32_t, uint32_t);
+int32_t VNXLongestString(char **, int32_t);
+void VNXAddChild(VOhandle, VOhandle, int32_t, int32_t, int32_t);
+void VNXEvalChildren(VOhandle, int32_t, int32_t, int32_t, int32_t);
+void VNXDeleteAllChildren(VOhandle);
+VOhandle VNXFindNamedChild(VOhandle, int32_t, int32_t);
+int32_t VNXSendMessageDown(VOhandle, int32_t, int32_t, int32_t, double, double);
+void VNXSendMessageUp(VOhandle, int32_t, void *);
+int32_t VNXGetParentServiceResult(VOhandle, VUerRequest *, int32_t, VOhandle, void *);
+void VNXSetParentServiceResult(VOhandle, int32_t);
+VUerRequest *VNXEventSetup(VOhandle, VOhandle, int32_t, int32_t);
+const char *VNXGetKeys(VOhandle, int32_t);
+int32_t VNXGetInputNumVars(VOhandle);
+VDP **VNXGetVarList(VOhandle);
+int32_t VNXitGetList(VOhandle, void **, int32_t *);
+void **VNXAllocVariables(VOhandle, void ***);
+void VNXInitVariables(VOhandle, void **);
+void VNXFillVariables(VOhandle, void **);
+void VNXSetVariables(VOhandle, void **);
+void VNXFreeVariables(VOhandle, void **);
+char *VNXGetVdpString(VDP *, int32_t *, int32_t *);
+void VNXGetVdpInfo(VDP *, double *, double *, double *);
+double VNXGetIndexedValue(SDP *, int32_t);
+int32_t VNXClosestIndex(VOhandle, double, int32_t);
+int32_t VNXRangeStartIndex(SDP *, int32_t);
+double VNXGetNormalValue(double, double, double);
+double VNXGetValueFromNormal(double, double, double);
+double VNXZeroCheck(double, double, double);
+int32_t VNXRestoreVariables(VOhandle);
+void VNXTakeData(VOhandle);
+void VNXDataReset(VOhandle);
+void VNXUserEcho(VOhandle, int32_t, int32_t);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -3749,6 +3973,222 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VDbarCleanup,
     (qn_any_function)VDbarQuery,
     (qn_any_function)VDbarMessage,
+    (qn_any_function)VOdgCreate,
+    (qn_any_function)VOdgReference,
+    (qn_any_function)VOdgDereference,
+    (qn_any_function)VOdgRefCount,
+    (qn_any_function)VOdgClone,
+    (qn_any_function)VOdgValid,
+    (qn_any_function)VOdgSave,
+    (qn_any_function)VOdgRetrieve,
+    (qn_any_function)VOdgTraverse,
+    (qn_any_function)VOdgAtGet,
+    (qn_any_function)VOdgAtSet,
+    (qn_any_function)VOdgPtGet,
+    (qn_any_function)VOdgPtSet,
+    (qn_any_function)VOdgBox,
+    (qn_any_function)VOdgXfBox,
+    (qn_any_function)VOdgXformBox,
+    (qn_any_function)VOdgIntersect,
+    (qn_any_function)VOdgEval,
+    (qn_any_function)VOdgGetSlotTable,
+    (qn_any_function)VOdgSetSlotTable,
+    (qn_any_function)VOdgDspEnv,
+    (qn_any_function)VOdgStatistic,
+    (qn_any_function)VOdgGetDgp,
+    (qn_any_function)VOdgAddress,
+    (qn_any_function)VOdgSetInfo,
+    (qn_any_function)VOdgGetInfo,
+    (qn_any_function)VOdgVdAdd,
+    (qn_any_function)VOdgVdInsert,
+    (qn_any_function)VOdgVdRemove,
+    (qn_any_function)VOdgVdSwitch,
+    (qn_any_function)VOdgVd,
+    (qn_any_function)VOdgSetLegendOrientation,
+    (qn_any_function)VOdgGetLegendOrientation,
+    (qn_any_function)VOdgSetTitleColor,
+    (qn_any_function)VOdgSetLabelColor,
+    (qn_any_function)VOdgSetTiclColor,
+    (qn_any_function)VOdgSetValueLabelColor,
+    (qn_any_function)VOdgSetValueTiclColor,
+    (qn_any_function)VOdgSetDataBackColor,
+    (qn_any_function)VOdgGetTitleColor,
+    (qn_any_function)VOdgGetLabelColor,
+    (qn_any_function)VOdgGetTiclColor,
+    (qn_any_function)VOdgGetValueLabelColor,
+    (qn_any_function)VOdgGetValueTiclColor,
+    (qn_any_function)VOdgGetDataBackColor,
+    (qn_any_function)VOdgDraw,
+    (qn_any_function)VOdgRedraw,
+    (qn_any_function)VOdgSimpleRedraw,
+    (qn_any_function)VOdgUpdate,
+    (qn_any_function)VOdgUpdateDraw,
+    (qn_any_function)VOdgReset,
+    (qn_any_function)VOdgIsDrawable,
+    (qn_any_function)VOdgIsDrawn,
+    (qn_any_function)VOdgGetDrawInfo,
+    (qn_any_function)VOdgForEachVdp,
+    (qn_any_function)VOdgSetTickLabelStrings,
+    (qn_any_function)VOdgSetTickLabelStringsArray,
+    (qn_any_function)VOdgSetTickLabelVar,
+    (qn_any_function)VOdgSetTickLabelTime,
+    (qn_any_function)VOdgGetTickLabelStrings,
+    (qn_any_function)VOdgGetTickLabelVar,
+    (qn_any_function)VOdgGetTickLabelTime,
+    (qn_any_function)VOdgGetTickLabelType,
+    (qn_any_function)VOdgRemoveTickLabels,
+    (qn_any_function)VOdgSetTickLabelEval,
+    (qn_any_function)VOdgGetTickLabelEval,
+    (qn_any_function)VOdgticlabvarfcn,
+    (qn_any_function)VOdgticlabtimefcn,
+    (qn_any_function)VOdgSetTitleVar,
+    (qn_any_function)VOdgGetTitleVar,
+    (qn_any_function)VOdgSetLabelVar,
+    (qn_any_function)VOdgGetLabelVar,
+    (qn_any_function)VOdgSetValueLabelVar,
+    (qn_any_function)VOdgGetValueLabelVar,
+    (qn_any_function)VOdgSetRangeVars,
+    (qn_any_function)VOdgGetRangeVars,
+    (qn_any_function)VOdgSetVarThresholds,
+    (qn_any_function)VOdgGetVarThresholds,
+    (qn_any_function)VUdgticlabtab,
+    (qn_any_function)VUdgticlabtab2,
+    (qn_any_function)VUdgticlabstrfcn,
+    (qn_any_function)VOinCreate,
+    (qn_any_function)VOinStatistic,
+    (qn_any_function)VOinReference,
+    (qn_any_function)VOinDereference,
+    (qn_any_function)VOinRefCount,
+    (qn_any_function)VOinClone,
+    (qn_any_function)VOinValid,
+    (qn_any_function)VOinRetrieve,
+    (qn_any_function)VOinSave,
+    (qn_any_function)VOinTraverse,
+    (qn_any_function)VOinAtGet,
+    (qn_any_function)VOinAtSet,
+    (qn_any_function)VOinPtGet,
+    (qn_any_function)VOinPtSet,
+    (qn_any_function)VOinBox,
+    (qn_any_function)VOinXfBox,
+    (qn_any_function)VOinXformBox,
+    (qn_any_function)VOinIntersect,
+    (qn_any_function)VOinEval,
+    (qn_any_function)VOinGetSlotTable,
+    (qn_any_function)VOinSetSlotTable,
+    (qn_any_function)VOinDspEnv,
+    (qn_any_function)VOinGetVarList,
+    (qn_any_function)VOinPutVarList,
+    (qn_any_function)VOinGetFlag,
+    (qn_any_function)VOinPutFlag,
+    (qn_any_function)VOinTechnique,
+    (qn_any_function)VOinState,
+    (qn_any_function)VOinGetClass,
+    (qn_any_function)VOinIsDrawn,
+    (qn_any_function)VOinHasData,
+    (qn_any_function)VOinGetUpdateState,
+    (qn_any_function)VOinNewDE,
+    (qn_any_function)VOinFullDraw,
+    (qn_any_function)VOinTakeInput,
+    (qn_any_function)VOinGetGenericData,
+    (qn_any_function)VOinGetData,
+    (qn_any_function)VOinGetInternal,
+    (qn_any_function)VOinSetInternal,
+    (qn_any_function)VOinDraw,
+    (qn_any_function)VOinRedraw,
+    (qn_any_function)VOinSimpleRedraw,
+    (qn_any_function)VOinUpdate,
+    (qn_any_function)VOinErase,
+    (qn_any_function)VOinReset,
+    (qn_any_function)VOinPutData,
+    (qn_any_function)VOinGetDrawInfo,
+    (qn_any_function)VOinHandleInput,
+    (qn_any_function)VOitCreate,
+    (qn_any_function)VOitStatistic,
+    (qn_any_function)VOitReference,
+    (qn_any_function)VOitDereference,
+    (qn_any_function)VOitRefCount,
+    (qn_any_function)VOitClone,
+    (qn_any_function)VOitValid,
+    (qn_any_function)VOitTraverse,
+    (qn_any_function)VOitGetSlotTable,
+    (qn_any_function)VOitSetSlotTable,
+    (qn_any_function)VOitSave,
+    (qn_any_function)VOitRetrieve,
+    (qn_any_function)VOitGetInteraction,
+    (qn_any_function)VOitPutInteraction,
+    (qn_any_function)VOitGetOldInteraction,
+    (qn_any_function)VOitPutOldInteraction,
+    (qn_any_function)VOitGetTemplate,
+    (qn_any_function)VOitPutTemplate,
+    (qn_any_function)VOitGetTemplateName,
+    (qn_any_function)VOitPutTemplateName,
+    (qn_any_function)VOitGetEchoFunction,
+    (qn_any_function)VOitPutEchoFunction,
+    (qn_any_function)VOitPutKeys,
+    (qn_any_function)VOitGetKeys,
+    (qn_any_function)VOitKeyOrigin,
+    (qn_any_function)VOitGetList,
+    (qn_any_function)VOitPutList,
+    (qn_any_function)VOitGetListFlags,
+    (qn_any_function)VOitPutListFlags,
+    (qn_any_function)VOitGetListValues,
+    (qn_any_function)VOitPutListValues,
+    (qn_any_function)VOitListStart,
+    (qn_any_function)VOitInput,
+    (qn_any_function)VOitMapNativeName,
+    (qn_any_function)VNXExtractObjects,
+    (qn_any_function)VNXGetObsInBounds,
+    (qn_any_function)VNXGetNamedObject,
+    (qn_any_function)VNXCleanupTod,
+    (qn_any_function)VNXGetTwoStateFlag,
+    (qn_any_function)VNXGetFlagsFromTemplate,
+    (qn_any_function)VNXCheckTemplateType,
+    (qn_any_function)VNXInitialize,
+    (qn_any_function)VNXInitializeSDP,
+    (qn_any_function)VNXInitializeVDP,
+    (qn_any_function)VNXInitializeGDP,
+    (qn_any_function)VNXFillGDP,
+    (qn_any_function)VNXCleanupGDP,
+    (qn_any_function)VNXDrawRect,
+    (qn_any_function)VNXErase,
+    (qn_any_function)VNXSetColors,
+    (qn_any_function)VNXRestoreColors,
+    (qn_any_function)VNXIconicDraw,
+    (qn_any_function)VNXGetString,
+    (qn_any_function)VNXSetString,
+    (qn_any_function)VNXGetTextString,
+    (qn_any_function)VNXFillString,
+    (qn_any_function)VNXLongestString,
+    (qn_any_function)VNXAddChild,
+    (qn_any_function)VNXEvalChildren,
+    (qn_any_function)VNXDeleteAllChildren,
+    (qn_any_function)VNXFindNamedChild,
+    (qn_any_function)VNXSendMessageDown,
+    (qn_any_function)VNXSendMessageUp,
+    (qn_any_function)VNXGetParentServiceResult,
+    (qn_any_function)VNXSetParentServiceResult,
+    (qn_any_function)VNXEventSetup,
+    (qn_any_function)VNXGetKeys,
+    (qn_any_function)VNXGetInputNumVars,
+    (qn_any_function)VNXGetVarList,
+    (qn_any_function)VNXitGetList,
+    (qn_any_function)VNXAllocVariables,
+    (qn_any_function)VNXInitVariables,
+    (qn_any_function)VNXFillVariables,
+    (qn_any_function)VNXSetVariables,
+    (qn_any_function)VNXFreeVariables,
+    (qn_any_function)VNXGetVdpString,
+    (qn_any_function)VNXGetVdpInfo,
+    (qn_any_function)VNXGetIndexedValue,
+    (qn_any_function)VNXClosestIndex,
+    (qn_any_function)VNXRangeStartIndex,
+    (qn_any_function)VNXGetNormalValue,
+    (qn_any_function)VNXGetValueFromNormal,
+    (qn_any_function)VNXZeroCheck,
+    (qn_any_function)VNXRestoreVariables,
+    (qn_any_function)VNXTakeData,
+    (qn_any_function)VNXDataReset,
+    (qn_any_function)VNXUserEcho,
 };
 
 int main(void)
