@@ -15,6 +15,7 @@
 #include "qnkit/objects/objects_internal.h"
 #include "fuzz_objects.h"
 #include "qnkit/input/input_internal.h"
+#include "qnkit/runtime/dynamic_internal.h"
 #include "qnkit/shapes/shapes_internal.h"
 
 namespace {
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const int32_t older[] = {130, 39};
     qnfuzz::read_write_read(data, size, older, sizeof older / sizeof older[0]);
     vo_graph_unlink_all();
+    /* Dynamic objects read on their own belong to nobody. */
+    dy_collect_unattached();
     if (!(Live() == before))
         abort();  // an object made while reading outlived every holder
     return 0;

@@ -7,6 +7,7 @@
 #include "dynamic_fixture.h"
 
 #include "qn_config.h"
+#include "qn_datagroup.h"
 #include "qn_datasource.h"
 #include "qn_fcncall.h"
 #include "qn_view.h"
@@ -784,6 +785,84 @@ TEST_F(DynamicStream, DamagedBodiesGiveNothingAndLeaveNothing)
         EXPECT_EQ(vo_sm_damaged(sm), 1);
     });
     EXPECT_TRUE(reports.saw("does not fit its kind"));
+}
+
+// Variable descriptors on no object (the range variables of actions).
+int32_t free_descriptors()
+{
+    int32_t n = 0;
+    for (VDP *v = VC_hvdlist; v; v = v->next)
+        n++;
+    return n;
+}
+
+// Every prefix of a stream holding a dynamic object with several actions
+// (sources shared between actions, a table, a reference point, a path, a
+// text format, a range variable, an erase colour and attached objects):
+// a body that fails part way gives its actions, pending objects and the
+// parts it read back, and nothing is freed twice. The dynamic object is
+// read inside the slot table of the object it drives and on its own.
+TEST_F(DynamicStream, EveryPrefixOfAStreamLeavesNothingBehind)
+{
+    VOhandle a = rect(), b = rect(20, 0, 30, 10);
+    Built built = rich(a);
+    ASSERT_NE(VOobDySet(b, built.dyn), 0);
+    ASSERT_EQ(VOdyAttachData(built.dyn, 36, built.vd, nullptr, nullptr, built.pt, 0), 1);
+    ASSERT_EQ(VOdyAttachData(built.dyn, 45, built.tt, nullptr, nullptr, 0, 0), 1);
+    struct Case {
+        const char *name;
+        int access;
+        bool bare;  // the dynamic object alone, not in a slot
+    };
+    const Case cases[] = {
+        {"in a slot, binary", 'w', false},
+        {"in a slot, text", 'W', false},
+        {"on its own, binary", 'w', true},
+        {"on its own, text", 'W', true},
+    };
+    for (const Case &c : cases) {
+        std::string bytes = write_stream(c.access, [&](VOhandle sm) {
+            if (c.bare) {
+                VOobSave(built.dyn, sm);
+            } else {
+                VOobSave(a, sm);
+                VOobSave(b, sm);
+            }
+        });
+        ASSERT_GT(bytes.size(), 16u);
+        size_t whole = 0;
+        for (size_t n = 4; n <= bytes.size(); n++) {  // from the magic on
+            Reports reports;
+            Live before;
+            int32_t descriptors = free_descriptors();
+            std::vector<VOhandle> got;
+            VOhandle lone = 0;
+            read_stream(bytes.substr(0, n), [&](VOhandle sm) {
+                for (int i = 0; i < 2; i++) {
+                    VOhandle h = VOobRetrieve(sm);
+                    if (VOdyValid(h))
+                        lone = h;
+                    else if (h)
+                        got.push_back(VOobReference(h));
+                }
+            });
+            if (!got.empty() || lone)
+                whole++;
+            for (VOhandle h : got)
+                VOobDereference(h);
+            // A dynamic object read on its own has no holder: its objects
+            // stay pending (the stream never holds them), and only the
+            // collection of unattached dynamic objects lets it go. A body
+            // that failed has nothing left for the collection to find.
+            if (lone) {
+                EXPECT_NE(dy_get(lone)->pending, nullptr);
+            }
+            EXPECT_EQ(dy_collect_unattached(), lone ? 1 : 0) << c.name << ", cut at " << n;
+            EXPECT_EQ(Live(), before) << c.name << ", cut at " << n << " of " << bytes.size();
+            EXPECT_EQ(free_descriptors(), descriptors) << c.name << ", cut at " << n;
+        }
+        EXPECT_GT(whole, 0u) << c.name << ": the whole stream reads";
+    }
 }
 
 TEST_F(DynamicStream, CloningAnObjectClonesItsDynamics)
