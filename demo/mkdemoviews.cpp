@@ -1,6 +1,6 @@
 /* The generator of the demo views: builds the plant picture and its detail
  * view through the library's public calls (drawings, shapes, an "FDSeval"
- * data source, dynamics, threshold tables and rules) and saves both in the
+ * data source, dynamics, threshold tables, rules and a bar graph) and saves both in the
  * text form of the view file, as plant.v and detail.v in the folder named
  * on the command line. qnrun runs them; `make demo` shows them. */
 #include <cstdio>
@@ -8,16 +8,23 @@
 #include <vector>
 
 #include "qnkit.h"
+#include "qn_bar.h"
 #include "qn_circle.h"
 #include "qn_color.h"
+#include "qn_datagroup.h"
+#include "qn_datasource.h"
 #include "qn_dsapi.h"
 #include "qn_drawing.h"
 #include "qn_dynamic.h"
+#include "qn_formatter.h"
+#include "qn_graphattr.h"
+#include "qn_graphobj.h"
 #include "qn_line.h"
 #include "qn_point.h"
 #include "qn_polygon.h"
 #include "qn_rectangle.h"
 #include "qn_rule.h"
+#include "qn_tablefile.h"
 #include "qn_text.h"
 #include "qn_threshold.h"
 #include "qn_vardesc.h"
@@ -297,8 +304,43 @@ VIEW *plant_view()
     return view;
 }
 
+/* A bar graph (VDbar, one time slot) of the named variables between
+ * (x0, y0) and (x1, y1): one bar per variable over its range, in its
+ * colour, with a title and a legend of the variables' names; the frame
+ * and back colours of the object are the graph's. */
+struct BarVariable {
+    const char *variable, *label;
+    int r, g, b;
+};
+
+VOhandle bar_graph(VOhandle dr, DATASOURCE *ds, const Palette &c, double x0, double y0, double x1,
+                   double y1, const char *title, const std::vector<BarVariable> &bars,
+                   const char *name)
+{
+    // A graph is bound to the value of its type's word: the builder.
+    QN_DATAGROUP *dg = VPdgcreate();
+    VPdgdf(dg, reinterpret_cast<intptr_t>(VDbar));
+    VPdgtitle(dg, title);
+    VPdgtitlergb(dg, 240, 240, 240);
+    for (const BarVariable &b : bars) {
+        VDP *vd = MCvd(plant_variable(ds, b.variable));
+        if (!vd)
+            continue;
+        for (const Variable &v : kVariables)
+            if (std::string(v.name) == b.variable)
+                VPvd_drange(vd, v.low, v.high);
+        VPvdvarname(vd, b.label);
+        VPvdrgb(vd, b.r, b.g, b.b);
+        VPdgvdadd(dg, vd);
+    }
+    VOattr a = attr_of(c.frame);
+    a.background = c.back;
+    return add(dr, VOdgCreate(dg, pt(x0, y0), pt(x1, y1), &a), name);
+}
+
 /* The detail view: one row per value, a bar filling to the right and a
- * readout; a button back to the plant and one that quits. */
+ * readout, beside a bar graph of the same values; a button back to the
+ * plant and one that quits. */
 VIEW *detail_view()
 {
     Palette c;
@@ -322,14 +364,20 @@ VIEW *detail_view()
     static const float kFraction[2] = {0, 1};
     double y = 140;
     for (const Row &r : rows) {
-        text(dr, -230, y, r.label, c.ink, c.back);
-        rect(dr, -150, y - 16, 150, y + 16, c.frame, 'u');
-        VOhandle bar = rect(dr, -147, y - 13, 147, y + 13, c.water);
+        text(dr, -265, y, r.label, c.ink, c.back);
+        rect(dr, -215, y - 16, -55, y + 16, c.frame, 'u');
+        VOhandle bar = rect(dr, -212, y - 13, -58, y + 13, c.water);
         follow(bar, 40, ds, r.variable, 0, kFraction);
         colour_by(bar, ds, r.variable, {{20, c.water}, {80, c.high}}, c.low);
-        readout(text(dr, 230, y, "  0.00", c.ink, c.back), ds, r.variable, r.format);
+        readout(text(dr, 5, y, "  0.00", c.ink, c.back), ds, r.variable, r.format);
         y -= 70;
     }
+    bar_graph(dr, ds, c, 70, -150, 310, 180, "Plant values",
+              {{"level_a", "Tank A", 40, 110, 230},
+               {"level_b", "Tank B", 200, 80, 220},
+               {"flow", "Flow", 80, 220, 120},
+               {"pressure", "Pressure", 255, 150, 0}},
+              "values_graph");
     button(dr, -100, -205, "Back", "back_button", c.buttonFace, c.ink, kBack);
     button(dr, 100, -205, "Quit", "quit_button", c.quitFace, c.ink, kQuit);
     return view;
@@ -355,6 +403,8 @@ int main(int argc, char **argv)
                      argv[0]);
         return 2;
     }
+    // Graphs are saved by the names of their display formats.
+    Mloaddisptab(nullptr);
     int rc = 0;
     for (const Output &o : kOutputs) {
         std::string path = std::string(argv[1]) + "/" + o.file;

@@ -94,6 +94,70 @@ QN_API void VNXTakeData(VOhandle ob);
 QN_API void VNXDataReset(VOhandle ob);
 QN_API void VNXUserEcho(VOhandle ob, int32_t reason, int32_t result);
 
+/* ---- Drawing, fitting and geometry (support_draw.cpp) ---- */
+
+/* Buttons, menu items and embedded children. During setup (current mode
+ * 6) they post the event requests; afterwards they draw. */
+QN_API void VNXDrawButton(VOhandle ob, VOhandle area, VOhandle text, VOhandle button, int32_t label,
+                          int32_t keyType, int32_t value);
+QN_API void VNXDrawMenuButton(VOhandle ob, int32_t item, int32_t value);
+QN_API void VNXDrawEmbedded(VOhandle ob, VOhandle area, VOhandle prototype, int32_t label, int32_t index,
+                            int32_t value, int32_t kind);
+QN_API void VNXDrawLayoutBox(VOhandle ob, VOhandle templ, VOhandle layoutArea);
+/* Distributes a combiner's or multiplexor's variables; 1 on success. */
+QN_API int32_t VNXSetupInObj(VOhandle ob);
+
+/* Label fitting: character sizes downward from the text's own. */
+QN_API void VNXFitFont(int32_t *size, const double *box, int32_t *width, int32_t *height);
+QN_API void VNXFitText(VOhandle area, const double *box, VOhandle label, VOhandle areaXf, VOhandle labelXf);
+QN_API void VNXFitString(VOhandle area, const double *box, VOhandle text, VOhandle xf);
+QN_API void VNXSetFitLabel(VOhandle area, const double *box, VOhandle label, VOhandle areaXf,
+                           VOhandle labelXf, const char *text);
+QN_API void VNXFitDrawText(VOhandle area, VOhandle label, VOevalCtx *ctx);
+/* A text of the longest item string (0 and a warning without strings);
+ * a rectangle with fill status 'u'. Both without references. */
+QN_API VOhandle VNXCreateDefaultText(VOhandle ob, double x, double y, int32_t count);
+QN_API VOhandle VNXCreateDefaultArea(const double *box);
+
+/* Fill and default colours. */
+QN_API VOhandle VNXGetObjFillColor(VOhandle ob);
+QN_API void VNXSetObjFillColor(VOhandle ob, VOhandle colour);
+QN_API int32_t VNXForeFillColor(VOhandle ob);
+QN_API VOhandle VNXGetEraseColor(VOhandle areaOb, VOhandle layoutArea, VOhandle ob);
+QN_API void VNXSetupDefColor(VOhandle ob, VOhandle fore, VOhandle back);
+QN_API void VNXSetupDefColorFromInput(VOhandle ob, VOhandle input);
+QN_API int32_t VNXGetDrawColors(VOhandle ob, int32_t defFore, int32_t defBack, int32_t *fore,
+                                int32_t *back);
+QN_API void VNXGetTextInfo(VOhandle ob, VOhandle text, int32_t *fore, int32_t *back, int32_t *size);
+
+/* Labels of sub-drawings. The transform argument is consumed and
+ * replaced (one reference held by the caller), or stays as it was. */
+QN_API VOhandle VNXGetSdLabelObject(VOhandle ob, VOhandle *xf);
+QN_API VOhandle VNXGetSdLabelArea(VOhandle ob, VOhandle *xf);
+QN_API VOhandle VNXAccumulateSdTransform(VOhandle sd, VOhandle xf);
+
+/* Geometry. The transforms returned carry one reference for the caller. */
+QN_API void VNXGetRectangle(VOhandle ob, VOhandle xf, double *box);
+QN_API void VNXGetRectangleNoOffset(VOhandle ob, VOhandle xf, double *box);
+QN_API void VNXGetCenter(VOhandle ob, double *point);
+QN_API VOhandle VNXCreateRefTransform(VOhandle ob, const double *box);
+QN_API VOhandle VNXStretchObjToAreaXform(VOhandle ob, VOhandle area);
+QN_API VOhandle VNXMoveObjToAreaXform(VOhandle ob, VOhandle area);
+QN_API VOhandle VNXMoveObjToPoint(VOhandle ob, const double *point);
+QN_API void VNXMoveCtrlPoints(VOhandle ob, const double *box);
+
+/* Clones. VNXCloneDeque gives a referenced deque and its size. */
+QN_API VOhandle VNXobClone(VOhandle ob);
+QN_API int32_t VNXCloneDeque(VOhandle dq, VOhandle *out, int32_t count, VOhandle fore, VOhandle back);
+QN_API void VNXFixDequeSize(VOhandle dq, int32_t count);
+
+/* Values, ticks, scrolling and item labels. */
+QN_API void VNXCopyChecklistVariables(SDP *part, void **dst, void **src);
+QN_API VItd *VNXTdpCreate(double low, double high, int32_t pixels);
+QN_API double VNXFindNearestMark(double position, VItd *td);
+QN_API void VNXGetScrollInfo(VOhandle ob, double *first, double *second, double *third, double *fourth);
+QN_API const char *VNXGetLabel(SDP *part, int32_t index, VOhandle ob);
+
 QN_END_DECLS
 
 #endif

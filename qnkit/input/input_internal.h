@@ -162,6 +162,8 @@ struct SDP {
     VOhandle caption;
     /* room for a class's own words */
     intptr_t classWords[16];
+    /* the text editor's two scroll positions (VNXGetScrollInfo) */
+    double scrollFirst, scrollSecond;
 };
 
 /* The record of an object, or null. */

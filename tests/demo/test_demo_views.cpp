@@ -1,14 +1,20 @@
 // Tests of the demo: the generator's views equal the committed ones (the
 // saved handles, which are only keys within one file, compared by order of
 // appearance), the views run in the loop headless with objects that move
-// and change colour and with the buttons' go-to, back and quit, and qnrun
+// and change colour, the detail view's bar graph that follows the values,
+// with the buttons' go-to, back and quit, and qnrun
 // writes its frames and refuses bad command lines.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 
 #include "demo/proto_driver.h"
+#include "qn_bar.h"
+#include "qn_formatter.h"
+#include "qn_graphobj.h"
+#include "qn_tablefile.h"
 #include "qn_text.h"
 
 namespace {
@@ -69,6 +75,9 @@ protected:
     void SetUp() override
     {
         DriverTest::SetUp();
+        // The detail view's graph is loaded by the name of its display
+        // format.
+        ASSERT_EQ(Mloaddisptab(nullptr), 1);
         VUsetSearchPath(kViews.c_str());
         VOhandle sc = window_screen("X:=640x480+0+0");
         ASSERT_NE(sc, 0u);
@@ -77,6 +86,7 @@ protected:
     void TearDown() override
     {
         DriverTest::TearDown();
+        Mtabdelete(Mgetdisptab());
         VUsetSearchPath("");
     }
     void updates(int n)
@@ -141,6 +151,37 @@ TEST_F(DemoRun, ButtonsGoToTheDetailsBackAndQuit)
     EXPECT_EQ(press_on("back_button"), 1);
     EXPECT_EQ(current(), plant);
     EXPECT_EQ(press_on("quit_button"), -1);
+}
+
+// The detail view's bar graph is a real VDbar graph and its bars move:
+// between updates the pixels inside the graph's box change.
+TEST_F(DemoRun, DetailBarGraphShowsLiveData)
+{
+    updates(1);
+    ASSERT_EQ(press_on("details_button"), 1);
+    pdtest::Shown graph = shown("values_graph");
+    ASSERT_NE(graph.ob, 0u);
+    ASSERT_TRUE(VOdgValid(graph.ob));
+    EXPECT_EQ(VGdgdf(VOdgGetDgp(graph.ob)), reinterpret_cast<intptr_t>(VDbar));
+    EXPECT_EQ(VOdgIsDrawn(graph.ob), 1);
+    double box[4] = {0, 0, 0, 0};
+    VOobXfBox(graph.ob, TdpGetXform(graph.dp, 3), box);
+    // The window's pixels inside the graph's box (rows from the top).
+    auto inside = [&] {
+        std::vector<uint32_t> all = pixels(), out;
+        int w = 640, h = (int)(all.size() / 640);
+        for (int y = std::max(0, h - (int)box[3]); y < std::min(h, h - (int)box[1]); y++)
+            for (int x = std::max(0, (int)box[0]); x < std::min(w, (int)box[2]); x++)
+                out.push_back(all[(size_t)y * w + x]);
+        return out;
+    };
+    std::vector<uint32_t> before = inside();
+    ASSERT_GT(before.size(), 10000u) << "the graph is on the window";
+    updates(3);
+    std::vector<uint32_t> after = inside();
+    EXPECT_GT(differing(before, after), 100) << "the bars follow the values";
+    updates(3);
+    EXPECT_GT(differing(after, inside()), 100);
 }
 
 class Qnrun : public ::testing::Test {

@@ -2510,6 +2510,47 @@ void VNXTakeData(VOhandle);
 void VNXDataReset(VOhandle);
 void VNXUserEcho(VOhandle, int32_t, int32_t);
 
+/* (qn_vnx.h, drawing and fitting) */
+void VNXDrawButton(VOhandle, VOhandle, VOhandle, VOhandle, int32_t, int32_t, int32_t);
+void VNXDrawMenuButton(VOhandle, int32_t, int32_t);
+void VNXDrawEmbedded(VOhandle, VOhandle, VOhandle, int32_t, int32_t, int32_t, int32_t);
+void VNXDrawLayoutBox(VOhandle, VOhandle, VOhandle);
+int32_t VNXSetupInObj(VOhandle);
+void VNXFitFont(int32_t *, const double *, int32_t *, int32_t *);
+void VNXFitText(VOhandle, const double *, VOhandle, VOhandle, VOhandle);
+void VNXFitString(VOhandle, const double *, VOhandle, VOhandle);
+void VNXSetFitLabel(VOhandle, const double *, VOhandle, VOhandle, VOhandle, const char *);
+void VNXFitDrawText(VOhandle, VOhandle, VOevalCtx *);
+VOhandle VNXCreateDefaultText(VOhandle, double, double, int32_t);
+VOhandle VNXCreateDefaultArea(const double *);
+VOhandle VNXGetObjFillColor(VOhandle);
+void VNXSetObjFillColor(VOhandle, VOhandle);
+int32_t VNXForeFillColor(VOhandle);
+VOhandle VNXGetEraseColor(VOhandle, VOhandle, VOhandle);
+void VNXSetupDefColor(VOhandle, VOhandle, VOhandle);
+void VNXSetupDefColorFromInput(VOhandle, VOhandle);
+int32_t VNXGetDrawColors(VOhandle, int32_t, int32_t, int32_t *, int32_t *);
+void VNXGetTextInfo(VOhandle, VOhandle, int32_t *, int32_t *, int32_t *);
+VOhandle VNXGetSdLabelObject(VOhandle, VOhandle *);
+VOhandle VNXGetSdLabelArea(VOhandle, VOhandle *);
+VOhandle VNXAccumulateSdTransform(VOhandle, VOhandle);
+void VNXGetRectangle(VOhandle, VOhandle, double *);
+void VNXGetRectangleNoOffset(VOhandle, VOhandle, double *);
+void VNXGetCenter(VOhandle, double *);
+VOhandle VNXCreateRefTransform(VOhandle, const double *);
+VOhandle VNXStretchObjToAreaXform(VOhandle, VOhandle);
+VOhandle VNXMoveObjToAreaXform(VOhandle, VOhandle);
+VOhandle VNXMoveObjToPoint(VOhandle, const double *);
+void VNXMoveCtrlPoints(VOhandle, const double *);
+VOhandle VNXobClone(VOhandle);
+int32_t VNXCloneDeque(VOhandle, VOhandle *, int32_t, VOhandle, VOhandle);
+void VNXFixDequeSize(VOhandle, int32_t);
+void VNXCopyChecklistVariables(SDP *, void **, void **);
+VItd *VNXTdpCreate(double, double, int32_t);
+double VNXFindNearestMark(double, VItd *);
+void VNXGetScrollInfo(VOhandle, double *, double *, double *, double *);
+const char *VNXGetLabel(SDP *, int32_t, VOhandle);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -4189,6 +4230,45 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VNXTakeData,
     (qn_any_function)VNXDataReset,
     (qn_any_function)VNXUserEcho,
+    (qn_any_function)VNXDrawButton,
+    (qn_any_function)VNXDrawMenuButton,
+    (qn_any_function)VNXDrawEmbedded,
+    (qn_any_function)VNXDrawLayoutBox,
+    (qn_any_function)VNXSetupInObj,
+    (qn_any_function)VNXFitFont,
+    (qn_any_function)VNXFitText,
+    (qn_any_function)VNXFitString,
+    (qn_any_function)VNXSetFitLabel,
+    (qn_any_function)VNXFitDrawText,
+    (qn_any_function)VNXCreateDefaultText,
+    (qn_any_function)VNXCreateDefaultArea,
+    (qn_any_function)VNXGetObjFillColor,
+    (qn_any_function)VNXSetObjFillColor,
+    (qn_any_function)VNXForeFillColor,
+    (qn_any_function)VNXGetEraseColor,
+    (qn_any_function)VNXSetupDefColor,
+    (qn_any_function)VNXSetupDefColorFromInput,
+    (qn_any_function)VNXGetDrawColors,
+    (qn_any_function)VNXGetTextInfo,
+    (qn_any_function)VNXGetSdLabelObject,
+    (qn_any_function)VNXGetSdLabelArea,
+    (qn_any_function)VNXAccumulateSdTransform,
+    (qn_any_function)VNXGetRectangle,
+    (qn_any_function)VNXGetRectangleNoOffset,
+    (qn_any_function)VNXGetCenter,
+    (qn_any_function)VNXCreateRefTransform,
+    (qn_any_function)VNXStretchObjToAreaXform,
+    (qn_any_function)VNXMoveObjToAreaXform,
+    (qn_any_function)VNXMoveObjToPoint,
+    (qn_any_function)VNXMoveCtrlPoints,
+    (qn_any_function)VNXobClone,
+    (qn_any_function)VNXCloneDeque,
+    (qn_any_function)VNXFixDequeSize,
+    (qn_any_function)VNXCopyChecklistVariables,
+    (qn_any_function)VNXTdpCreate,
+    (qn_any_function)VNXFindNearestMark,
+    (qn_any_function)VNXGetScrollInfo,
+    (qn_any_function)VNXGetLabel,
 };
 
 int main(void)
