@@ -117,7 +117,7 @@ int dg_colour_slot(int kind, int32_t sel, const char *routine)
     }
 }
 
-/* Hands the group the spec of col (null spec: back on its default). */
+/* Hands the group the colour word of col (none: back on its default). */
 void dg_put_colour(QN_DATAGROUP *dg, int kind, int32_t sel, VOhandle col)
 {
     uint32_t w = 0;
