@@ -646,7 +646,7 @@ int32_t VXgpigbarlocval(QN_DATAGROUP *dg, double, double y1, double, double y2, 
         return 0;
     double low = pick->vdp->low;
     double loc = (py - y1) / h * total - f + lows + low;
-    if (!(low <= loc && loc <= v))
+    if (!lk_within(loc, low, v))
         return 0;
     if (out)
         *out = loc;
@@ -664,7 +664,7 @@ int32_t VXgcenterbarlocval(QN_DATAGROUP *dg, double, double y1, double, double y
     double low = pick->vdp->low, high = pick->vdp->high;
     double c = lk_trunc(centre - y1), d = py - y1;
     double loc = d > c ? (d - c) * (high - low) / h + low : d < c ? (c - d) * (high - low) / h + low : low;
-    if (!(low <= loc && loc <= v))
+    if (!lk_within(loc, low, v))
         return 0;
     if (out)
         *out = loc;
