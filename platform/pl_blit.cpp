@@ -99,6 +99,10 @@ int PLdc_bitblt(PLdc *dst, int x, int y, int w, int h, PLdc *src, int sx, int sy
     bool upward = overlap && sy < y;
     bool same_rows = overlap && sy == y && sx != x && !k.copy;
     std::vector<uint32_t> row((map.mode || same_rows) ? (size_t)w : 0);
+    /* A plain move within a shown window is made on the X server too, so
+     * the moved pixels need not be sent again. */
+    bool on_server = overlap && k.copy && !map.mode && !use_p && ds->window &&
+                     pl_window_move_area(ds->window, sx, sy, w, h, x, y);
     for (int n = 0; n < h; n++) {
         int j = upward ? h - 1 - n : n;
         uint32_t *d = ds->pixels + (size_t)(y + j) * ds->stride + x;
@@ -124,7 +128,8 @@ int PLdc_bitblt(PLdc *dst, int x, int y, int w, int h, PLdc *src, int sx, int sy
             pl_rop_run(k, d + i, s ? s + i : nullptr, pat_row.run(i, m), m);
         }
     }
-    pl_dirty(ds, x, y, x + w, y + h);
+    if (!on_server)
+        pl_dirty(ds, x, y, x + w, y + h);
     return 1;
 }
 

@@ -66,6 +66,8 @@ struct PLsurface {
     int stride;         /* pixels from one row to the next */
     uint32_t *pixels;   /* 0x00RRGGBB */
     PLrect dirty;       /* union of what was drawn since PLsurface_clear_dirty; empty when right <= left */
+    PLrect parts[4];    /* the same drawing as up to four rectangles that together cover it, */
+    int nparts;         /* so that a window sends far-apart changes without what lies between */
     PLwindow *window;   /* the window whose framebuffer this is, else null */
     int selected;       /* contexts holding it (internal bookkeeping) */
     int doomed;         /* deleted while selected (internal bookkeeping) */

@@ -65,6 +65,14 @@ void pl_dc_free(PLdc *dc);
 /* Replaces the surface of a window context after a resize. */
 void pl_dc_retarget(PLdc *dc, PLsurface *s);
 
+/* Makes a move of the framebuffer's pixels (width x height from (sx, sy)
+ * to (dx, dy)) on the window's X server, before the same move is made in
+ * memory: a pending dirty part that touches the source is sent first, so
+ * that the server's source holds what memory holds. 1 when the server
+ * made it; 0 (nothing sent) for a window without an X window, and the
+ * caller marks the destination dirty. */
+int pl_window_move_area(PLwindow *w, int sx, int sy, int width, int height, int dx, int dy);
+
 /* Object bookkeeping. */
 void pl_obj_hold(PLobject *o);
 /* Returns 1 when the object must now be freed. */

@@ -78,23 +78,48 @@ int PLsurface_bit(const PLsurface *s, int x, int y)
 
 void PLsurface_clear_dirty(PLsurface *s)
 {
-    if (s)
+    if (s) {
         s->dirty = PLrect{0, 0, 0, 0};
+        s->nparts = 0;
+    }
 }
+
+namespace {
+
+PLrect rect_union(const PLrect &a, const PLrect &b)
+{
+    return PLrect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom)};
+}
+
+int64_t rect_area(const PLrect &a) { return (int64_t)(a.right - a.left) * (a.bottom - a.top); }
+
+}  // namespace
 
 void pl_dirty(PLsurface *s, int l, int t, int r, int b)
 {
     if (r <= l || b <= t)
         return;
+    const PLrect n{l, t, r, b};
     PLrect &d = s->dirty;
-    if (d.right <= d.left) {
-        d = PLrect{l, t, r, b};
-        return;
+    d = d.right <= d.left ? n : rect_union(d, n);
+    // The new rectangle joins the part whose area grows least by it, unless
+    // there is room for a part of its own and every join would grow more
+    // than the new rectangle itself covers.
+    int best = -1;
+    int64_t growth = 0;
+    for (int i = 0; i < s->nparts; i++) {
+        int64_t g = rect_area(rect_union(s->parts[i], n)) - rect_area(s->parts[i]);
+        if (best < 0 || g < growth) {
+            best = i;
+            growth = g;
+        }
     }
-    d.left = std::min(d.left, l);
-    d.top = std::min(d.top, t);
-    d.right = std::max(d.right, r);
-    d.bottom = std::max(d.bottom, b);
+    const int room = (int)(sizeof s->parts / sizeof s->parts[0]);
+    if (best < 0 || (s->nparts < room && growth > rect_area(n)))
+        s->parts[s->nparts++] = n;
+    else
+        s->parts[best] = rect_union(s->parts[best], n);
 }
 
 PLsurface *PLsurface_from_dib(const PLdib *dib)

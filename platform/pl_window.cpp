@@ -218,6 +218,14 @@ void convert_x_event(XEvent &ev)
         PLwindow_invalidate(w, &r, 0);
         break;
     }
+    case GraphicsExpose: {
+        // Part of a moved area was not on the server (covered): memory
+        // holds it.
+        XPutImage(dpy, w->xwin, w->gc, w->image, ev.xgraphicsexpose.x, ev.xgraphicsexpose.y,
+                  ev.xgraphicsexpose.x, ev.xgraphicsexpose.y, (unsigned)ev.xgraphicsexpose.width,
+                  (unsigned)ev.xgraphicsexpose.height);
+        break;
+    }
     case ConfigureNotify:
         if (ev.xconfigure.send_event) {
             w->x = ev.xconfigure.x;
@@ -709,12 +717,32 @@ int PLwindow_flush(PLwindow *w)
     if (!PLwindow_valid(w))
         return 0;
     PLsurface *s = w->surface;
-    PLrect d = s->dirty;
-    if (d.right > d.left && dpy && w->xwin && w->image && w->gc) {
-        XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top, (unsigned)(d.right - d.left),
-                  (unsigned)(d.bottom - d.top));
+    if (s->dirty.right > s->dirty.left && dpy && w->xwin && w->image && w->gc) {
+        // Parts may overlap after joins; each is sent as it stands, which
+        // costs at most a few rows twice.
+        for (int i = 0; i < s->nparts; i++) {
+            const PLrect &d = s->parts[i];
+            XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top,
+                      (unsigned)(d.right - d.left), (unsigned)(d.bottom - d.top));
+        }
     }
     PLsurface_clear_dirty(s);
+    return 1;
+}
+
+int pl_window_move_area(PLwindow *w, int sx, int sy, int width, int height, int dx, int dy)
+{
+    if (!PLwindow_valid(w) || !dpy || !w->xwin || !w->image || !w->gc || width <= 0 || height <= 0)
+        return 0;
+    const PLsurface *s = w->surface;
+    for (int i = 0; i < s->nparts; i++) {
+        const PLrect &d = s->parts[i];
+        if (d.left < sx + width && sx < d.right && d.top < sy + height && sy < d.bottom) {
+            PLwindow_flush(w);
+            break;
+        }
+    }
+    XCopyArea(dpy, w->xwin, w->xwin, w->gc, sx, sy, (unsigned)width, (unsigned)height, dx, dy);
     return 1;
 }
 

@@ -15,9 +15,10 @@ constexpr M_usrRow rg_row(const char *name) { return M_usrRow{name, nullptr, 0};
 }  // namespace
 
 M_usrRow M__usrGraphs[] = {
-    rg_row("VD3d"), rg_row("VD3dsurface"), rg_row("VDanclock"), rg_row("VDbar"), rg_row("VDbarhoriz"),
+    rg_row("VD3d"), rg_row("VD3dsurface"), rg_row("VDalt12"), rg_row("VDanclock"), rg_row("VDarts"),
+    rg_row("VDbar"), rg_row("VDbarhoriz"),
     rg_row("VDbarline"), rg_row("VDbarpacked"), rg_row("VDbarpackedline"), rg_row("VDbarplstacked"),
-    rg_row("VDbarsolid"), rg_row("VDbox"), rg_row("VDbullseye"), rg_row("VDcenter"), rg_row("VDcircle"),
+    rg_row("VDbarsolid"), rg_row("VDbox"), rg_row("VDbullseye"), rg_row("VDcenter"), rg_row("VDcircle"), rg_row("VDclock"),
     rg_row("VDcolorbar"), rg_row("VDcontour"), rg_row("VDcontroller"), rg_row("VDcprects"), rg_row("VDdial"),
     rg_row("VDdial360"), rg_row("VDdigits"), rg_row("VDdrawing"), rg_row("VDface"), rg_row("VDfader"),
     rg_row("VDfan"), rg_row("VDfcontour"), rg_row("VDflowfield"), rg_row("VDhighlow"), rg_row("VDhilobar"),
@@ -42,8 +43,8 @@ M_usrRow M__usrGraphs[] = {
     rg_row("VNwslider"), rg_row("VNwtext"), rg_row("VNwtoggle"),
     rg_row(nullptr),
 };
-const int32_t M__NumUsrGraphs = 112;
-static_assert(sizeof M__usrGraphs / sizeof M__usrGraphs[0] == 113, "112 graph rows and the null row");
+const int32_t M__NumUsrGraphs = 115;
+static_assert(sizeof M__usrGraphs / sizeof M__usrGraphs[0] == 116, "115 graph rows and the null row");
 
 const M_usrRow M__usrData[] = {rg_row(nullptr)};
 const int32_t M__NumUsrData = 0;

@@ -840,3 +840,21 @@ int32_t MAargsav(ARG *arg, intptr_t, VOhandle sm) { return write_one(sm, arg, K_
 int32_t MAfcnsav(VOhandle sm, FCN *fcn) { return write_one(sm, fcn, K_FCN); }
 
 QN_END_DECLS
+
+namespace {
+
+// The object layer loads drawings by file name (the drawing cache of
+// templates) through these: a view read from the file, its drawing, and
+// the view released again.
+intptr_t va_restore(const char *name) { return reinterpret_cast<intptr_t>(MArestore(name)); }
+VOhandle va_drawing(intptr_t view) { return MGviewdraw(reinterpret_cast<VIEW *>(view)); }
+void va_release(intptr_t view) { MRview(reinterpret_cast<VIEW *>(view)); }
+
+[[maybe_unused]] const bool va_installed = [] {
+    VO_services.maRestore = va_restore;
+    VO_services.mgViewDraw = va_drawing;
+    VO_services.mrView = va_release;
+    return true;
+}();
+
+}  // namespace

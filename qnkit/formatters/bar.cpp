@@ -27,6 +27,8 @@
 #include "qn_ticks.h"
 #include "qn_vardesc.h"
 #include "qnkit/core/core_internal.h"
+#include "qn_picklist.h"
+#include "slots_internal.h"
 
 namespace {
 
@@ -40,14 +42,6 @@ enum : uint8_t {
     BR_PACKED = 40,
     BR_HIGHLOW = 43,
     BR_PIGDIST = 57
-};
-
-// The ring of kept slots of a partial scroll: rows of n normalised values.
-struct BarRing {
-    int16_t rows;
-    int16_t rowSize;           // bytes: 2 x n
-    int16_t next;
-    int16_t *data;
 };
 
 // The private record: the common head, then the family's fields.
@@ -76,7 +70,7 @@ struct BarRecord {
     int16_t *previous;
     uint8_t wrapped;
     uint8_t keepMarker;
-    BarRing *ring;
+    SlotRing *ring;            // kept slots of a partial scroll: rows of n normalised values
     uint8_t code;
     uint8_t severalSlots;
     uint8_t timeTicks;
@@ -137,7 +131,6 @@ double br_h(const BarRecord *r) { return r->head.slotSize[1]; }
 int32_t br_slots(const BarRecord *r) { return r->lastSlot + 1; }
 bool br_sweep(const BarRecord *r) { return r->scroll == 0; }
 bool br_page(const BarRecord *r) { return r->scroll >= br_slots(r); }
-bool br_partial(const BarRecord *r) { return r->scroll > 0 && r->scroll < br_slots(r); }
 int16_t br_int16(double v) { return (int16_t)std::clamp(std::trunc(v), -32768.0, 32767.0); }
 
 void br_select(const BarRecord *r)
@@ -523,11 +516,7 @@ void br_draw_slot(BarRecord *r, int32_t slot, const int16_t *values, int32_t lis
 
 // ---- Slots: clearing, preparing, advancing ----
 
-float br_time_of(const BarRecord *r, int64_t count)
-{
-    const VXddg *d = r->head.ddg;
-    return (float)(count * (double)d->timeIncr + d->timeStart);
-}
+float br_time_of(const BarRecord *r, int64_t count) { return sl_time_of(r->head.ddg, count); }
 
 bool br_floor_type(uint8_t code)
 {
@@ -547,22 +536,10 @@ void VDbarClearSlots(BarRecord *r, int32_t first, int32_t count)
     if (r->head.opaque) {
         if (r->severalSlots || r->grids)
             br_fill_clipped(r, x, y1, right, top, br_data_background(r), false);
-        const double halfSlot = std::trunc(sw / 2);
-        const double limit = std::trunc(x2 - halfSlot + 1);
-        if (r->timeTicks) {
-            double left = x + halfSlot;
-            if (left < limit)
-                br_fill_clipped(r, left, y1 - 1 - VXtic_length(), std::min(x + count * sw + halfSlot, limit), y1 - 2,
-                                br_background(r), false);
-        }
-        const double lw = r->labelExtent[0], lh = r->labelExtent[1];
-        if (lh > 0) {
-            double left = x + std::trunc((lw + sw) / 2) - (first == 0 ? lw : 0);
-            double rightEdge = std::min(left + count * sw, limit + std::trunc(lw / 2));
-            double yTop = y1 - 1 - VXticlabel_offset();
-            if (left < rightEdge)
-                br_fill_clipped(r, left, yTop - lh, rightEdge, yTop, br_background(r), false);
-        }
+        double bands[2][4];
+        const int32_t nb = sl_time_bands(r->head.dataBox, sw, first, count, r->labelExtent, r->timeTicks, bands);
+        for (int32_t k = 0; k < nb; k++)
+            br_fill_clipped(r, bands[k][0], bands[k][1], bands[k][2], bands[k][3], br_background(r), false);
     }
     if (!r->gridAxis) {
         if (br_floor_type(r->code))
@@ -640,8 +617,7 @@ void VDbarNextSlot(BarRecord *r, int32_t list, int32_t remaining)
     r->slot = r->kept;
     r->draw = (r->slot + remaining <= slots) ? 1 : 0;
     float at = br_time_of(r, (int64_t)r->head.iterCount - 1 - r->kept);
-    BarRing *ring = r->ring;
-    const int32_t n = br_nvars(r);
+    SlotRing *ring = r->ring;
     for (int32_t i = 0; i < r->kept; i++) {
         VDbarClearSlots(r, i, 1);
         if (r->timeAxis) {
@@ -651,7 +627,7 @@ void VDbarNextSlot(BarRecord *r, int32_t list, int32_t remaining)
             at += incr;
         }
         if (r->draw && ring)
-            br_draw_slot(r, i, ring->data + (size_t)((ring->next + i) % ring->rows) * n, 2);
+            br_draw_slot(r, i, static_cast<const int16_t *>(sl_ring_row(ring, i)), 2);
     }
     VDbarClearSlots(r, r->kept, r->scroll);
     if (r->timeAxis)
@@ -662,97 +638,40 @@ void VDbarNextSlot(BarRecord *r, int32_t list, int32_t remaining)
 void VDbarAdvance(BarRecord *r, int32_t list)
 {
     r->head.iterCount++;
-    if (r->slot < r->lastSlot) {
-        r->slot++;
-        if (list == 1)
-            r->wrapped = r->slot == r->lastSlot ? 1 : 0;
+    if (sl_step(r->slot, r->lastSlot, r->head.firstPass, r->wrapped, list)) {
         if ((list == 1 || r->keepMarker) && r->markerWidth >= 0) {
             br_marker_at(r, r->slot);
             br_fill_clipped(r, r->marker[0], r->marker[1], r->marker[2], r->marker[3], r->lineColor, false);
         }
         return;
     }
-    r->slot = 0;
-    r->head.firstPass = 0;
-    r->wrapped = 0;
-    if (r->timeAxis) {
-        if (br_sweep(r))
-            VUaxSet(r->timeAxis, V_AX_START_VALUE, (double)br_time_of(r, (int64_t)r->head.iterCount - 1), 0);
-        else if (br_partial(r))
-            VUaxSet(r->timeAxis, V_AX_START_VALUE,
-                    (double)br_time_of(r, (int64_t)r->head.iterCount - 1 - r->kept), 0);
-    }
+    sl_axis_wrap(r->timeAxis, r->head.ddg, r->head.iterCount, r->scroll, br_slots(r), r->kept);
 }
 
 // ---- Axes of drcontext ----
 
-VItd *br_value_td(QN_DATAGROUP *exp)
-{
-    VDP *vd = exp ? exp->first : nullptr;
-    return vd && vd->valLabel && vd->valLabel->ticlabels ? vd->valLabel->ticlabels->td : nullptr;
-}
-
-int32_t br_grid_color(QN_DATAGROUP *exp, int32_t *type)
-{
-    int32_t c = 0, w = 0;
-    VGdggrid_attr(exp, &c, type, &w);
-    return VXcttcolor(c);
-}
-
+// The time axis of drcontext, at the centre of slot 0 under the box.
 void br_time_axis(BarRecord *r)
 {
-    QN_DATAGROUP *exp = r->head.dg;
-    const uint32_t ctx = exp->context, eff = exp->effective;
-    if (!(ctx & (V_CTX_TTICS | V_CTX_TIMEGRID)) || r->timeAxis)
+    if (r->timeAxis)
         return;
-    if (ctx & V_CTX_TTICS)
-        r->timeTicks = 1;
-    VItld *tld = exp->axes && exp->axes->time ? exp->axes->time->ticlabels : nullptr;
-    VItd *td = tld ? tld->td : nullptr;
-    if (!td)
-        return;
-    VUax *ax = VUaxCreate(td->low, td->high);
-    const float start = r->head.ddg->timeStart, incr = r->head.ddg->timeIncr;
     double origin[2] = {br_x1(r) + std::trunc(br_sw(r) / 2), br_y1(r) - 1};
-    double ticGap = td->minTickGap;
-    if (incr == 1.0f && std::trunc(start) == start)
-        ticGap = std::max(ticGap, br_sw(r));
-    VUaxSet(ax, V_AX_DIRECTION, 1, V_AX_LENGTH, (int)td->pixelLength, V_AX_ORIGIN, origin, V_AX_TICLABELS,
-            (eff & 0x40) ? 1 : 0, V_AX_TICS, (eff & 0x10) ? 1 : 0, V_AX_RANGE, (double)start,
-            (double)start + 32766.0 * incr, 0);
-    if (tld->fn)
-        VUaxSet(ax, V_AX_LABEL_FCN, tld->fn, tld->args, 0);
-    VUaxSet(ax, V_AX_LABEL_SIDE, 1, V_AX_MIN_LABEL_GAP, (double)td->minLabelGap, V_AX_MIN_TIC_GAP, ticGap,
-            V_AX_TIC_SIDE, 1, V_AX_LABEL_COLOR, tld->color, V_AX_LABEL_FONT, tld->font, 0);
-    if (ctx & V_CTX_TIMEGRID) {
-        int32_t type = 0;
-        int32_t grid = br_grid_color(exp, &type);
-        VUaxSet(ax, V_AX_COLOR, (int)r->lineColor, V_AX_GRID, 1, V_AX_GRID_COLOR, (int)grid, V_AX_GRID_LINETYPE,
-                (int)type, V_AX_GRID_LENGTH, (int)std::trunc(br_h(r)), V_AX_GRID_SIDE, 3, 0);
-    }
-    r->timeAxis = ax;
+    r->timeAxis = sl_time_axis(r->head.dg, r->head.ddg, origin, br_sw(r), br_h(r), r->lineColor, false,
+                               &r->timeTicks);
 }
 
+// The value grid, redrawn over cleared slots; on the point area for points.
 void br_value_grid_axis(BarRecord *r)
 {
-    QN_DATAGROUP *exp = r->head.dg;
-    if (!(exp->context & V_CTX_VALUEGRID) || r->gridAxis)
+    if (r->gridAxis)
         return;
-    VItd *td = br_value_td(exp);
+    VItd *td = sl_value_td(r->head.dg);
     if (!td)
         return;
-    VUax *ax = VUaxCreate(td->low, td->high);
     const bool points = r->code == BR_POINTS;
     double origin[2] = {br_x1(r), points ? br_y1(r) + r->barWidth + 1 : br_y1(r)};
-    int32_t type = 0;
-    int32_t grid = br_grid_color(exp, &type);
-    VUaxSet(ax, V_AX_DIRECTION, 2, V_AX_LENGTH, (int)(points ? r->pointHeight : td->pixelLength), V_AX_ORIGIN,
-            origin, V_AX_GRID, 1, V_AX_TICLABELS, 0, V_AX_TICS, 0, V_AX_MINOR_TICS, 0, V_AX_LOG,
-            (exp->first->flags & VI_VD_LOG) ? 1 : 0, V_AX_GRID_COLOR, (int)grid, V_AX_FLAG12, 1, V_AX_GRID_LENGTH,
-            (int)std::trunc(r->scroll == 0 ? br_sw(r) : br_x2(r) - br_x1(r)), V_AX_GRID_LINETYPE, (int)type,
-            V_AX_GRID_SIDE, 1, V_AX_MIN_LABEL_GAP, td->labelInterval * td->pixelsPerTick, V_AX_MIN_TIC_GAP,
-            td->pixelsPerTick, 0);
-    r->gridAxis = ax;
+    r->gridAxis = sl_value_grid_axis(r->head.dg, origin, points ? r->pointHeight : (int32_t)td->pixelLength,
+                                     (int32_t)std::trunc(r->scroll == 0 ? br_sw(r) : br_x2(r) - br_x1(r)));
 }
 
 void br_point_axis(BarRecord *r)
@@ -793,7 +712,7 @@ void br_point_axis(BarRecord *r)
                 V_AX_LABEL_COLOR, tld->color, V_AX_LABEL_FONT, tld->font, 0);
         if (ctx & V_CTX_VALUEGRID) {
             int32_t type = 0;
-            int32_t grid = br_grid_color(exp, &type);
+            int32_t grid = sl_grid_color(exp, &type);
             VUaxSet(ax, V_AX_GRID, 1, V_AX_GRID_LENGTH, (int)std::trunc(br_x2(r) - br_x1(r)), V_AX_GRID_COLOR,
                     (int)grid, V_AX_GRID_LINETYPE, (int)type, V_AX_FLAG12, 1, 0);
         }
@@ -804,15 +723,6 @@ void br_point_axis(BarRecord *r)
         VGdgscreenvp(exp, screen);
         VOgGenericDraw(br_axis_draw, r->pointAxis, screen, r->clip, r->obscured);
     }
-}
-
-void br_free_ring(BarRing *ring)
-{
-    if (!ring)
-        return;
-    if (ring->data)
-        VUfree(ring->data);
-    VUfree(ring);
 }
 
 // Drops a setup that failed before the record was attached.
@@ -867,8 +777,7 @@ int32_t br_setup(QN_DATAGROUP *dg)
 
     if (type->code == BR_PIG && !VUdgvdSameLogStatus(exp)) {
         VEerrsignal(VE_WARNING, 6, "Log variables changed to linear. ", br_routine());
-        for (VDP *vd = exp->first; vd; vd = vd->next)
-            VPvdlog(vd, 0);
+        sl_all_linear(exp);
     }
     VUbf *buffer = VGdgdfbuffer(dg);
     if (!buffer)
@@ -884,24 +793,11 @@ int32_t br_setup(QN_DATAGROUP *dg)
         VGvdaccess(vd, &r->fns[i], &r->args[i]);
 
     const int32_t slots = exp->slots;
-    int32_t scroll = VGdgscroll_amount(exp);
-    if (scroll == 0 && exp->first && slots == exp->first->samples)
-        scroll = slots;
-    else
-        scroll = std::min(scroll, slots);
-    if (scroll < 1)
-        scroll = 0;
+    const int32_t scroll = sl_scroll(exp);
     r->scroll = (int16_t)scroll;
     r->kept = (int16_t)(slots - scroll);
-    if (scroll > 0 && scroll < slots) {
-        r->ring = static_cast<BarRing *>(VUmalloc(sizeof(BarRing)));
-        r->ring->rows = r->kept;
-        r->ring->rowSize = (int16_t)(2 * n);
-        r->ring->next = 0;
-        size_t bytes = sizeof(int16_t) * (size_t)r->kept * n;
-        r->ring->data = static_cast<int16_t *>(VUmalloc(bytes));
-        std::memset(r->ring->data, 0, bytes);
-    }
+    if (scroll > 0 && scroll < slots)
+        r->ring = sl_ring_create(r->kept, 2 * n);
 
     r->lineColor = (int16_t)(exp->frColor & 0xFFFF);
     const int32_t room = std::max(n, 4);
@@ -995,31 +891,18 @@ int32_t br_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     r->clip = clip;
     r->obscured = obscured;
     GRbackcolor(br_background(r));
-    const int32_t count = VUbfGetNumIters(buffer, list);
     const int32_t slots = br_slots(r);
 
-    r->draw = 1;
-    if (r->scroll > 0 && ((r->slot == 0 && !r->head.firstPass) || (list != 2 && r->slot + count > slots)))
-        r->draw = 0;
-    const bool sweep2 = br_sweep(r) && list == 2;
-    if (list == 0 || (list == 2 && r->scroll >= 1)) {
-        r->slot = 0;
-    } else if (sweep2) {
-        int32_t s = VUbfGetFirstIterCount(buffer, 2) % slots - 1;
-        if (s != 0)
-            s++;
-        r->slot = (int16_t)std::clamp(s, 0, (int32_t)r->lastSlot);
-        if (r->code == BR_POINTS && r->slot != 0 && r->markerWidth >= 0)
-            br_marker_at(r, r->slot);
-    }
-    VUbfIteration *it = VUbfGetFirstIterData(buffer, list);
-    int32_t remaining = count;
-    if (sweep2 && it && (r->slot > 0 || r->wrapped)) {
-        it = VUbfGetNextIterData(buffer, list, it);
-        remaining--;
-    }
-    if (sweep2 && it)
-        r->keepMarker = br_time_of(r, (int64_t)it->count - 1) != r->head.ddg->timeStart ? 1 : 0;
+    SlotPass pass;
+    sl_pass_begin(buffer, list, slots, r->scroll, r->slot, r->head.firstPass, r->wrapped, r->head.ddg, &pass);
+    r->draw = pass.draw;
+    r->slot = pass.slot;
+    if (pass.sweepRedraw && r->code == BR_POINTS && r->slot != 0 && r->markerWidth >= 0)
+        br_marker_at(r, r->slot);
+    VUbfIteration *it = pass.it;
+    int32_t remaining = pass.remaining;
+    if (pass.sweepRedraw && it)
+        r->keepMarker = pass.keepMarker;
     if (it)
         r->head.iterCount = it->count;
 
@@ -1038,10 +921,8 @@ int32_t br_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
             VUbfGetNormValue(it, v, 0, 0, &values[v]);
         if (r->draw)
             br_draw_slot(r, r->slot, values, list);
-        if (BarRing *ring = r->ring) {
-            std::memcpy(ring->data + (size_t)ring->next * n, values, sizeof(int16_t) * n);
-            ring->next = (int16_t)((ring->next + 1) % ring->rows);
-        }
+        if (r->ring)
+            sl_ring_push(r->ring, values);
         VDbarAdvance(r, list);
     }
     VUbfShift(buffer, list, VGdgscroll_amount(exp), 1);
@@ -1088,9 +969,32 @@ int32_t br_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
         if (!pt)
             return 0;
         return VXgetslot(b[0], b[1], b[2], b[3], s[0], s[1], pt->x, pt->y, static_cast<int32_t *>(out));
-    case V_Q_VDPS:
-        // The pick lists of the slot-based graphs answer here once they land.
-        return 0;
+    case V_Q_VDPS: {
+        VXpicklist *list = static_cast<VXpicklist *>(out);
+        if (!pt || !list)
+            return 0;
+        const double px = pt->x, py = pt->y;
+        const int32_t bw = r->barWidth;
+        switch (r->code) {
+        case BR_BAR:
+        case BR_SOLID:
+        case BR_PACKED:
+            return VXgetbarvdps(dg, b[0], b[1], b[2], b[3], s[0], s[1], fp, cur, bw, px, py, r->code == BR_PACKED,
+                                list);
+        case BR_CENTER:
+            return VXgcenterbarvdps(dg, b[0], b[1], b[2], b[3], s[0], s[1], fp, cur, bw, px, py, r->middle, list);
+        case BR_PIG:
+            return VXgetpigbarvdps(dg, b[0], b[1], b[2], b[3], s[0], s[1], fp, cur, bw, px, py, 0, list);
+        case BR_POINTS:
+            return VXgpointsvdps(dg, b[0], b[1], b[2], b[3], s[0], s[1], fp, cur, bw, px, py, list);
+        case BR_HIGHLOW:
+            // The high-low routine appends behind the count it is given.
+            list->count = 0;
+            return VXgethilovdps(dg, b[0], b[1], b[2], b[3], s[0], s[1], fp, cur, 5, px, py, list);
+        default:
+            return 0;   // stacked distributions have no pick list
+        }
+    }
     case V_Q_VALUEAT:
         if (!pk)
             return 0;
@@ -1140,7 +1044,7 @@ void br_cleanup(BarRecord *r)
         VUfree(r->args);
     if (r->previous)
         VUfree(r->previous);
-    br_free_ring(r->ring);
+    sl_ring_free(r->ring);
     VUaxDestroy(r->gridAxis);
     VUaxDestroy(r->pointAxis);
     VUaxDestroy(r->timeAxis);

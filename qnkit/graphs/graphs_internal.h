@@ -66,4 +66,9 @@ char *vg_strdup_nonempty(const char *text);
  * (graphobj.cpp; also run when that file loads). */
 void vo_dg_install();
 
+/* Whether some part of the segment a..b lies in the rectangle (xmin, ymin,
+ * xmax, ymax), edges included, by exact parametric clipping: the hit test
+ * of the pick lists (picklist.cpp; also the radial lookups). */
+bool vx_segment_in_rect(double ax, double ay, double bx, double by, const double *rect);
+
 #endif

@@ -59,11 +59,14 @@ TEST(RegistryTables, BuiltInTablesAreSortedAndCounted)
         for (int32_t i = 0; i < t.count; i++)
             EXPECT_EQ(t.rows[i].extra, 0);
     }
-    EXPECT_EQ(M__NumUsrGraphs, 112);
+    // The 112 rows of the graph types and classes, and the altimeter, the
+    // random art and the digital clock, which need rows to bind by name.
+    EXPECT_EQ(M__NumUsrGraphs, 115);
     EXPECT_STREQ(M__usrGraphs[0].name, "VD3d");
-    EXPECT_STREQ(M__usrGraphs[74].name, "VDweb");
-    EXPECT_STREQ(M__usrGraphs[75].name, "VNbutton");
-    EXPECT_STREQ(M__usrGraphs[111].name, "VNwtoggle");
+    EXPECT_STREQ(M__usrGraphs[2].name, "VDalt12");
+    EXPECT_STREQ(M__usrGraphs[77].name, "VDweb");
+    EXPECT_STREQ(M__usrGraphs[78].name, "VNbutton");
+    EXPECT_STREQ(M__usrGraphs[114].name, "VNwtoggle");
     EXPECT_EQ(M__NumRegFcnDescs, 32);
     // The qnnames of this build has no user rows.
     EXPECT_EQ(M_usrGraphs[0].name, nullptr);

@@ -23,128 +23,19 @@
 #include "qn_init.h"
 #include "qn_logdev.h"
 #include "qn_lookup.h"
+#include "qn_picklist.h"
 #include "qn_registry.h"
 #include "qn_vardesc.h"
 #include "qnkit/drivers/windows/driver_internal.h"
 
+#include "formatter_fixture.h"
+
 namespace {
 
-constexpr int kBlack = 0, kRed = 7, kGreen = 12, kWhite = 127;
-constexpr uint32_t kPixRed = 0xFF0000, kPixGreen = 0x00FF00, kPixWhite = 0xFFFFFF;
-constexpr int W = 220, H = 120;
+using namespace fxt;
 
-// Error reports seen while a test runs: "severity/code message [routine]".
-std::vector<std::string> reports;
-int32_t keep_report(int severity, int code, const char *message, const char *routine)
-{
-    char buf[600];
-    snprintf(buf, sizeof buf, "%d/%d %s [%s]", severity, code, message ? message : "(null)", routine ? routine : "");
-    reports.push_back(buf);
-    return 0;
-}
-bool saw(const std::string &part)
-{
-    for (const std::string &r : reports)
-        if (r.find(part) != std::string::npos)
-            return true;
-    return false;
-}
-
-class BarTest : public ::testing::Test {
+class BarTest : public FormatterTest {
 protected:
-    void SetUp() override
-    {
-        reports.clear();
-        previous_ = VEformfunset(keep_report);
-        runtype_ = M_runtype;
-        M_runtype = 3;
-        PLdisplay_set_headless(1);
-        logical_ = VUopendevice(("X:=" + std::to_string(W) + "x" + std::to_string(H) + "+0+0").c_str());
-        ASSERT_GE(logical_, 1);
-        physical_ = VUgetdevnum(logical_);
-        GRselect(physical_);
-        dev_ = DDw_device_array[physical_];
-        ASSERT_NE(dev_, nullptr);
-        groups_ = (int)(intptr_t)VGdgget(0);
-    }
-    void TearDown() override
-    {
-        for (QN_DATAGROUP *dg : mine_)
-            VPdgdelete(dg);
-        EXPECT_EQ((int)(intptr_t)VGdgget(0), groups_) << "groups left behind (an expanded copy not freed?)";
-        VUclosedevice(logical_);
-        M_runtype = runtype_;
-        VEformfunset(previous_);
-    }
-
-    // A group of type word inside the window, 10 pixels in on each side: opaque, nothing else of
-    // the context, a white background, n variables of range lo..hi drawn
-    // in red, green, ... and the given slots and scroll amount.
-    QN_DATAGROUP *graph(VDbuilder word, int n, int slots, int scroll, double lo = 0, double hi = 100)
-    {
-        QN_DATAGROUP *dg = VPdgcreate();
-        mine_.push_back(dg);
-        dg->device = (uint8_t)logical_;
-        float vp[4] = {10.0f / W, 10.0f / H, (W - 10.0f) / W, (H - 10.0f) / H};
-        std::memcpy(dg->vp, vp, sizeof vp);
-        dg->context = V_CTX_OPAQUE;
-        VPdgbkclrndx(dg, kWhite);
-        VPdgdatabkclrndx(dg, kWhite);
-        VPdgfrclrndx(dg, kBlack);
-        VPdgslots(dg, slots);
-        VPdgscroll_amount(dg, scroll);
-        values_.assign(10, 0.0);
-        static const int colours[] = {kRed, kGreen, 2, 3, 4, 5, 6, 8, 9, 10};
-        for (int i = 0; i < n; i++) {
-            VDP *vd = VPvdcreate(&values_[i], 8);
-            VPvddim(vd, 1, 1, 1);
-            VPvd_drange(vd, lo, hi);
-            VPvdclrndx(vd, colours[i]);
-            VPdgvdadd(dg, vd);
-        }
-        VPdgdf(dg, reinterpret_cast<intptr_t>(word));
-        return dg;
-    }
-    // Sets up and draws the context, the way the graph object's first
-    // evaluation does.
-    bool start(QN_DATAGROUP *dg) { return VIshowgraph(dg, 0, nullptr, nullptr, 1) == 1 && VGdgdfdata(dg); }
-    // One frame: the variables take these values, the graph takes them
-    // and draws the new iteration.
-    void frame(QN_DATAGROUP *dg, std::vector<double> v)
-    {
-        for (size_t i = 0; i < v.size(); i++)
-            values_[i] = v[i];
-        ASSERT_EQ(VPdgtakedata(dg), 1);
-        ASSERT_EQ(VIshowgraph(dg, 1, nullptr, nullptr, 1), 1);
-    }
-    void box(QN_DATAGROUP *dg, double *b, double *s)
-    {
-        ASSERT_EQ(VPdgdfquery(dg, V_Q_DATABOX, 0, b), 1);
-        ASSERT_EQ(VPdgdfquery(dg, V_Q_SLOTSIZE, 0, s), 1);
-    }
-    uint32_t at(int x, int y) const
-    {
-        PLsurface *s = PLwindow_surface(dev_->window);
-        return PLsurface_pixel(s, x, (int)dev_->dheight - y);
-    }
-    // Pixels of colour c in the column x from y1 up to y2.
-    int column(int x, int y1, int y2, uint32_t c) const
-    {
-        int k = 0;
-        for (int y = y1; y <= y2; y++)
-            k += at(x, y) == c;
-        return k;
-    }
-    // Pixels of colour c in the whole window.
-    int count(uint32_t c) const
-    {
-        PLsurface *s = PLwindow_surface(dev_->window);
-        int k = 0;
-        for (int y = 0; y < s->height; y++)
-            for (int x = 0; x < s->width; x++)
-                k += PLsurface_pixel(s, x, y) == c;
-        return k;
-    }
     // The height in pixels of a bar of value v (range 0..100) in a data
     // area h high: from the floor row y1 to the top row, which stays
     // below the top edge of the data box (span = y2 - y1).
@@ -155,11 +46,6 @@ protected:
         return (int)top + 1;
     }
 
-    int logical_ = -1, physical_ = -1, groups_ = 0, runtype_ = 0;
-    DDw_device *dev_ = nullptr;
-    std::vector<double> values_;
-    std::vector<QN_DATAGROUP *> mine_;
-    VEformatFunction previous_ = nullptr;
 };
 
 // ---- Words and builders ----
@@ -459,6 +345,56 @@ TEST_F(BarTest, MessageSeveralSlots)
     const int bw = (int)(s[0] / 2);
     EXPECT_EQ(column((int)(b[0] + bw), (int)b[1], (int)b[3], kPixRed), 0);
     EXPECT_GT(column((int)(b[0] + s[0] + bw), (int)b[1], (int)b[3], kPixRed), 0);
+}
+
+// ---- Pick lists (V_Q_VDPS) ----
+
+TEST_F(BarTest, PickListsNameTheBarUnderThePoint)
+{
+    QN_DATAGROUP *dg = graph(VDbar, 2, 10, 0);
+    ASSERT_TRUE(start(dg));
+    double b[4], s[2];
+    box(dg, b, s);
+    for (int i = 0; i < 3; i++)
+        frame(dg, {50, 80});
+    const int bw = (int)(s[0] / 3);
+    // Lookup slot 2 is the second slot; its bars start half a bar in.
+    const double left = b[0] + s[0] + bw / 2;
+    VXpicklist list{};
+    VXqpoint inFirst{left + bw / 2.0, b[1] + 0.25 * s[1]};
+    ASSERT_EQ(VPdgdfquery(dg, V_Q_VDPS, reinterpret_cast<intptr_t>(&inFirst), &list), 1);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].number, 1);
+    EXPECT_EQ(list.entries[0].vdp, dg->first);
+    VXqpoint inSecond{left + 1.5 * bw, b[1] + 0.7 * s[1]};
+    ASSERT_EQ(VPdgdfquery(dg, V_Q_VDPS, reinterpret_cast<intptr_t>(&inSecond), &list), 1);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].number, 2);
+    // Above the first bar's top nothing of it is under the point.
+    VXqpoint above{left + bw / 2.0, b[1] + 0.7 * s[1]};
+    EXPECT_EQ(VPdgdfquery(dg, V_Q_VDPS, reinterpret_cast<intptr_t>(&above), &list), 0);
+    EXPECT_EQ(VPdgdfquery(dg, V_Q_VDPS, 0, &list), 0);   // no point given
+
+    // Stacked distributions have no pick list.
+    QN_DATAGROUP *dist = graph(VDpigdist, 2, 10, 0);
+    ASSERT_TRUE(start(dist));
+    frame(dist, {50, 50});
+    reports.clear();
+    EXPECT_EQ(VPdgdfquery(dist, V_Q_VDPS, reinterpret_cast<intptr_t>(&inFirst), &list), 0);
+    EXPECT_TRUE(reports.empty());
+
+    // High-low: the list the formatter hands over starts empty.
+    QN_DATAGROUP *hl = graph(VDhighlow, 1, 10, 0);
+    ASSERT_TRUE(start(hl));
+    double hb[4], hs[2];
+    box(hl, hb, hs);
+    for (int i = 0; i < 3; i++)
+        frame(hl, {40});
+    list.count = 7;
+    VXqpoint onTick{hb[0] + 1.5 * hs[0], 0.4 * hs[1] + hb[1]};
+    ASSERT_EQ(VPdgdfquery(hl, V_Q_VDPS, reinterpret_cast<intptr_t>(&onTick), &list), 1);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].number, 1);
 }
 
 }  // namespace

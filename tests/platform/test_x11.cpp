@@ -128,6 +128,41 @@ TEST_F(PlatformX11, DrawnPixelsReachTheServer)
     PLwindow_destroy(w);
 }
 
+// A move within the window is made on the server as well, and drawing in
+// far-apart places is sent as separate parts: whatever the order of moves,
+// pending drawing and flushes, the server shows what memory holds.
+TEST_F(PlatformX11, MovesAndScatteredDrawingLeaveTheServerEqualToMemory)
+{
+    PLwindow *w = make();
+    ASSERT_NE(w, nullptr);
+    Window xw = (Window)PLwindow_xid(w);
+    PLmsg m;
+    ASSERT_TRUE(wait_for(PL_WM_PAINT, &m) || PLwindow_update_rect(w, nullptr) == 0);
+    PLdc *dc = PLwindow_dc(w);
+    PLbrush *red = PLbrush_create_solid(PL_RGB(255, 0, 0));
+    PLbrush *blue = PLbrush_create_solid(PL_RGB(0, 0, 255));
+    PLrect a{2, 2, 10, 10}, b{50, 30, 60, 40};
+    PLdc_fill_rect(dc, &a, red);
+    PLdc_fill_rect(dc, &b, blue);
+    PLsurface *s = PLwindow_surface(w);
+    EXPECT_EQ(s->nparts, 2) << "far-apart drawing is kept as two parts";
+    PLflush();
+    // A move of the red square to the right, with blue drawing pending that
+    // overlaps the source: it must reach the server before the move.
+    PLrect c{12, 2, 16, 6};
+    PLdc_fill_rect(dc, &c, blue);
+    ASSERT_EQ(PLdc_bitblt(dc, 20, 2, 16, 10, dc, 2, 2, PL_ROP_SRCCOPY), 1);
+    PLflush();
+    for (int y = 0; y < 48; y += 3)
+        for (int x = 0; x < 64; x += 3)
+            ASSERT_EQ(server_pixel(xw, x, y), PLsurface_pixel(s, x, y) & 0xFFFFFF) << x << "," << y;
+    EXPECT_EQ(server_pixel(xw, 22, 4), 0xFF0000u);
+    EXPECT_EQ(server_pixel(xw, 31, 3), 0x0000FFu);
+    PLbrush_delete(red);
+    PLbrush_delete(blue);
+    PLwindow_destroy(w);
+}
+
 TEST_F(PlatformX11, InputEventsBecomeMessages)
 {
     PLwindow *w = make();

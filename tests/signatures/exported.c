@@ -2551,6 +2551,440 @@ double VNXFindNearestMark(double, VItd *);
 void VNXGetScrollInfo(VOhandle, double *, double *, double *, double *);
 const char *VNXGetLabel(SDP *, int32_t, VOhandle);
 
+/* (qn_linegraph.h) */
+VDformatter *VDlineFormatter(VDformatter *);
+VDformatter *VDstepFormatter(VDformatter *);
+VDformatter *VDlinefillFormatter(VDformatter *);
+VDformatter *VDlinedistFormatter(VDformatter *);
+int32_t VDlineSetup(QN_DATAGROUP *);
+int32_t VDlineDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDlineTakeData(QN_DATAGROUP *);
+int32_t VDlineDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDlineCleanup(void *);
+int32_t VDlineQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDlineMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_picklist.h) */
+int32_t VXgetbarvdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, int32_t, VXpicklist *);
+int32_t VXgethzbarvdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, int32_t, VXpicklist *);
+int32_t VXgetpigbarvdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, int32_t, VXpicklist *);
+int32_t VXgcenterbarvdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, int32_t, VXpicklist *);
+int32_t VXgpointsvdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpicklist *);
+int32_t VXglinevdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpicklist *);
+int32_t VXgstepvdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpicklist *);
+int32_t VXglinefillvdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, double, double, VXpicklist *);
+int32_t VXgethilovdps(QN_DATAGROUP *, double, double, double, double, double, double, int32_t, int32_t, int32_t, double, double, VXpicklist *);
+int32_t VXgetstripvdps(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, const int16_t *, double, double, VXpicklist *);
+int32_t VXgetvstripvdps(QN_DATAGROUP *, double, double, double, double, int32_t, int32_t, int32_t, const int16_t *, int32_t, double, double, VXpicklist *);
+
+/* (qn_polar.h) */
+void VXplrtorect(int32_t, int32_t, int32_t, double *);
+int32_t VXgetradialsector(double, double, int32_t, int32_t, int32_t, double, double, int32_t *);
+int32_t VXgetradialslot(double, double, int32_t, int32_t, int32_t, double, double, int32_t *);
+int32_t VXgetradialiter(QN_DATAGROUP *, int32_t, int32_t, int32_t, int32_t *);
+int32_t VXgetradialnode(QN_DATAGROUP *, int32_t, int32_t, double, double, VUbfIteration **);
+int32_t VXgetradialsample(QN_DATAGROUP *, int32_t, int32_t, int32_t, double, double, double, double, double *);
+int32_t VXgetradiallocsample(QN_DATAGROUP *, int32_t, int32_t, int32_t, double, double, int32_t, int32_t, double, double, double *);
+int32_t VXgetradialvalue(QN_DATAGROUP *, int32_t, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgradialboundval(QN_DATAGROUP *, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, double *);
+int32_t VXgetradialfloor(QN_DATAGROUP *, int32_t, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgetradiallocval(QN_DATAGROUP *, double, double, int32_t, int32_t, double, double, VXpickentry *, int32_t, double *);
+int32_t VXgetradialvdps(QN_DATAGROUP *, double, double, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, double, double, VXpicklist *);
+
+/* (qn_hbar.h) */
+VDformatter *VDbarhorizFormatter(VDformatter *);
+VDformatter *VDindicatorFormatter(VDformatter *);
+int32_t VDbarhorizSetup(QN_DATAGROUP *);
+int32_t VDbarhorizDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbarhorizDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbarhorizTakeData(QN_DATAGROUP *);
+int32_t VDbarhorizQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDbarhorizMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDbarhorizCleanup(void *);
+
+/* (qn_controller.h) */
+VDformatter *VDcontrollerFormatter(VDformatter *);
+VDformatter *VDhorizcontrollerFormatter(VDformatter *);
+int32_t VDcontrollerSetup(QN_DATAGROUP *);
+int32_t VDcontrollerDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDcontrollerDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDcontrollerTakeData(QN_DATAGROUP *);
+int32_t VDcontrollerQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDcontrollerMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDcontrollerCleanup(void *);
+
+/* (qn_contour.h) */
+VDformatter *VDcontourFormatter(VDformatter *);
+VDformatter *VDfcontourFormatter(VDformatter *);
+int32_t VDcontourSetup(QN_DATAGROUP *);
+int32_t VDcontourDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDcontourTakeData(QN_DATAGROUP *);
+int32_t VDcontourDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDcontourCleanup(void *);
+int32_t VDcontourQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDcontourMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDfcontourSetup(QN_DATAGROUP *);
+int32_t VDfcontourDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfcontourTakeData(QN_DATAGROUP *);
+int32_t VDfcontourDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfcontourCleanup(void *);
+int32_t VDfcontourQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDfcontourMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_surface3d.h) */
+VDformatter *VD3dFormatter(VDformatter *);
+VDformatter *VD3dsurfaceFormatter(VDformatter *);
+int32_t VD3dsurfaceSetup(QN_DATAGROUP *);
+int32_t VD3dsurfaceDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VD3dsurfaceTakeData(QN_DATAGROUP *);
+int32_t VD3dsurfaceDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VD3dsurfaceCleanup(void *);
+int32_t VD3dsurfaceQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VD3dsurfaceMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_flow.h) */
+VDformatter *VDflowfieldFormatter(VDformatter *);
+int32_t VDflowfieldSetup(QN_DATAGROUP *);
+int32_t VDflowfieldDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDflowfieldTakeData(QN_DATAGROUP *);
+int32_t VDflowfieldDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDflowfieldCleanup(void *);
+int32_t VDflowfieldQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDflowfieldMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_bullseye.h) */
+VDformatter *VDbullseyeFormatter(VDformatter *);
+int32_t VDbullseyeSetup(QN_DATAGROUP *);
+int32_t VDbullseyeDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbullseyeDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbullseyeTakeData(QN_DATAGROUP *);
+int32_t VDbullseyeQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDbullseyeMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDbullseyeCleanup(void *);
+
+/* (qn_oldstyle.h) */
+VDformatter *VDartsFormatter(VDformatter *);
+VDformatter *VDclockFormatter(VDformatter *);
+int32_t VDartsEntry(QN_DATAGROUP *);
+int32_t VDartsUpdate(QN_DATAGROUP *);
+int32_t VDartsReserved(void);
+int32_t VDartsQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDartsCleanup(void *);
+int32_t VDclockEntry(QN_DATAGROUP *);
+int32_t VDclockUpdate(QN_DATAGROUP *);
+int32_t VDclockReserved(void);
+int32_t VDclockQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDclockCleanup(void *);
+
+/* (qn_dial.h) */
+VDformatter *VDdialFormatter(VDformatter *);
+VDformatter *VDdial360Formatter(VDformatter *);
+VDformatter *VDalt12Formatter(VDformatter *);
+int32_t VDdialSetup(QN_DATAGROUP *);
+int32_t VDdialDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdialDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdialTakeData(QN_DATAGROUP *);
+int32_t VDdialQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDdialMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDdialCleanup(void *);
+int32_t VDdial360Setup(QN_DATAGROUP *);
+int32_t VDdial360DrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdial360DrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdial360TakeData(QN_DATAGROUP *);
+int32_t VDdial360Query(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDdial360Message(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDdial360Cleanup(void *);
+
+/* (qn_readout.h) */
+VDformatter *VDdigitsFormatter(VDformatter *);
+int32_t VDdigitsSetup(QN_DATAGROUP *);
+int32_t VDdigitsDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdigitsDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdigitsTakeData(QN_DATAGROUP *);
+int32_t VDdigitsQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDdigitsMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDdigitsCleanup(void *);
+int VDdigitsDefaultLabel(void *, double *, char *, VItd *);
+int VDdigitsFormatLabel(void *, double *, char *, VItd *);
+
+/* (qn_knob.h) */
+VDformatter *VDknobFormatter(VDformatter *);
+int32_t VDknobSetup(QN_DATAGROUP *);
+int32_t VDknobDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDknobTakeData(QN_DATAGROUP *);
+int32_t VDknobDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDknobCleanup(void *);
+int32_t VDknobQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDknobMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_fader.h) */
+VDformatter *VDfaderFormatter(VDformatter *);
+int32_t VDfaderSetup(QN_DATAGROUP *);
+int32_t VDfaderDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfaderTakeData(QN_DATAGROUP *);
+int32_t VDfaderDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfaderCleanup(void *);
+int32_t VDfaderQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDfaderMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int VDfaderLevelLabel(void *, double *, char *, VItd *);
+
+/* (qn_fan.h) */
+VDformatter *VDfanFormatter(VDformatter *);
+int32_t VDfanSetup(QN_DATAGROUP *);
+int32_t VDfanDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfanTakeData(QN_DATAGROUP *);
+int32_t VDfanDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfanCleanup(void *);
+int32_t VDfanQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDfanMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_face.h) */
+VDformatter *VDfaceFormatter(VDformatter *);
+int32_t VDfaceSetup(QN_DATAGROUP *);
+int32_t VDfaceDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfaceTakeData(QN_DATAGROUP *);
+int32_t VDfaceDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDfaceCleanup(void *);
+int32_t VDfaceQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDfaceMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+void VDfaceDrawFeatures(void *, const double *, int32_t, int32_t, double *, double **);
+
+/* (qn_histdial.h) */
+VDformatter *VDhistdialFormatter(VDformatter *);
+int32_t VDhistdialSetup(QN_DATAGROUP *);
+int32_t VDhistdialDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDhistdialTakeData(QN_DATAGROUP *);
+int32_t VDhistdialDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDhistdialCleanup(void *);
+int32_t VDhistdialQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDhistdialMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+void VDhistdialDrawNeedle(void *, const double *, int32_t, int32_t, int32_t, int32_t, double *, double **);
+
+/* (qn_clock.h) */
+VDformatter *VDanclockFormatter(VDformatter *);
+int32_t VDanclockSetup(QN_DATAGROUP *);
+int32_t VDanclockDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDanclockTakeData(QN_DATAGROUP *);
+int32_t VDanclockDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDanclockCleanup(void *);
+int32_t VDanclockQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDanclockMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_horizon.h) */
+VDformatter *VDhorizonFormatter(VDformatter *);
+int32_t VDhorizonSetup(QN_DATAGROUP *);
+int32_t VDhorizonDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDhorizonDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDhorizonTakeData(QN_DATAGROUP *);
+int32_t VDhorizonQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDhorizonMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDhorizonCleanup(void *);
+
+/* (qn_drawgraph.h) */
+VDformatter *VDdrawingFormatter(VDformatter *);
+int32_t VDdrawingSetup(QN_DATAGROUP *);
+int32_t VDdrawingDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdrawingDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDdrawingTakeData(QN_DATAGROUP *);
+int32_t VDdrawingQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDdrawingMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDdrawingCleanup(void *);
+
+/* (qn_composite.h) */
+VDformatter *VDbarlineFormatter(VDformatter *);
+VDformatter *VDhilolineFormatter(VDformatter *);
+VDformatter *VDptslineFormatter(VDformatter *);
+VDformatter *VDhilobarFormatter(VDformatter *);
+VDformatter *VDbarpackedlineFormatter(VDformatter *);
+int32_t VDbarlineSetup(QN_DATAGROUP *);
+int32_t VDbarlineDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbarlineTakeData(QN_DATAGROUP *);
+int32_t VDbarlineDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDbarlineCleanup(void *);
+int32_t VDbarlineQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDbarlineMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_legendgraph.h) */
+VDformatter *VDlegendFormatter(VDformatter *);
+int32_t VDlegendSetup(QN_DATAGROUP *);
+int32_t VDlegendDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDlegendTakeData(QN_DATAGROUP *);
+int32_t VDlegendDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDlegendCleanup(void *);
+int32_t VDlegendQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDlegendMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_colorbar.h) */
+VDformatter *VDcolorbarFormatter(VDformatter *);
+int32_t VDcolorbarSetup(QN_DATAGROUP *);
+int32_t VDcolorbarDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDcolorbarTakeData(QN_DATAGROUP *);
+int32_t VDcolorbarDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDcolorbarCleanup(void *);
+int32_t VDcolorbarQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDcolorbarMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* (qn_moin.h) */
+int32_t MOin_loadihtab(void);
+intptr_t MOin_ihattr(VNclassFn, const char *);
+int32_t MOin_compatible(VNclassFn, VNclassFn);
+VNclassFn MOin_templateclass(VOhandle);
+void MOin_templatekind(VOhandle, VOhandle, int32_t *, int32_t *);
+VNclassFn MOin_getih(VOhandle);
+int32_t MOin_putih(VOhandle, VNclassFn, int32_t);
+const char *MOin_gettemplate(VOhandle);
+int32_t MOin_puttemplate(VOhandle, const char *);
+int32_t MOin_menutype(VOhandle);
+int32_t MOin_validate(VOhandle);
+int32_t MOin_ihvalid(VOhandle);
+void cleanup_vdps(VOhandle);
+VDP *MOin_getvdp(VOhandle, int32_t);
+int32_t MOin_getnumitems(VOhandle);
+int32_t MOin_getnumvdps(VOhandle);
+int32_t MOin_getnum_titems(VOhandle);
+int32_t MOin_getnum_litems(VOhandle);
+void MOin_putnum_litems(VOhandle, int32_t);
+void MOin_initvalues(VOhandle, int32_t);
+void MOin_putvalues(VOhandle, int32_t);
+void MOin_getitemvalue(int32_t, char *);
+void MOin_putitemvalue(int32_t, double);
+void MOin_initstrings(VOhandle, int32_t);
+void MOin_putstrings(VOhandle, int32_t);
+const char *MOin_getitemstring(int32_t);
+void MOin_putitemstring(int32_t, const char *);
+void MOin_fitvars(VOhandle, VNclassFn);
+int32_t MOin_getflag(VOhandle, int32_t);
+int32_t MOin_getkeyorigin(VOhandle, int32_t);
+void MOin_putkeyorigin(VOhandle, int32_t, int32_t);
+void MOin_initkeymode(VOhandle, int32_t);
+int32_t MOin_getkeymode(int32_t);
+void MOin_putkeymode(VOhandle, int32_t, int32_t);
+int32_t MOin_keytextsize(const char *);
+void MOin_getkeys(VOhandle, int32_t, char *, int32_t *, int32_t *, int32_t *);
+void MOin_putkeys(VOhandle, int32_t, const char *, int32_t, int32_t, int32_t);
+void MOin_erGetKeys(int32_t, char *, int32_t *, int32_t *, int32_t *);
+void MOin_erSetKeys(int32_t, const char *, int32_t, int32_t, int32_t);
+void MOin_erPutKeys(int32_t, const char *);
+int32_t MOin_chkechofcn(const char *);
+const char *MOin_getechofcn(VOhandle);
+int32_t MOin_putechofcn(VOhandle, const char *);
+int32_t MOmapvp(VOhandle, const char *, const double *, double *);
+const char *MOstrip_dirname(const char *);
+
+/* (qn_button.h) */
+VNclass *VNbuttonClass(VNclass *);
+int32_t VNbuttonSetup(VOhandle, VOevalCtx *);
+void VNbuttonDraw(VOhandle, VOevalCtx *);
+void VNbuttonUpdate(VOhandle, VOevalCtx *);
+int32_t VNbuttonInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNbuttonTakeData(VOhandle);
+void VNbuttonDataReset(VOhandle);
+void VNbuttonUserEcho(VOhandle, int32_t, int32_t);
+void VNbuttonCleanup(VOhandle);
+void VNbuttonFreeData(VOhandle);
+int32_t VNbuttonBindTemplate(VOhandle, VOhandle *);
+int32_t VNbuttonReadFlags(VOhandle, VOhandle);
+int32_t VNbuttonChooseTable(void);
+int32_t VNbuttonTransition(VOhandle, int32_t, int32_t, int32_t, int32_t *);
+double VNbuttonStateValue(VOhandle, int32_t);
+int32_t VNbuttonStateFromValue(VOhandle, double, int32_t);
+int32_t VNbuttonIsTwoState(int32_t);
+int32_t VNbuttonStateGroup(int32_t);
+
+/* (qn_nullclass.h) */
+VNclass *VNnullClass(VNclass *);
+int32_t VNnullSetup(VOhandle, VOevalCtx *);
+void VNnullDraw(VOhandle, VOevalCtx *);
+void VNnullUpdate(VOhandle, VOevalCtx *);
+int32_t VNnullInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNnullTakeData(VOhandle);
+void VNnullDataReset(VOhandle);
+void VNnullUserEcho(VOhandle, int32_t, int32_t);
+void VNnullCleanup(VOhandle);
+void VNnullFreeData(VOhandle);
+intptr_t VNXArrowButtonCreate(intptr_t, ...);
+intptr_t VNXButtonCreate(intptr_t, ...);
+intptr_t VNXButtonSetLabel(intptr_t, ...);
+intptr_t VNXLabelCreate(intptr_t, ...);
+intptr_t VNXLabelSetLabel(intptr_t, ...);
+intptr_t VNXLayoutCreate(intptr_t, ...);
+intptr_t VNXLayoutDestroy(intptr_t, ...);
+intptr_t VNXLayoutHide(intptr_t);
+intptr_t VNXLayoutShow(intptr_t, ...);
+intptr_t VNXSliderCreate(intptr_t, ...);
+intptr_t VNXSliderGetValue(intptr_t, ...);
+intptr_t VNXSliderSetValue(intptr_t, ...);
+intptr_t VNXTextCreate(intptr_t, ...);
+intptr_t VNXTextGetValue(intptr_t, ...);
+intptr_t VNXSetSensitive(intptr_t, int32_t);
+intptr_t VNXTextSetValue(intptr_t, ...);
+intptr_t VNXToggleCreate(intptr_t, ...);
+intptr_t VNXToggleSetState(intptr_t, ...);
+
+/* (qn_toggle.h) */
+VNclass *VNtoggleClass(VNclass *);
+VNclass *VNobjtoggleClass(VNclass *);
+int32_t VNtoggleSetup(VOhandle, VOevalCtx *);
+void VNtoggleDraw(VOhandle, VOevalCtx *);
+void VNtoggleUpdate(VOhandle, VOevalCtx *);
+int32_t VNtoggleInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNtoggleTakeData(VOhandle);
+void VNtoggleDataReset(VOhandle);
+void VNtoggleUserEcho(VOhandle, int32_t, int32_t);
+void VNtoggleCleanup(VOhandle);
+void VNtoggleFreeData(VOhandle);
+int32_t VNtoggleBindTemplate(VOhandle, VOhandle *);
+void VNtoggleReadFlags(VOhandle, VOhandle);
+void VNtoggleDrawButtons(VOhandle);
+void VNtoggleReleasePrototypes(void);
+void VNtoggleDrawButtonItem(VOhandle);
+void VNtoggleDrawItem(VOhandle);
+
+/* (qn_combiner.h) */
+VNclass *VNcombineClass(VNclass *);
+VNclass *VNcombinerClass(VNclass *);
+int32_t VNcombineSetup(VOhandle, VOevalCtx *);
+void VNcombineDraw(VOhandle, VOevalCtx *);
+void VNcombineUpdate(VOhandle, VOevalCtx *);
+int32_t VNcombineInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNcombineTakeData(VOhandle);
+void VNcombineDataReset(VOhandle);
+void VNcombineUserEcho(VOhandle, int32_t, int32_t);
+void VNcombineCleanup(VOhandle);
+void VNcombineFreeData(VOhandle);
+int32_t VNcombineBindTemplate(VOhandle, VOhandle *);
+void VNcombineReadFlags(VOhandle, VOhandle);
+void VNcombineDrawButtons(VOhandle);
+
+/* (qn_checklist.h) */
+VNclass *VNcheckClass(VNclass *);
+VNclass *VNchecklistClass(VNclass *);
+VNclass *VNobjchecklistClass(VNclass *);
+int32_t VNcheckSetup(VOhandle, VOevalCtx *);
+void VNcheckDraw(VOhandle, VOevalCtx *);
+void VNcheckUpdate(VOhandle, VOevalCtx *);
+int32_t VNcheckInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNcheckTakeData(VOhandle);
+void VNcheckDataReset(VOhandle);
+void VNcheckUserEcho(VOhandle, int32_t, int32_t);
+void VNcheckCleanup(VOhandle);
+void VNcheckFreeData(VOhandle);
+int32_t VNcheckBindTemplate(VOhandle, VOhandle *);
+void VNcheckReadFlags(VOhandle, VOhandle);
+void VNcheckDrawButtons(VOhandle);
+void VNcheckReleasePrototypes(void);
+void VNcheckPostItems(VOhandle);
+void VNcheckDrawItems(VOhandle);
+void VNcheckDrawChanged(VOhandle);
+int32_t VNcheckAnyChanged(VOhandle);
+void VNcheckSendItemState(VOhandle, int32_t);
+void VNcheckDrawCheck(VOhandle, int32_t);
+void VNcheckDrawItemText(VOhandle, int32_t);
+int32_t VNcheckIsChecked(SDP *, int32_t);
+void VNcheckShowItem(SDP *, int32_t);
+int32_t VNcheckItemChanged(SDP *, int32_t);
+void VNcheckToggleItem(SDP *, int32_t);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -4269,6 +4703,382 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VNXFindNearestMark,
     (qn_any_function)VNXGetScrollInfo,
     (qn_any_function)VNXGetLabel,
+    (qn_any_function)VDlineFormatter,
+    (qn_any_function)VDstepFormatter,
+    (qn_any_function)VDlinefillFormatter,
+    (qn_any_function)VDlinedistFormatter,
+    (qn_any_function)VDlineSetup,
+    (qn_any_function)VDlineDrContext,
+    (qn_any_function)VDlineTakeData,
+    (qn_any_function)VDlineDrData,
+    (qn_any_function)VDlineCleanup,
+    (qn_any_function)VDlineQuery,
+    (qn_any_function)VDlineMessage,
+    (qn_any_function)VXgetbarvdps,
+    (qn_any_function)VXgethzbarvdps,
+    (qn_any_function)VXgetpigbarvdps,
+    (qn_any_function)VXgcenterbarvdps,
+    (qn_any_function)VXgpointsvdps,
+    (qn_any_function)VXglinevdps,
+    (qn_any_function)VXgstepvdps,
+    (qn_any_function)VXglinefillvdps,
+    (qn_any_function)VXgethilovdps,
+    (qn_any_function)VXgetstripvdps,
+    (qn_any_function)VXgetvstripvdps,
+    (qn_any_function)VXplrtorect,
+    (qn_any_function)VXgetradialsector,
+    (qn_any_function)VXgetradialslot,
+    (qn_any_function)VXgetradialiter,
+    (qn_any_function)VXgetradialnode,
+    (qn_any_function)VXgetradialsample,
+    (qn_any_function)VXgetradiallocsample,
+    (qn_any_function)VXgetradialvalue,
+    (qn_any_function)VXgradialboundval,
+    (qn_any_function)VXgetradialfloor,
+    (qn_any_function)VXgetradiallocval,
+    (qn_any_function)VXgetradialvdps,
+    (qn_any_function)VDbarhorizFormatter,
+    (qn_any_function)VDindicatorFormatter,
+    (qn_any_function)VDbarhorizSetup,
+    (qn_any_function)VDbarhorizDrContext,
+    (qn_any_function)VDbarhorizDrData,
+    (qn_any_function)VDbarhorizTakeData,
+    (qn_any_function)VDbarhorizQuery,
+    (qn_any_function)VDbarhorizMessage,
+    (qn_any_function)VDbarhorizCleanup,
+    (qn_any_function)VDcontrollerFormatter,
+    (qn_any_function)VDhorizcontrollerFormatter,
+    (qn_any_function)VDcontrollerSetup,
+    (qn_any_function)VDcontrollerDrContext,
+    (qn_any_function)VDcontrollerDrData,
+    (qn_any_function)VDcontrollerTakeData,
+    (qn_any_function)VDcontrollerQuery,
+    (qn_any_function)VDcontrollerMessage,
+    (qn_any_function)VDcontrollerCleanup,
+    (qn_any_function)VDcontourFormatter,
+    (qn_any_function)VDfcontourFormatter,
+    (qn_any_function)VDcontourSetup,
+    (qn_any_function)VDcontourDrContext,
+    (qn_any_function)VDcontourTakeData,
+    (qn_any_function)VDcontourDrData,
+    (qn_any_function)VDcontourCleanup,
+    (qn_any_function)VDcontourQuery,
+    (qn_any_function)VDcontourMessage,
+    (qn_any_function)VDfcontourSetup,
+    (qn_any_function)VDfcontourDrContext,
+    (qn_any_function)VDfcontourTakeData,
+    (qn_any_function)VDfcontourDrData,
+    (qn_any_function)VDfcontourCleanup,
+    (qn_any_function)VDfcontourQuery,
+    (qn_any_function)VDfcontourMessage,
+    (qn_any_function)VD3dFormatter,
+    (qn_any_function)VD3dsurfaceFormatter,
+    (qn_any_function)VD3dsurfaceSetup,
+    (qn_any_function)VD3dsurfaceDrContext,
+    (qn_any_function)VD3dsurfaceTakeData,
+    (qn_any_function)VD3dsurfaceDrData,
+    (qn_any_function)VD3dsurfaceCleanup,
+    (qn_any_function)VD3dsurfaceQuery,
+    (qn_any_function)VD3dsurfaceMessage,
+    (qn_any_function)VDflowfieldFormatter,
+    (qn_any_function)VDflowfieldSetup,
+    (qn_any_function)VDflowfieldDrContext,
+    (qn_any_function)VDflowfieldTakeData,
+    (qn_any_function)VDflowfieldDrData,
+    (qn_any_function)VDflowfieldCleanup,
+    (qn_any_function)VDflowfieldQuery,
+    (qn_any_function)VDflowfieldMessage,
+    (qn_any_function)VDbullseyeFormatter,
+    (qn_any_function)VDbullseyeSetup,
+    (qn_any_function)VDbullseyeDrContext,
+    (qn_any_function)VDbullseyeDrData,
+    (qn_any_function)VDbullseyeTakeData,
+    (qn_any_function)VDbullseyeQuery,
+    (qn_any_function)VDbullseyeMessage,
+    (qn_any_function)VDbullseyeCleanup,
+    (qn_any_function)VDartsFormatter,
+    (qn_any_function)VDclockFormatter,
+    (qn_any_function)VDartsEntry,
+    (qn_any_function)VDartsUpdate,
+    (qn_any_function)VDartsReserved,
+    (qn_any_function)VDartsQuery,
+    (qn_any_function)VDartsCleanup,
+    (qn_any_function)VDclockEntry,
+    (qn_any_function)VDclockUpdate,
+    (qn_any_function)VDclockReserved,
+    (qn_any_function)VDclockQuery,
+    (qn_any_function)VDclockCleanup,
+    (qn_any_function)VDdialFormatter,
+    (qn_any_function)VDdial360Formatter,
+    (qn_any_function)VDalt12Formatter,
+    (qn_any_function)VDdialSetup,
+    (qn_any_function)VDdialDrContext,
+    (qn_any_function)VDdialDrData,
+    (qn_any_function)VDdialTakeData,
+    (qn_any_function)VDdialQuery,
+    (qn_any_function)VDdialMessage,
+    (qn_any_function)VDdialCleanup,
+    (qn_any_function)VDdial360Setup,
+    (qn_any_function)VDdial360DrContext,
+    (qn_any_function)VDdial360DrData,
+    (qn_any_function)VDdial360TakeData,
+    (qn_any_function)VDdial360Query,
+    (qn_any_function)VDdial360Message,
+    (qn_any_function)VDdial360Cleanup,
+    (qn_any_function)VDdigitsFormatter,
+    (qn_any_function)VDdigitsSetup,
+    (qn_any_function)VDdigitsDrContext,
+    (qn_any_function)VDdigitsDrData,
+    (qn_any_function)VDdigitsTakeData,
+    (qn_any_function)VDdigitsQuery,
+    (qn_any_function)VDdigitsMessage,
+    (qn_any_function)VDdigitsCleanup,
+    (qn_any_function)VDdigitsDefaultLabel,
+    (qn_any_function)VDdigitsFormatLabel,
+    (qn_any_function)VDknobFormatter,
+    (qn_any_function)VDknobSetup,
+    (qn_any_function)VDknobDrContext,
+    (qn_any_function)VDknobTakeData,
+    (qn_any_function)VDknobDrData,
+    (qn_any_function)VDknobCleanup,
+    (qn_any_function)VDknobQuery,
+    (qn_any_function)VDknobMessage,
+    (qn_any_function)VDfaderFormatter,
+    (qn_any_function)VDfaderSetup,
+    (qn_any_function)VDfaderDrContext,
+    (qn_any_function)VDfaderTakeData,
+    (qn_any_function)VDfaderDrData,
+    (qn_any_function)VDfaderCleanup,
+    (qn_any_function)VDfaderQuery,
+    (qn_any_function)VDfaderMessage,
+    (qn_any_function)VDfaderLevelLabel,
+    (qn_any_function)VDfanFormatter,
+    (qn_any_function)VDfanSetup,
+    (qn_any_function)VDfanDrContext,
+    (qn_any_function)VDfanTakeData,
+    (qn_any_function)VDfanDrData,
+    (qn_any_function)VDfanCleanup,
+    (qn_any_function)VDfanQuery,
+    (qn_any_function)VDfanMessage,
+    (qn_any_function)VDfaceFormatter,
+    (qn_any_function)VDfaceSetup,
+    (qn_any_function)VDfaceDrContext,
+    (qn_any_function)VDfaceTakeData,
+    (qn_any_function)VDfaceDrData,
+    (qn_any_function)VDfaceCleanup,
+    (qn_any_function)VDfaceQuery,
+    (qn_any_function)VDfaceMessage,
+    (qn_any_function)VDfaceDrawFeatures,
+    (qn_any_function)VDhistdialFormatter,
+    (qn_any_function)VDhistdialSetup,
+    (qn_any_function)VDhistdialDrContext,
+    (qn_any_function)VDhistdialTakeData,
+    (qn_any_function)VDhistdialDrData,
+    (qn_any_function)VDhistdialCleanup,
+    (qn_any_function)VDhistdialQuery,
+    (qn_any_function)VDhistdialMessage,
+    (qn_any_function)VDhistdialDrawNeedle,
+    (qn_any_function)VDanclockFormatter,
+    (qn_any_function)VDanclockSetup,
+    (qn_any_function)VDanclockDrContext,
+    (qn_any_function)VDanclockTakeData,
+    (qn_any_function)VDanclockDrData,
+    (qn_any_function)VDanclockCleanup,
+    (qn_any_function)VDanclockQuery,
+    (qn_any_function)VDanclockMessage,
+    (qn_any_function)VDhorizonFormatter,
+    (qn_any_function)VDhorizonSetup,
+    (qn_any_function)VDhorizonDrContext,
+    (qn_any_function)VDhorizonDrData,
+    (qn_any_function)VDhorizonTakeData,
+    (qn_any_function)VDhorizonQuery,
+    (qn_any_function)VDhorizonMessage,
+    (qn_any_function)VDhorizonCleanup,
+    (qn_any_function)VDdrawingFormatter,
+    (qn_any_function)VDdrawingSetup,
+    (qn_any_function)VDdrawingDrContext,
+    (qn_any_function)VDdrawingDrData,
+    (qn_any_function)VDdrawingTakeData,
+    (qn_any_function)VDdrawingQuery,
+    (qn_any_function)VDdrawingMessage,
+    (qn_any_function)VDdrawingCleanup,
+    (qn_any_function)VDbarlineFormatter,
+    (qn_any_function)VDhilolineFormatter,
+    (qn_any_function)VDptslineFormatter,
+    (qn_any_function)VDhilobarFormatter,
+    (qn_any_function)VDbarpackedlineFormatter,
+    (qn_any_function)VDbarlineSetup,
+    (qn_any_function)VDbarlineDrContext,
+    (qn_any_function)VDbarlineTakeData,
+    (qn_any_function)VDbarlineDrData,
+    (qn_any_function)VDbarlineCleanup,
+    (qn_any_function)VDbarlineQuery,
+    (qn_any_function)VDbarlineMessage,
+    (qn_any_function)VDlegendFormatter,
+    (qn_any_function)VDlegendSetup,
+    (qn_any_function)VDlegendDrContext,
+    (qn_any_function)VDlegendTakeData,
+    (qn_any_function)VDlegendDrData,
+    (qn_any_function)VDlegendCleanup,
+    (qn_any_function)VDlegendQuery,
+    (qn_any_function)VDlegendMessage,
+    (qn_any_function)VDcolorbarFormatter,
+    (qn_any_function)VDcolorbarSetup,
+    (qn_any_function)VDcolorbarDrContext,
+    (qn_any_function)VDcolorbarTakeData,
+    (qn_any_function)VDcolorbarDrData,
+    (qn_any_function)VDcolorbarCleanup,
+    (qn_any_function)VDcolorbarQuery,
+    (qn_any_function)VDcolorbarMessage,
+    (qn_any_function)MOin_loadihtab,
+    (qn_any_function)MOin_ihattr,
+    (qn_any_function)MOin_compatible,
+    (qn_any_function)MOin_templateclass,
+    (qn_any_function)MOin_templatekind,
+    (qn_any_function)MOin_getih,
+    (qn_any_function)MOin_putih,
+    (qn_any_function)MOin_gettemplate,
+    (qn_any_function)MOin_puttemplate,
+    (qn_any_function)MOin_menutype,
+    (qn_any_function)MOin_validate,
+    (qn_any_function)MOin_ihvalid,
+    (qn_any_function)cleanup_vdps,
+    (qn_any_function)MOin_getvdp,
+    (qn_any_function)MOin_getnumitems,
+    (qn_any_function)MOin_getnumvdps,
+    (qn_any_function)MOin_getnum_titems,
+    (qn_any_function)MOin_getnum_litems,
+    (qn_any_function)MOin_putnum_litems,
+    (qn_any_function)MOin_initvalues,
+    (qn_any_function)MOin_putvalues,
+    (qn_any_function)MOin_getitemvalue,
+    (qn_any_function)MOin_putitemvalue,
+    (qn_any_function)MOin_initstrings,
+    (qn_any_function)MOin_putstrings,
+    (qn_any_function)MOin_getitemstring,
+    (qn_any_function)MOin_putitemstring,
+    (qn_any_function)MOin_fitvars,
+    (qn_any_function)MOin_getflag,
+    (qn_any_function)MOin_getkeyorigin,
+    (qn_any_function)MOin_putkeyorigin,
+    (qn_any_function)MOin_initkeymode,
+    (qn_any_function)MOin_getkeymode,
+    (qn_any_function)MOin_putkeymode,
+    (qn_any_function)MOin_keytextsize,
+    (qn_any_function)MOin_getkeys,
+    (qn_any_function)MOin_putkeys,
+    (qn_any_function)MOin_erGetKeys,
+    (qn_any_function)MOin_erSetKeys,
+    (qn_any_function)MOin_erPutKeys,
+    (qn_any_function)MOin_chkechofcn,
+    (qn_any_function)MOin_getechofcn,
+    (qn_any_function)MOin_putechofcn,
+    (qn_any_function)MOmapvp,
+    (qn_any_function)MOstrip_dirname,
+    (qn_any_function)VNbuttonClass,
+    (qn_any_function)VNbuttonSetup,
+    (qn_any_function)VNbuttonDraw,
+    (qn_any_function)VNbuttonUpdate,
+    (qn_any_function)VNbuttonInput,
+    (qn_any_function)VNbuttonTakeData,
+    (qn_any_function)VNbuttonDataReset,
+    (qn_any_function)VNbuttonUserEcho,
+    (qn_any_function)VNbuttonCleanup,
+    (qn_any_function)VNbuttonFreeData,
+    (qn_any_function)VNbuttonBindTemplate,
+    (qn_any_function)VNbuttonReadFlags,
+    (qn_any_function)VNbuttonChooseTable,
+    (qn_any_function)VNbuttonTransition,
+    (qn_any_function)VNbuttonStateValue,
+    (qn_any_function)VNbuttonStateFromValue,
+    (qn_any_function)VNbuttonIsTwoState,
+    (qn_any_function)VNbuttonStateGroup,
+    (qn_any_function)VNnullClass,
+    (qn_any_function)VNnullSetup,
+    (qn_any_function)VNnullDraw,
+    (qn_any_function)VNnullUpdate,
+    (qn_any_function)VNnullInput,
+    (qn_any_function)VNnullTakeData,
+    (qn_any_function)VNnullDataReset,
+    (qn_any_function)VNnullUserEcho,
+    (qn_any_function)VNnullCleanup,
+    (qn_any_function)VNnullFreeData,
+    (qn_any_function)VNXArrowButtonCreate,
+    (qn_any_function)VNXButtonCreate,
+    (qn_any_function)VNXButtonSetLabel,
+    (qn_any_function)VNXLabelCreate,
+    (qn_any_function)VNXLabelSetLabel,
+    (qn_any_function)VNXLayoutCreate,
+    (qn_any_function)VNXLayoutDestroy,
+    (qn_any_function)VNXLayoutHide,
+    (qn_any_function)VNXLayoutShow,
+    (qn_any_function)VNXSliderCreate,
+    (qn_any_function)VNXSliderGetValue,
+    (qn_any_function)VNXSliderSetValue,
+    (qn_any_function)VNXTextCreate,
+    (qn_any_function)VNXTextGetValue,
+    (qn_any_function)VNXSetSensitive,
+    (qn_any_function)VNXTextSetValue,
+    (qn_any_function)VNXToggleCreate,
+    (qn_any_function)VNXToggleSetState,
+    (qn_any_function)VNtoggleClass,
+    (qn_any_function)VNobjtoggleClass,
+    (qn_any_function)VNtoggleSetup,
+    (qn_any_function)VNtoggleDraw,
+    (qn_any_function)VNtoggleUpdate,
+    (qn_any_function)VNtoggleInput,
+    (qn_any_function)VNtoggleTakeData,
+    (qn_any_function)VNtoggleDataReset,
+    (qn_any_function)VNtoggleUserEcho,
+    (qn_any_function)VNtoggleCleanup,
+    (qn_any_function)VNtoggleFreeData,
+    (qn_any_function)VNtoggleBindTemplate,
+    (qn_any_function)VNtoggleReadFlags,
+    (qn_any_function)VNtoggleDrawButtons,
+    (qn_any_function)VNtoggleReleasePrototypes,
+    (qn_any_function)VNtoggleDrawButtonItem,
+    (qn_any_function)VNtoggleDrawItem,
+    (qn_any_function)VNcombineClass,
+    (qn_any_function)VNcombinerClass,
+    (qn_any_function)VNcombineSetup,
+    (qn_any_function)VNcombineDraw,
+    (qn_any_function)VNcombineUpdate,
+    (qn_any_function)VNcombineInput,
+    (qn_any_function)VNcombineTakeData,
+    (qn_any_function)VNcombineDataReset,
+    (qn_any_function)VNcombineUserEcho,
+    (qn_any_function)VNcombineCleanup,
+    (qn_any_function)VNcombineFreeData,
+    (qn_any_function)VNcombineBindTemplate,
+    (qn_any_function)VNcombineReadFlags,
+    (qn_any_function)VNcombineDrawButtons,
+    (qn_any_function)VNcheckClass,
+    (qn_any_function)VNchecklistClass,
+    (qn_any_function)VNobjchecklistClass,
+    (qn_any_function)VNcheckSetup,
+    (qn_any_function)VNcheckDraw,
+    (qn_any_function)VNcheckUpdate,
+    (qn_any_function)VNcheckInput,
+    (qn_any_function)VNcheckTakeData,
+    (qn_any_function)VNcheckDataReset,
+    (qn_any_function)VNcheckUserEcho,
+    (qn_any_function)VNcheckCleanup,
+    (qn_any_function)VNcheckFreeData,
+    (qn_any_function)VNcheckBindTemplate,
+    (qn_any_function)VNcheckReadFlags,
+    (qn_any_function)VNcheckDrawButtons,
+    (qn_any_function)VNcheckReleasePrototypes,
+    (qn_any_function)VNcheckPostItems,
+    (qn_any_function)VNcheckDrawItems,
+    (qn_any_function)VNcheckDrawChanged,
+    (qn_any_function)VNcheckAnyChanged,
+    (qn_any_function)VNcheckSendItemState,
+    (qn_any_function)VNcheckDrawCheck,
+    (qn_any_function)VNcheckDrawItemText,
+    (qn_any_function)VNcheckIsChecked,
+    (qn_any_function)VNcheckShowItem,
+    (qn_any_function)VNcheckItemChanged,
+    (qn_any_function)VNcheckToggleItem,
 };
 
 int main(void)
