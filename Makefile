@@ -23,7 +23,7 @@ build: configure
 demo: build
 	mkdir -p $(BUILD)/demo-frames
 	$(BUILD)/bin/qnrun demo/views/plant.v --frames $(BUILD)/demo-frames \
-		--rate 3 --pick details_button --pick back_button
+		--rate 3 --pick details_button --pick back_button --pick pump_button --pick mode_toggle
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -1,32 +1,40 @@
 /* The generator of the demo views: builds the plant picture and its detail
  * view through the library's public calls (drawings, shapes, an "FDSeval"
- * data source, dynamics, threshold tables, rules and a bar graph) and saves both in the
- * text form of the view file, as plant.v and detail.v in the folder named
- * on the command line. qnrun runs them; `make demo` shows them. */
+ * data source, dynamics, threshold tables, rules, a bar graph, a dial and a
+ * digital readout, a button and a toggle) and saves both in the text form
+ * of the view file, as plant.v and detail.v in the folder named on the
+ * command line. qnrun runs them; `make demo` shows them. */
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "qnkit.h"
 #include "qn_bar.h"
+#include "qn_button.h"
 #include "qn_circle.h"
 #include "qn_color.h"
 #include "qn_datagroup.h"
 #include "qn_datasource.h"
+#include "qn_dial.h"
 #include "qn_dsapi.h"
 #include "qn_drawing.h"
 #include "qn_dynamic.h"
 #include "qn_formatter.h"
 #include "qn_graphattr.h"
 #include "qn_graphobj.h"
+#include "qn_input.h"
 #include "qn_line.h"
+#include "qn_moin.h"
 #include "qn_point.h"
 #include "qn_polygon.h"
+#include "qn_readout.h"
 #include "qn_rectangle.h"
 #include "qn_rule.h"
 #include "qn_tablefile.h"
+#include "qn_technique.h"
 #include "qn_text.h"
 #include "qn_threshold.h"
+#include "qn_toggle.h"
 #include "qn_vardesc.h"
 #include "qn_vdobject.h"
 #include "qn_viewapi.h"
@@ -38,7 +46,11 @@ namespace {
  * i counts the reads; every variable is a double computed from it: two
  * tank levels (sines, 5..95 %), a flow (a triangle wave), a valve opening
  * (a ramp), the pump's angle, the pressure and the gauge needle's angle,
- * and the position of a crate on the conveyor. */
+ * and the position of a crate on the conveyor. Two switches keep what the
+ * rules of the plant's button and toggle set: each is read back through
+ * its own value ($1) on every read, wrapped to 0 or 1, so that a rule that
+ * steps it by one flips it. The button and the toggle write their own
+ * values into two more variables, which keep what was written. */
 
 const char *const kInitProgram = "i = 0";
 const char *const kReadProgram = "i = i + 1; p = 5 + 4 * sin(i / 6)";
@@ -47,6 +59,7 @@ struct Variable {
     const char *name;
     const char *expression;
     double low, high;  /* the range that ranged actions and tables see */
+    bool held = false; /* a switch: the expression reads the variable ($1) */
 };
 
 const Variable kVariables[] = {
@@ -58,6 +71,11 @@ const Variable kVariables[] = {
     {"pressure", "p", 0, 10},
     {"needle", "135 - 27 * p", -135, 135},
     {"crate", "260 * tri(i, 40)", 0, 260},
+    {"pump_stop", "$1 % 2", 0, 1, true},  /* 0 the pump runs, 1 stopped */
+    {"mode", "$1 % 2", 0, 1, true},       /* 0 automatic, 1 manual */
+    /* what the button and the toggle write themselves, kept as written */
+    {"pump_button", "$1", 0, 32767, true},
+    {"mode_item", "$1", 1, 2, true},
 };
 
 DSVAR *plant_variable(DATASOURCE *ds, const char *name)
@@ -79,8 +97,12 @@ DATASOURCE *add_plant_source(VIEW *view)
     for (const Variable &v : kVariables) {
         DSVAR *var = TdsCreateDsVar(ds);
         TdsvEditAttributes(var, v.name, 8, -1, -1, -1);
+        if (v.held)
+            TdsvSetFcnByName(var, V_FDS_SELECT, "Read Data Source Value");
         char *text = const_cast<char *>(v.expression);
         TdsvSetFcnArg(var, V_FDS_SELECT, 1, 9, &text);
+        if (v.held)
+            TdsvSetFcnArg(var, V_FDS_SELECT, 2, V_T_DSVAR, &var);
     }
     TdlAddDataSource(TviGetDataSourceList(view), ds, nullptr);
     return ds;
@@ -204,19 +226,58 @@ void readout(VOhandle tx, DATASOURCE *ds, const char *name, const char *format)
 
 /* ---- Rules ---- */
 
+/* Rule events: a pick, and the results an input object reports. */
+enum { kPick = 1, kDone = 2, kAccept = 3 };
+
+/* A rule on the event, without condition, with the action and its two
+ * arguments; the rule keeps its own copies of them. */
+void add_rule(VOhandle ob, int32_t event, int32_t action, intptr_t arg1, intptr_t arg2 = 0)
+{
+    VOhandle ru = VOruCreate();
+    VOruSetRuleData(ru, 1, event, (intptr_t)0, 2, 1, (intptr_t)0, (intptr_t)0, (intptr_t)0, 3,
+                    action, arg1, arg2, 0);
+    VOruAddToOb(ob, ru, -1);
+}
+
 /* A pick rule (any button, any key) with the action and its argument on
  * each of the objects. */
 void on_pick(const std::vector<VOhandle> &obs, int32_t action, const char *arg = nullptr)
 {
-    for (VOhandle ob : obs) {
-        VOhandle ru = VOruCreate();
-        VOruSetRuleData(ru, 1, 1, (intptr_t)0, 2, 1, (intptr_t)0, (intptr_t)0, (intptr_t)0, 3,
-                        action, (intptr_t)arg, (intptr_t)0, 0);
-        VOruAddToOb(ob, ru, -1);
-    }
+    for (VOhandle ob : obs)
+        add_rule(ob, kPick, action, (intptr_t)arg);
 }
 
-enum { kGoTo = 1, kBack = 2, kQuit = 11 };
+enum { kGoTo = 1, kBack = 2, kQuit = 11, kStepUp = 20 };
+
+/* ---- Input objects ----
+ *
+ * An input object of the class over (x0, y0)..(x1, y1), dressed in the
+ * class's shipped default template, with its item labels, its own value
+ * on the variable own, and button 1 as its own select key, so that it
+ * takes presses whatever key sets the host configured. Its rule steps the
+ * switch sw by one on the result the class reports for a press. 0 when the
+ * template cannot be loaded (the object is not added). */
+VOhandle input_object(VOhandle dr, DATASOURCE *ds, VNclassFn cls, double x0, double y0, double x1,
+                      double y1, const std::vector<const char *> &labels, const char *own,
+                      const char *sw, int32_t event, const char *name)
+{
+    VOhandle ob = VOinCreate(pt(x0, y0), pt(x1, y1), nullptr);
+    if (!ob)
+        return 0;
+    VOinTechnique(ob, VOitCreate(cls, 0));
+    MOin_putnum_litems(ob, (int32_t)labels.size());
+    if (MOin_putih(ob, cls, 1) != 1) {
+        std::fprintf(stderr, "the default template of %s cannot be loaded\n", name);
+        VOobDestroy(ob);
+        return 0;
+    }
+    VOitPutList(VOinTechnique(ob, VO_UNSET_COLOR), 't', labels.data(), (int32_t)labels.size());
+    VDP *vd = MCvd(plant_variable(ds, own));
+    VOinPutVarList(ob, &vd, 1);
+    MOin_putkeys(ob, 0, nullptr, 1, 0, 0);
+    add_rule(ob, event, kStepUp, (intptr_t)plant_variable(ds, sw), (intptr_t)"1");
+    return add(dr, ob, name);
+}
 
 /* A button: a framed rectangle named name with its label; both carry the
  * rule, since a pick on the label selects the label. */
@@ -280,8 +341,10 @@ VIEW *plant_view()
     text(dr, 115, -120, "valve", c.ink, c.back);
 
     // The pump: a housing and an impeller that turns about its centre.
+    // The housing turns red while the Pump button has the pump stopped.
     VOattr housing = attr_of(c.metal);
-    add(dr, VOciCreate(pt(0, -80), pt(40, -80), &housing));
+    VOhandle body = add(dr, VOciCreate(pt(0, -80), pt(40, -80), &housing), "pump_housing");
+    colour_by(body, ds, "pump_stop", {{0.5, c.closed}}, c.metal);
     VOhandle impeller = polygon(dr, {{0, -80}, {-30, -62}, {-30, -98}}, c.ink, "impeller");
     follow(impeller, 30, ds, "angle", pt(0, -80), nullptr, 6);
     text(dr, 0, -135, "pump", c.ink, c.back);
@@ -301,36 +364,53 @@ VIEW *plant_view()
 
     button(dr, -100, -205, "Details", "details_button", c.buttonFace, c.ink, kGoTo, "detail.v");
     button(dr, 100, -205, "Quit", "quit_button", c.quitFace, c.ink, kQuit);
+
+    // The Pump button stops and restarts the pump (its housing shows it);
+    // the toggle picks the mode that the lamp beside it shows (blue
+    // automatic, orange manual).
+    VOhandle pump = input_object(dr, ds, VNbutton, -265, -223, -185, -187, {"Pump"},
+                                 "pump_button", "pump_stop", kDone, "pump_button");
+    // The shipped button pictures hold no text to fit the label into, and
+    // the button draws over what lies under it: the label goes beside.
+    text(dr, -292, -205, "Pump", c.ink, c.back);
+    VOhandle mode = input_object(dr, ds, VNtoggle, 185, -223, 265, -187, {"Auto", "Manual"},
+                                 "mode_item", "mode", kAccept, "mode_toggle");
+    VOhandle lamp = rect(dr, 276, -215, 300, -195, c.water, 'f', "mode_lamp");
+    colour_by(lamp, ds, "mode", {{0.5, c.low}}, c.water);
+    if (!pump || !mode) {
+        TviDestroy(view);
+        return nullptr;
+    }
     return view;
 }
 
-/* A bar graph (VDbar, one time slot) of the named variables between
- * (x0, y0) and (x1, y1): one bar per variable over its range, in its
- * colour, with a title and a legend of the variables' names; the frame
- * and back colours of the object are the graph's. */
-struct BarVariable {
+/* A graph of the type (the type's word: VDbar, VDdial, VDdigits) on the
+ * named variables between (x0, y0) and (x1, y1): each variable over its
+ * range, in its colour, with its name as the label, and a title; the
+ * frame and back colours of the object are the graph's. */
+struct GraphVariable {
     const char *variable, *label;
     int r, g, b;
 };
 
-VOhandle bar_graph(VOhandle dr, DATASOURCE *ds, const Palette &c, double x0, double y0, double x1,
-                   double y1, const char *title, const std::vector<BarVariable> &bars,
-                   const char *name)
+VOhandle graph(VOhandle dr, DATASOURCE *ds, const Palette &c, VDbuilder type, double x0, double y0,
+               double x1, double y1, const char *title, const std::vector<GraphVariable> &vars,
+               const char *name)
 {
     // A graph is bound to the value of its type's word: the builder.
     QN_DATAGROUP *dg = VPdgcreate();
-    VPdgdf(dg, reinterpret_cast<intptr_t>(VDbar));
+    VPdgdf(dg, reinterpret_cast<intptr_t>(type));
     VPdgtitle(dg, title);
     VPdgtitlergb(dg, 240, 240, 240);
-    for (const BarVariable &b : bars) {
-        VDP *vd = MCvd(plant_variable(ds, b.variable));
+    for (const GraphVariable &g : vars) {
+        VDP *vd = MCvd(plant_variable(ds, g.variable));
         if (!vd)
             continue;
         for (const Variable &v : kVariables)
-            if (std::string(v.name) == b.variable)
+            if (std::string(v.name) == g.variable)
                 VPvd_drange(vd, v.low, v.high);
-        VPvdvarname(vd, b.label);
-        VPvdrgb(vd, b.r, b.g, b.b);
+        VPvdvarname(vd, g.label);
+        VPvdrgb(vd, g.r, g.g, g.b);
         VPdgvdadd(dg, vd);
     }
     VOattr a = attr_of(c.frame);
@@ -339,8 +419,9 @@ VOhandle bar_graph(VOhandle dr, DATASOURCE *ds, const Palette &c, double x0, dou
 }
 
 /* The detail view: one row per value, a bar filling to the right and a
- * readout, beside a bar graph of the same values; a button back to the
- * plant and one that quits. */
+ * readout, beside a bar graph of the same values, a dial of the pressure
+ * and a digital readout of the levels; a button back to the plant and one
+ * that quits. */
 VIEW *detail_view()
 {
     Palette c;
@@ -372,12 +453,18 @@ VIEW *detail_view()
         readout(text(dr, 5, y, "  0.00", c.ink, c.back), ds, r.variable, r.format);
         y -= 70;
     }
-    bar_graph(dr, ds, c, 70, -150, 310, 180, "Plant values",
-              {{"level_a", "Tank A", 40, 110, 230},
-               {"level_b", "Tank B", 200, 80, 220},
-               {"flow", "Flow", 80, 220, 120},
-               {"pressure", "Pressure", 255, 150, 0}},
-              "values_graph");
+    graph(dr, ds, c, VDbar, 70, 20, 310, 180, "Plant values",
+          {{"level_a", "Tank A", 40, 110, 230},
+           {"level_b", "Tank B", 200, 80, 220},
+           {"flow", "Flow", 80, 220, 120},
+           {"pressure", "Pressure", 255, 150, 0}},
+          "values_graph");
+    // Below it the pressure on a dial and the tank levels in figures.
+    graph(dr, ds, c, VDdial, 70, -150, 185, 5, "Pressure", {{"pressure", "bar", 255, 150, 0}},
+          "pressure_dial");
+    graph(dr, ds, c, VDdigits, 195, -150, 310, 5, "Levels",
+          {{"level_a", "Tank A", 40, 110, 230}, {"level_b", "Tank B", 200, 80, 220}},
+          "levels_readout");
     button(dr, -100, -205, "Back", "back_button", c.buttonFace, c.ink, kBack);
     button(dr, 100, -205, "Quit", "quit_button", c.quitFace, c.ink, kQuit);
     return view;

@@ -13,7 +13,8 @@ if(NOT QN_SHARE_DIR)
 endif()
 
 set(qn_table_sources dispforms.stb inhandlers.stb)
-set(qn_template_sources templates/button.v templates/toggle.v templates/checklist.v)
+set(qn_template_sources templates/button.v templates/toggle.v templates/checklist.v templates/menu.v
+  templates/slider.v templates/scrollbar.v templates/slider2d.v templates/palette.v)
 set(qn_table_files "")
 set(qn_template_files "")
 foreach(table ${qn_table_sources} ${qn_template_sources})

@@ -40,11 +40,11 @@ M_usrRow M__usrGraphs[] = {
     rg_row("VNolmenu"), rg_row("VNolradio"), rg_row("VNolslider"), rg_row("VNoltext"), rg_row("VNoltoggle"),
     rg_row("VNpalette"), rg_row("VNscrollbar"), rg_row("VNslider"), rg_row("VNslider2D"), rg_row("VNtext"),
     rg_row("VNtextedit"), rg_row("VNtoggle"), rg_row("VNwcheck"), rg_row("VNwmenu"), rg_row("VNwradio"),
-    rg_row("VNwslider"), rg_row("VNwtext"), rg_row("VNwtoggle"),
+    rg_row("VNwslider"), rg_row("VNwtext"), rg_row("VNwtoggle"), rg_row("VNxy"),
     rg_row(nullptr),
 };
-const int32_t M__NumUsrGraphs = 115;
-static_assert(sizeof M__usrGraphs / sizeof M__usrGraphs[0] == 116, "115 graph rows and the null row");
+const int32_t M__NumUsrGraphs = 116;
+static_assert(sizeof M__usrGraphs / sizeof M__usrGraphs[0] == 117, "116 graph rows and the null row");
 
 const M_usrRow M__usrData[] = {rg_row(nullptr)};
 const int32_t M__NumUsrData = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_bar.h"
 #include "qn_clrthresh.h"
@@ -100,10 +101,8 @@ const char *br_routine() { return br_limits.name; }
 // One builder per type; all fill the same table.
 VDformatter *br_fill(VDformatter *table, VDformatter *own)
 {
-    VDformatter *t = table ? table : own;
-    *t = VDformatter{nullptr,      VDbarCleanup, nullptr,        nullptr,       VDbarQuery,
-                     VDbarSetup,   VDbarDrContext, VDbarDrData, VDbarTakeData, VDbarMessage};
-    return t;
+    return fmt_methods(table, own, VDformatter{nullptr, VDbarCleanup, nullptr, nullptr, VDbarQuery, VDbarSetup,
+                                               VDbarDrContext, VDbarDrData, VDbarTakeData, VDbarMessage});
 }
 
 // The types in the order setup recognises them.
@@ -132,20 +131,6 @@ int32_t br_slots(const BarRecord *r) { return r->lastSlot + 1; }
 bool br_sweep(const BarRecord *r) { return r->scroll == 0; }
 bool br_page(const BarRecord *r) { return r->scroll >= br_slots(r); }
 int16_t br_int16(double v) { return (int16_t)std::clamp(std::trunc(v), -32768.0, 32767.0); }
-
-void br_select(const BarRecord *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
-}
-
-// Fills the rectangle between two corners in a colour.
-void br_fill_rect(double xa, double ya, double xb, double yb, int32_t color)
-{
-    GRcolor(color);
-    GRpoint p1{xa, ya}, p2{xb, yb};
-    GRf_rectangle(&p1, &p2);
-}
 
 int32_t br_background(const BarRecord *r) { return r->head.ddg ? r->head.ddg->bkColor : 0; }
 int32_t br_data_background(const BarRecord *r) { return r->head.ddg ? r->head.ddg->dataBkColor : 0; }
@@ -186,12 +171,6 @@ void br_floor_segment(const BarRecord *r, double xa, double xb)
 
 // ---- Callbacks run by VOgGenericDraw for each visible piece ----
 
-void VDbarDrawLayout(void *arg)
-{
-    BarRecord *r = static_cast<BarRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
-
 struct SegmentBlock {
     const BarRecord *r;
     double xa, xb;
@@ -223,7 +202,7 @@ struct RectBlock {
 void br_rect_cb(void *arg)
 {
     RectBlock *b = static_cast<RectBlock *>(arg);
-    br_fill_rect(b->xa, b->ya, b->xb, b->yb, b->color);
+    fmt_fill_rect(b->xa, b->ya, b->xb, b->yb, b->color);
     if (b->floor)
         br_floor_segment(b->r, b->xa, b->xb);
 }
@@ -293,19 +272,19 @@ void VDbarDrawBars(void *arg)
                 int32_t bk = br_background(r);
                 if (r->code == BR_SOLID && br_var(r, v).nctt > 1) {
                     if (r->head.opaque)
-                        br_fill_rect(x, floorY, xe, oldTop, bk);
-                    br_fill_rect(x, floorY, xe, top, br_color_of(r, v, value));
+                        fmt_fill_rect(x, floorY, xe, oldTop, bk);
+                    fmt_fill_rect(x, floorY, xe, top, br_color_of(r, v, value));
                 } else if (floorY <= top && top < oldTop) {
                     if (r->head.opaque)
-                        br_fill_rect(x, top + 1, xe, oldTop, bk);
+                        fmt_fill_rect(x, top + 1, xe, oldTop, bk);
                 } else if (oldTop < top && top < floorY) {
                     if (r->head.opaque)
-                        br_fill_rect(x, oldTop, xe, top - 1, bk);
+                        fmt_fill_rect(x, oldTop, xe, top - 1, bk);
                 } else if ((floorY <= oldTop && oldTop < top) || (top < oldTop && oldTop < floorY)) {
                     br_band(r, v, x, top, value, xe, oldTop, pv, 0);
                 } else {
                     if (r->head.opaque)
-                        br_fill_rect(x, floorY, xe, oldTop, bk);
+                        fmt_fill_rect(x, floorY, xe, oldTop, bk);
                     br_band(r, v, x, top, value, xe, floorY, floorValue, 0);
                 }
             }
@@ -321,10 +300,10 @@ void VDbarDrawBars(void *arg)
                     f.width = 1;
                     f.color = c, f.light = VXLighten(c), f.dark = VXDarken(c);
                     f.left = f.right = f.top = f.bottom = 1;
-                    br_fill_rect(x, floorY, xe, top, c);
+                    fmt_fill_rect(x, floorY, xe, top, c);
                     VXvpbevelframe(&f);
                 } else {
-                    br_fill_rect(x, floorY, xe, top, c);
+                    fmt_fill_rect(x, floorY, xe, top, c);
                 }
             } else {
                 br_band(r, v, x, floorY, floorValue, xe, top, value, 0);
@@ -352,8 +331,8 @@ void VDbarDrawCenter(void *arg)
         const int32_t half = (int32_t)std::trunc(value * h / 32767.0 / 2);
         if (!r->severalSlots && prev != -1) {
             const int32_t oldHalf = (int32_t)std::trunc(prev * h / 32767.0 / 2);
-            br_fill_rect(x, middle, xe, middle + oldHalf, br_background(r));
-            br_fill_rect(x, middle, xe, middle - oldHalf, br_background(r));
+            fmt_fill_rect(x, middle, xe, middle + oldHalf, br_background(r));
+            fmt_fill_rect(x, middle, xe, middle - oldHalf, br_background(r));
         }
         if (half > 0) {
             br_band(r, v, x, middle, 0, xe, std::min<double>(middle + half, y2), value, 1);
@@ -377,7 +356,7 @@ void VDbarDrawPig(void *arg)
         return;
     const double y1 = br_y1(r), y2 = br_y2(r);
     if (!r->severalSlots)
-        br_fill_rect(br_x1(r), y1, br_x2(r), y2, br_background(r));
+        fmt_fill_rect(br_x1(r), y1, br_x2(r), y2, br_background(r));
     const int32_t bw = r->barWidth;
     const double x = b->slot * br_sw(r) + br_x1(r) + bw / 2, xe = x + bw - 1;
     double top = y1;
@@ -464,7 +443,7 @@ void VDbarDrawHighLow(void *arg)
         return;
     const double y1 = br_y1(r), h = br_h(r), sw = br_sw(r);
     if (!r->severalSlots)
-        br_fill_rect(br_x1(r), y1, br_x2(r), br_y2(r), br_background(r));
+        fmt_fill_rect(br_x1(r), y1, br_x2(r), br_y2(r), br_background(r));
     const int32_t bw = r->barWidth;
     const double xs = std::trunc(b->slot * sw + br_x1(r));
     const double xe = std::trunc(xs + sw - 1);
@@ -478,11 +457,11 @@ void VDbarDrawHighLow(void *arg)
         double left = std::max(x - bw / 2, xs);
         if (xs < x - 1 && left == xs)
             left = xs + 1;
-        br_fill_rect(left, y_of(open), x, y_of(open), br_color_of(r, 0, open));
+        fmt_fill_rect(left, y_of(open), x, y_of(open), br_color_of(r, 0, open));
     }
     if (close >= 0) {
         double right = n == 4 ? x + bw / 2 : std::min(x + bw, xe);
-        br_fill_rect(x, y_of(close), right, y_of(close), br_color_of(r, 0, close));
+        fmt_fill_rect(x, y_of(close), right, y_of(close), br_color_of(r, 0, close));
     }
     if (!r->severalSlots) {
         prev[0] = (int16_t)low;
@@ -736,13 +715,7 @@ int32_t br_abandon(BarRecord *r)
 
 int32_t br_setup(QN_DATAGROUP *dg)
 {
-    const BarType *type = nullptr;
-    intptr_t bound = VGdgdf(dg);
-    for (const BarType &t : br_types)
-        if (bound && bound == reinterpret_cast<intptr_t>(*t.word)) {
-            type = &t;
-            break;
-        }
+    const BarType *type = fmt_type_of(dg, br_types);
     if (!type)
         return 0;
     br_limits.name = type->name;
@@ -779,18 +752,10 @@ int32_t br_setup(QN_DATAGROUP *dg)
         VEerrsignal(VE_WARNING, 6, "Log variables changed to linear. ", br_routine());
         sl_all_linear(exp);
     }
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
 
     const int32_t n = exp->varCount;
-    r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * n));
-    r->args = static_cast<void **>(VUmalloc(sizeof(void *) * n));
-    int32_t i = 0;
-    for (VDP *vd = exp->first; vd && i < n; vd = vd->next, i++)
-        VGvdaccess(vd, &r->fns[i], &r->args[i]);
+    fmt_access(exp, r->fns, r->args);
 
     const int32_t slots = exp->slots;
     const int32_t scroll = sl_scroll(exp);
@@ -829,7 +794,7 @@ int32_t br_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     BarRecord *r = br_record(dg);
     if (!r)
         return 0;
-    br_select(r);
+    fmt_select(r);
     QN_DATAGROUP *exp = r->head.dg;
     r->clip = clip;
     r->obscured = obscured;
@@ -842,7 +807,7 @@ int32_t br_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     if (slots > 1 && r->scroll < 1)
         start = first - (first % slots - 1);
     VXldSet(r->layout, VX_LDSET_FIRSTSLOT, start, 0);
-    VOgGenericDraw(VDbarDrawLayout, r, r->screen, clip, obscured);
+    VOgGenericDraw(fmt_layout_cb<BarRecord>, r, r->screen, clip, obscured);
 
     br_time_axis(r);
     r->middle = br_int16((br_y1(r) + br_y2(r)) / 2);
@@ -885,7 +850,7 @@ int32_t br_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     BarRecord *r = br_record(dg);
     if (!r)
         return 0;
-    br_select(r);
+    fmt_select(r);
     QN_DATAGROUP *exp = r->head.dg;
     VUbf *buffer = VGdgdfbuffer(dg);
     r->clip = clip;
@@ -949,22 +914,13 @@ int32_t br_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
     const VXqpoint *pt = reinterpret_cast<const VXqpoint *>(argument);
     const VXqpick *pk = reinterpret_cast<const VXqpick *>(argument);
     double *dout = static_cast<double *>(out);
+    const int32_t common = fmt_common_query(dg, r->head, flag, out);
+    if (common >= 0)
+        return common;
     switch (flag) {
-    case V_Q_DATABOX:
-        if (out)
-            std::memcpy(out, b, 4 * sizeof(double));
-        return 1;
-    case V_Q_SLOTSIZE:
-        if (out)
-            std::memcpy(out, s, 2 * sizeof(double));
-        return 1;
     case V_Q_VAL_AT_CURSOR:
         VEerrsignal(VE_SEVERE, 7, "V_Q_VAL_AT_CURSOR flag", br_routine());
         return 0;
-    case V_Q_CLIPPING:
-        if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
-        return 1;
     case V_Q_SLOTAT:
         if (!pt)
             return 0;
@@ -1034,14 +990,7 @@ int32_t br_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 
 void br_cleanup(BarRecord *r)
 {
-    VXssdsweep(&r->head);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    VXldfree(r->layout);
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
+    fmt_release(*r);
     if (r->previous)
         VUfree(r->previous);
     sl_ring_free(r->ring);
@@ -1053,11 +1002,7 @@ void br_cleanup(BarRecord *r)
 
 // Fills the graph-name table's rows of the eight words when the library
 // loads, so the display-format table's entries for them are linked.
-[[maybe_unused]] const bool br_registered = [] {
-    for (const BarType &t : br_types)
-        VI_register_builtin_graph(t.name, t.word);
-    return true;
-}();
+[[maybe_unused]] const bool br_registered = fmt_register(br_types);
 
 }  // namespace
 
@@ -1113,59 +1058,25 @@ VDformatter *VDpigdistFormatter(VDformatter *table)
     return br_fill(table, &own);
 }
 
-int32_t VDbarSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? br_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbarSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(br_setup, dg) : 0; }
 
 int32_t VDbarDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return br_drcontext(dg, clip, obscured, list);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(br_drcontext, dg, clip, obscured, list);
 }
 
-int32_t VDbarTakeData(QN_DATAGROUP *dg)
-{
-    BarRecord *r = br_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbarTakeData(QN_DATAGROUP *dg) { return fmt_takedata(dg, br_record(dg)); }
 
 int32_t VDbarDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return br_drdata(dg, clip, obscured, list);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(br_drdata, dg, clip, obscured, list);
 }
 
-int32_t VDbarCleanup(void *record)
-{
-    if (record)
-        br_cleanup(static_cast<BarRecord *>(record));
-    return 0;
-}
+int32_t VDbarCleanup(void *record) { return fmt_cleanup(br_cleanup, record); }
 
 int32_t VDbarQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 {
-    try {
-        return br_query(dg, flag, argument, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(br_query, dg, flag, argument, out);
 }
 
 int32_t VDbarMessage(QN_DATAGROUP *dg, int32_t message, intptr_t argument, intptr_t)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_bullseye.h"
 #include "qn_clrthresh.h"
 #include "qn_datagroup.h"
@@ -83,13 +84,7 @@ void be_free(void *p)
 
 void be_cleanup(BeRecord *r)
 {
-    VXssdsweep(&r->head);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    if (r->layout)
-        VXldfree(r->layout);
-    be_free(r->fns);
-    be_free(r->args);
+    fmt_release(*r);
     be_free(r->flags);
     be_free(r->last);
     be_free(r->radii);
@@ -169,12 +164,6 @@ void be_symbol_cb(void *arg)
     SymbolBlock *s = static_cast<SymbolBlock *>(arg);
     const double size[2] = {8, 8};
     VXsymbol(s->code, s->point, size);
-}
-
-void be_layout_cb(void *arg)
-{
-    BeRecord *r = static_cast<BeRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
 }
 
 void be_line(BeRecord *r, const GRpoint &a, const GRpoint &b, int32_t type, int32_t width)
@@ -367,11 +356,7 @@ int32_t be_setup(QN_DATAGROUP *dg)
     VXssdextract(exp, &r->head);
     VPdgdfdata(dg, r);
     VGdgscreenvp(exp, r->screen);
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
     const int32_t n = exp->varCount;
     r->fns = be_alloc<VIaccessFunction>(n);
     r->args = be_alloc<void *>(n);
@@ -484,8 +469,7 @@ int32_t be_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     if (clip && !GXcliprect(r->box, clip))
         return 1;
     r->obscured = obscured;
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
+    fmt_select(r);
     if (r->head.firstPass) {
         if (!any)
             return 1;
@@ -513,21 +497,12 @@ VDbuilder VDbullseye = VDbullseyeFormatter;
 VDformatter *VDbullseyeFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,          VDbullseyeCleanup,   nullptr,          nullptr,
-                     VDbullseyeQuery,  VDbullseyeSetup,     VDbullseyeDrContext, VDbullseyeDrData,
-                     VDbullseyeTakeData, VDbullseyeMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDbullseyeCleanup, nullptr, nullptr, VDbullseyeQuery,
+                                                VDbullseyeSetup, VDbullseyeDrContext, VDbullseyeDrData,
+                                                VDbullseyeTakeData, VDbullseyeMessage});
 }
 
-int32_t VDbullseyeSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? be_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbullseyeSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(be_setup, dg) : 0; }
 
 int32_t VDbullseyeDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
@@ -536,7 +511,7 @@ int32_t VDbullseyeDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, i
         return 1;
     try {
         VGdgscreenvp(r->head.dg, r->screen);
-        VOgGenericDraw(be_layout_cb, r, r->screen, clip, obscured);
+        VOgGenericDraw(fmt_layout_cb<BeRecord>, r, r->screen, clip, obscured);
         r->head.firstPass = 1;
     } catch (...) {
     }
@@ -552,23 +527,13 @@ int32_t VDbullseyeDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int3
     }
 }
 
-int32_t VDbullseyeTakeData(QN_DATAGROUP *dg)
-{
-    BeRecord *r = be_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbullseyeTakeData(QN_DATAGROUP *dg) { return fmt_takedata(dg, be_record(dg)); }
 
 int32_t VDbullseyeQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
     if (flag == V_Q_CLIPPING) {
         if (out)
-            *static_cast<uint8_t *>(out) = (dg && dg->dfd && dg->dfd->methods && dg->dfd->methods->setup) ? 1 : 0;
+            *static_cast<uint8_t *>(out) = dg && fmt_clipping(dg) ? 1 : 0;
         return 0;
     }
     VEerrsignal(VE_WARNING, 4, "Unknown query flag. ", BE_NAME);
@@ -577,19 +542,11 @@ int32_t VDbullseyeQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 
 int32_t VDbullseyeMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 0; }
 
-int32_t VDbullseyeCleanup(void *record)
-{
-    if (record)
-        be_cleanup(static_cast<BeRecord *>(record));
-    return 0;
-}
+int32_t VDbullseyeCleanup(void *record) { return fmt_cleanup(be_cleanup, record); }
 
 QN_END_DECLS
 
 namespace {
 // Fills the graph-name table's row of the word when the library loads.
-[[maybe_unused]] const bool be_registered = [] {
-    VI_register_builtin_graph(BE_NAME, &VDbullseye);
-    return true;
-}();
+[[maybe_unused]] const bool be_registered = fmt_register(BE_NAME, &VDbullseye);
 }  // namespace

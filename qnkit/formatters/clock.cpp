@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dialparts_internal.h"
+#include "formatter_common.h"
 #include "qn_clock.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
@@ -56,7 +56,7 @@ int32_t ck_setup(QN_DATAGROUP *dg)
     const int64_t m = (int64_t)dp_nvars(b) * dp_dim1(b) * dp_dim2(b);
     r->tips = static_cast<double *>(dp_array(2 * m, sizeof(double)));
     if (!r->tips)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     r->overlap = 0;
     r->ticks = dp_context_flags(b, V_CTX_VTICS);
     b->head.dg->context &= ~V_CTX_TTICLABELS;
@@ -89,7 +89,7 @@ int32_t ck_setup(QN_DATAGROUP *dg)
     if (r->handLength >= 3)
         return 1;
     VEerrsignal(VE_SEVERE, 15, "Graph too small: clock hands not displayed.", ck_routine);
-    return vd_dial_fail(dg);
+    return fmt_remove(dg);
 }
 
 int32_t ck_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
@@ -211,10 +211,7 @@ void ck_cleanup(ClockRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool ck_registered = [] {
-    VI_register_builtin_graph("VDanclock", &VDanclock);
-    return true;
-}();
+[[maybe_unused]] const bool ck_registered = fmt_register("VDanclock", &VDanclock);
 
 }  // namespace
 
@@ -225,67 +222,36 @@ VDbuilder VDanclock = VDanclockFormatter;
 VDformatter *VDanclockFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,        VDanclockCleanup,   nullptr,         nullptr,           VDanclockQuery,
-                     VDanclockSetup, VDanclockDrContext, VDanclockDrData, VDanclockTakeData, VDanclockMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDanclockCleanup, nullptr, nullptr, VDanclockQuery,
+                                                VDanclockSetup, VDanclockDrContext, VDanclockDrData,
+                                                VDanclockTakeData, VDanclockMessage});
 }
 
-int32_t VDanclockSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? ck_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDanclockSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(ck_setup, dg) : 0; }
 
 int32_t VDanclockDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return ck_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ck_drcontext, dg, clip, obscured);
 }
 
 int32_t VDanclockDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
 {
-    try {
-        return ck_drdata(dg, clip, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ck_drdata, dg, clip, obscured, sel);
 }
 
 int32_t VDanclockTakeData(QN_DATAGROUP *dg)
 {
     ClockRecord *r = ck_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->base.head.dg, VGdgdfbuffer(dg), r->base.fns, r->base.args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return r ? fmt_takedata(dg, &r->base) : 0;
 }
 
 int32_t VDanclockQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return ck_query(dg, flag, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ck_query, dg, flag, out);
 }
 
 int32_t VDanclockMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDanclockCleanup(void *record)
-{
-    if (record)
-        ck_cleanup(static_cast<ClockRecord *>(record));
-    return 0;
-}
+int32_t VDanclockCleanup(void *record) { return fmt_cleanup(ck_cleanup, record); }
 
 QN_END_DECLS

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_clrthresh.h"
 #include "qn_colorbar.h"
@@ -93,12 +94,7 @@ double cb_value_axis(CbRecord *r)
         VXticlsize(tld, cw, ch, extent);
         labelWidth = extent[0];
         VUaxSet(ax, V_AX_MIN_TIC_GAP, 5.0, V_AX_MIN_LABEL_GAP, 2 * cw + labelWidth, 0);
-        if (tld->fn)
-            VUaxSet(ax, V_AX_LABEL_FCN, tld->fn, tld->args, 0);
-        if (tld->color)
-            VUaxSet(ax, V_AX_LABEL_COLOR, tld->color, 0);
-        if (tld->font)
-            VUaxSet(ax, V_AX_LABEL_FONT, tld->font, 0);
+        fmt_axis_labels(ax, tld);
     }
     if (!VUaxSetupForDrawing(ax)) {
         VEerrsignal(VE_WARNING, 6, "Value axis not displayed", cb_routine);
@@ -183,7 +179,6 @@ int32_t cb_setup(QN_DATAGROUP *dg)
 
 // ---- Drawing callbacks run by VOgGenericDraw ----
 
-void cb_frame_cb(void *arg) { VXvpbevelframe(static_cast<VIframe *>(arg)); }
 void cb_name_cb(void *arg)
 {
     CbRecord *r = static_cast<CbRecord *>(arg);
@@ -220,15 +215,7 @@ int32_t cb_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     }
     GRcolor((int)r->frameColor);
     if (r->context & V_CTX_OUTLINE) {
-        VIframe f{};
-        VGdgframe(exp, &f);
-        double box[4];
-        std::memcpy(box, r->viewport, sizeof box);
-        VXvpshrink(box, 1);
-        f.x1 = box[0], f.y1 = box[1], f.x2 = box[2], f.y2 = box[3];
-        if (f.color == -2)
-            f.color = bk;
-        VOgGenericDraw(cb_frame_cb, &f, r->viewport, clip, obscured);
+        fmt_outline(exp, r->viewport, bk, clip, obscured);
         GRcolor((int)r->frameColor);
     }
     if (r->name)
@@ -256,7 +243,7 @@ int32_t cb_query(QN_DATAGROUP *dg, int32_t flag, void *out)
         return 0;
     case V_Q_CLIPPING:
         if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
+            *static_cast<uint8_t *>(out) = fmt_clipping(dg);
         return 1;
     case V_Q_LEGSIZE:
         if (out)
@@ -268,10 +255,7 @@ int32_t cb_query(QN_DATAGROUP *dg, int32_t flag, void *out)
     }
 }
 
-[[maybe_unused]] const bool cb_registered = [] {
-    VI_register_builtin_graph("VDcolorbar", &VDcolorbar);
-    return true;
-}();
+[[maybe_unused]] const bool cb_registered = fmt_register("VDcolorbar", &VDcolorbar);
 
 }  // namespace
 
@@ -282,51 +266,27 @@ VDbuilder VDcolorbar = VDcolorbarFormatter;
 VDformatter *VDcolorbarFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,         VDcolorbarCleanup,   nullptr,          nullptr,            VDcolorbarQuery,
-                     VDcolorbarSetup, VDcolorbarDrContext, VDcolorbarDrData, VDcolorbarTakeData, VDcolorbarMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDcolorbarCleanup, nullptr, nullptr, VDcolorbarQuery,
+                                                VDcolorbarSetup, VDcolorbarDrContext, VDcolorbarDrData,
+                                                VDcolorbarTakeData, VDcolorbarMessage});
 }
 
-int32_t VDcolorbarSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? cb_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDcolorbarSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(cb_setup, dg) : 0; }
 
 int32_t VDcolorbarDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return dg ? cb_drcontext(dg, clip, obscured) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(cb_drcontext, dg, clip, obscured) : 0;
 }
 
 int32_t VDcolorbarTakeData(QN_DATAGROUP *) { return 1; }
 
 int32_t VDcolorbarDrData(QN_DATAGROUP *, double *, double **, int32_t) { return 1; }
 
-int32_t VDcolorbarCleanup(void *record)
-{
-    try {
-        if (record)
-            cb_free(static_cast<CbRecord *>(record));
-    } catch (...) {
-    }
-    return 0;
-}
+int32_t VDcolorbarCleanup(void *record) { return fmt_cleanup(cb_free, record); }
 
 int32_t VDcolorbarQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return cb_query(dg, flag, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(cb_query, dg, flag, out);
 }
 
 int32_t VDcolorbarMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

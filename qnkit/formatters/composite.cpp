@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_bar.h"
 #include "qn_colortable.h"
@@ -74,20 +75,12 @@ constexpr uint32_t bl_overlay_mask =
 
 VDformatter *bl_fill(VDformatter *table, VDformatter *own)
 {
-    VDformatter *t = table ? table : own;
-    *t = VDformatter{nullptr,          VDbarlineCleanup,   nullptr,         nullptr,           VDbarlineQuery,
-                     VDbarlineSetup,   VDbarlineDrContext, VDbarlineDrData, VDbarlineTakeData, VDbarlineMessage};
-    return t;
+    return fmt_methods(table, own, VDformatter{nullptr, VDbarlineCleanup, nullptr, nullptr, VDbarlineQuery,
+                                               VDbarlineSetup, VDbarlineDrContext, VDbarlineDrData,
+                                               VDbarlineTakeData, VDbarlineMessage});
 }
 
-const BlType *bl_type_of(QN_DATAGROUP *dg)
-{
-    intptr_t bound = VGdgdf(dg);
-    for (const BlType &t : bl_types)
-        if (bound && *t.word && bound == reinterpret_cast<intptr_t>(*t.word))
-            return &t;
-    return nullptr;
-}
+const BlType *bl_type_of(QN_DATAGROUP *dg) { return fmt_type_of(dg, bl_types); }
 
 BlRecord *bl_record(QN_DATAGROUP *dg) { return static_cast<BlRecord *>(VGdgdfdata(dg)); }
 
@@ -176,12 +169,7 @@ int32_t bl_right_axis(BlRecord *r, double *A)
             V_AX_LOG, (v2->flags & VI_VD_LOG) ? 1 : 0, 0);
     VDP *g1 = r->exp->first;
     if (VItld *tld = g1 && g1->valLabel ? g1->valLabel->ticlabels : nullptr) {
-        if (tld->fn)
-            VUaxSet(ax, V_AX_LABEL_FCN, tld->fn, tld->args, 0);
-        if (tld->color)
-            VUaxSet(ax, V_AX_LABEL_COLOR, tld->color, 0);
-        if (tld->font)
-            VUaxSet(ax, V_AX_LABEL_FONT, tld->font, 0);
+        fmt_axis_labels(ax, tld);
     }
     ticlabfcn fn = nullptr;
     void *args = nullptr;
@@ -253,11 +241,7 @@ int32_t bl_setup(QN_DATAGROUP *dg)
     bl_point(r->first, r, 0);
     bl_point(r->second, r, m);
 
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
     r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * n));
     r->args = static_cast<void **>(VUmalloc(sizeof(void *) * n));
     int32_t i = 0;
@@ -314,7 +298,6 @@ void bl_fill_cb(void *arg)
     GRpoint p1{b->box[0], b->box[1]}, p2{b->box[2], b->box[3]};
     GRf_rectangle(&p1, &p2);
 }
-void bl_frame_cb(void *arg) { VXvpbevelframe(static_cast<VIframe *>(arg)); }
 
 struct AxisBlock {
     VUax *axis;
@@ -390,15 +373,7 @@ int32_t bl_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     int32_t color = r->first->frColor;
     VUclrindex(&color);
     if (r->outline) {
-        VIframe f{};
-        VGdgframe(exp, &f);
-        double box[4];
-        std::memcpy(box, r->area, sizeof box);
-        VXvpshrink(box, 1);
-        f.x1 = box[0], f.y1 = box[1], f.x2 = box[2], f.y2 = box[3];
-        if (f.color == -2)
-            f.color = exp->bkColor;
-        VOgGenericDraw(bl_frame_cb, &f, r->area, clip, obscured);
+        fmt_outline(exp, r->area, exp->bkColor, clip, obscured);
         color = exp->frColor;
     }
     if (list != 1 && r->firstPass)
@@ -492,7 +467,7 @@ int32_t bl_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
     switch (flag) {
     case V_Q_CLIPPING:
         if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
+            *static_cast<uint8_t *>(out) = fmt_clipping(dg);
         return 1;
     case V_Q_HASBARS: {
         const BlType *t = bl_type_of(dg);
@@ -515,11 +490,7 @@ int32_t bl_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 
 // Fills the graph-name table's rows of the five words when the library
 // loads.
-[[maybe_unused]] const bool bl_registered = [] {
-    for (const BlType &t : bl_types)
-        VI_register_builtin_graph(t.name, t.word);
-    return true;
-}();
+[[maybe_unused]] const bool bl_registered = fmt_register(bl_types);
 
 }  // namespace
 
@@ -557,59 +528,25 @@ VDformatter *VDbarpackedlineFormatter(VDformatter *table)
     return bl_fill(table, &own);
 }
 
-int32_t VDbarlineSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? bl_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbarlineSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(bl_setup, dg) : 0; }
 
 int32_t VDbarlineDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return dg ? bl_drcontext(dg, clip, obscured, list) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(bl_drcontext, dg, clip, obscured, list) : 0;
 }
 
-int32_t VDbarlineTakeData(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? bl_takedata(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbarlineTakeData(QN_DATAGROUP *dg) { return dg ? fmt_guard(bl_takedata, dg) : 0; }
 
 int32_t VDbarlineDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return dg ? bl_drdata(dg, clip, obscured, list) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(bl_drdata, dg, clip, obscured, list) : 0;
 }
 
-int32_t VDbarlineCleanup(void *record)
-{
-    try {
-        if (record)
-            bl_free_record(static_cast<BlRecord *>(record));
-    } catch (...) {
-    }
-    return 0;
-}
+int32_t VDbarlineCleanup(void *record) { return fmt_cleanup(bl_free_record, record); }
 
 int32_t VDbarlineQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 {
-    try {
-        return bl_query(dg, flag, argument, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(bl_query, dg, flag, argument, out);
 }
 
 int32_t VDbarlineMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_contour.h"
 #include "qn_datagroup.h"
@@ -82,12 +83,6 @@ const CtType ct_types[2] = {
 };
 
 CtRecord *ct_record(QN_DATAGROUP *dg) { return dg ? static_cast<CtRecord *>(VGdgdfdata(dg)) : nullptr; }
-
-void ct_select(const CtRecord *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
-}
 
 int32_t ct_clamp_level(int32_t t) { return t <= 0 ? 0 : t >= 32767 ? 32767 : t; }
 
@@ -205,12 +200,6 @@ void ct_label(CtRecord *r)
 }
 
 void ct_label_cb(void *arg) { ct_label(static_cast<CtRecord *>(arg)); }
-
-void ct_layout_cb(void *arg)
-{
-    CtRecord *r = static_cast<CtRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
 
 int32_t ct_data_background(const CtRecord *r) { return VXcttcolor(r->head.ddg->dataBkColor); }
 
@@ -375,22 +364,8 @@ void ct_cleanup(CtRecord *r)
     for (int16_t *m : r->mats)
         if (m)
             VUfree(m);
-    VXssdsweep(&r->head);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    VXldfree(r->layout);
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
+    fmt_release(*r);
     VUfree(r);
-}
-
-// Drops a setup that failed after the record was attached.
-int32_t ct_remove(QN_DATAGROUP *dg)
-{
-    VItempremove(dg->dfd);
-    return 0;
 }
 
 // The automatic levels of a variable with fewer than two thresholds: the
@@ -462,14 +437,14 @@ int32_t ct_setup(QN_DATAGROUP *dg, bool filled)
     r->rows = vd->dim2;
     if (r->rows <= 1 || r->cols <= 1) {
         VEerrsignal(VE_SEVERE, type.dimCode, type.dimMessage, type.name);
-        return ct_remove(dg);
+        return fmt_remove(dg);
     }
     const size_t cells = (size_t)r->rows * (size_t)r->cols;
     if (filled) {
         r->mats[0] = static_cast<int16_t *>(VUmalloc(sizeof(int16_t) * cells));
         r->mats[1] = static_cast<int16_t *>(VUmalloc(sizeof(int16_t) * cells));
         if (!r->mats[0] || !r->mats[1])
-            return ct_remove(dg);
+            return fmt_remove(dg);
         std::memset(r->mats[0], 0, sizeof(int16_t) * cells);
         std::memset(r->mats[1], 0, sizeof(int16_t) * cells);
     } else {
@@ -477,26 +452,17 @@ int32_t ct_setup(QN_DATAGROUP *dg, bool filled)
         // At most 2 x cells - 1 nodes over the (rows - 1) x (columns - 1) cells.
         r->tree = static_cast<CtNode *>(VUmalloc(sizeof(CtNode) * 2 * cells));
         if (!r->matrix || !r->tree)
-            return ct_remove(dg);
+            return fmt_remove(dg);
         std::memset(r->matrix, 0, sizeof(int16_t) * cells);
     }
 
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
     const int32_t n = r->head.ddg ? r->head.ddg->nvars : 0;
-    r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * std::max(n, 1)));
-    r->args = static_cast<void **>(VUmalloc(sizeof(void *) * std::max(n, 1)));
-    for (int32_t i = 0; i < n; i++) {
-        r->fns[i] = r->head.dvd[i].access;
-        r->args[i] = r->head.dvd[i].block;
-    }
+    fmt_access_digests(r->head, n, std::max(n, 1), r->fns, r->args);
     VXtldexpand(exp);
     r->layout = VXldcreate(type.layoutCode);
     if (!r->layout || VXldsetup(exp, r->layout, type.name) != VX_LD_FITS)
-        return ct_remove(dg);
+        return fmt_remove(dg);
     VXldquery(r->layout, VX_LDQ_DATABOX, r->head.dataBox);
     VXldquery(r->layout, VX_LDQ_SLOTSIZE, r->head.slotSize);
     if (exp->effective & V_CTX_TTICLABELS) {
@@ -529,7 +495,7 @@ int32_t ct_setup(QN_DATAGROUP *dg, bool filled)
             r->widths[k] = 1;
         }
     } else if (!ct_auto_levels(r, vd)) {
-        return ct_remove(dg);
+        return fmt_remove(dg);
     }
     return 1;
 }
@@ -539,9 +505,9 @@ int32_t ct_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     CtRecord *r = ct_record(dg);
     if (!r)
         return 0;
-    ct_select(r);
+    fmt_select(r);
     VGdgscreenvp(dg, r->screen);
-    VOgGenericDraw(ct_layout_cb, r, r->screen, clip, obscured);
+    VOgGenericDraw(fmt_layout_cb<CtRecord>, r, r->screen, clip, obscured);
     r->head.firstPass = 1;
     return 1;
 }
@@ -564,7 +530,7 @@ int32_t ct_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     CtRecord *r = ct_record(dg);
     if (!r)
         return 0;
-    ct_select(r);
+    fmt_select(r);
     VUbf *buffer = VGdgdfbuffer(dg);
     r->clip = clip;
     r->obscured = obscured;
@@ -595,32 +561,17 @@ int32_t ct_query(QN_DATAGROUP *dg, int32_t flag, void *out, const char *routine)
     CtRecord *r = ct_record(dg);
     if (!r)
         return 0;
+    const int32_t common = fmt_common_query(dg, r->head, flag, out);
+    if (common >= 0)
+        return common;
     switch (flag) {
-    case V_Q_DATABOX:
-        if (out)
-            std::memcpy(out, r->head.dataBox, 4 * sizeof(double));
-        return 1;
-    case V_Q_SLOTSIZE:
-        if (out)
-            std::memcpy(out, r->head.slotSize, 2 * sizeof(double));
-        return 1;
-    case V_Q_CLIPPING:
-        if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
-        return 1;
     default:
         VEerrsignal(VE_WARNING, 4, "Unknown query flag.", routine);
         return 0;
     }
 }
 
-int32_t ct_takedata(QN_DATAGROUP *dg)
-{
-    CtRecord *r = ct_record(dg);
-    if (!r)
-        return 0;
-    return VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-}
+int32_t ct_takedata(QN_DATAGROUP *dg) { return fmt_takedata(dg, ct_record(dg)); }
 
 VDformatter *ct_fill_table(VDformatter *t, bool filled)
 {
@@ -635,22 +586,7 @@ VDformatter *ct_fill_table(VDformatter *t, bool filled)
     return t;
 }
 
-// Exception-free wrappers shared by the two method sets.
-template <typename F>
-int32_t ct_guarded(F f)
-{
-    try {
-        return f();
-    } catch (...) {
-        return 0;
-    }
-}
-
-[[maybe_unused]] const bool ct_registered = [] {
-    VI_register_builtin_graph("VDcontour", &VDcontour);
-    VI_register_builtin_graph("VDfcontour", &VDfcontour);
-    return true;
-}();
+[[maybe_unused]] const bool ct_registered = fmt_register({{"VDcontour", &VDcontour}, {"VDfcontour", &VDfcontour}});
 
 }  // namespace
 
@@ -670,45 +606,40 @@ VDformatter *VDfcontourFormatter(VDformatter *table)
     return ct_fill_table(table ? table : &own, true);
 }
 
-int32_t VDcontourSetup(QN_DATAGROUP *dg) { return ct_guarded([&] { return dg ? ct_setup(dg, false) : 0; }); }
-int32_t VDfcontourSetup(QN_DATAGROUP *dg) { return ct_guarded([&] { return dg ? ct_setup(dg, true) : 0; }); }
+int32_t VDcontourSetup(QN_DATAGROUP *dg) { return fmt_guard([&] { return dg ? ct_setup(dg, false) : 0; }); }
+int32_t VDfcontourSetup(QN_DATAGROUP *dg) { return fmt_guard([&] { return dg ? ct_setup(dg, true) : 0; }); }
 
 int32_t VDcontourDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    return ct_guarded([&] { return ct_drcontext(dg, clip, obscured); });
+    return fmt_guard([&] { return ct_drcontext(dg, clip, obscured); });
 }
 int32_t VDfcontourDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    return ct_guarded([&] { return ct_drcontext(dg, clip, obscured); });
+    return fmt_guard([&] { return ct_drcontext(dg, clip, obscured); });
 }
 
-int32_t VDcontourTakeData(QN_DATAGROUP *dg) { return ct_guarded([&] { return ct_takedata(dg); }); }
-int32_t VDfcontourTakeData(QN_DATAGROUP *dg) { return ct_guarded([&] { return ct_takedata(dg); }); }
+int32_t VDcontourTakeData(QN_DATAGROUP *dg) { return fmt_guard([&] { return ct_takedata(dg); }); }
+int32_t VDfcontourTakeData(QN_DATAGROUP *dg) { return fmt_guard([&] { return ct_takedata(dg); }); }
 
 int32_t VDcontourDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    return ct_guarded([&] { return ct_drdata(dg, clip, obscured, list); });
+    return fmt_guard([&] { return ct_drdata(dg, clip, obscured, list); });
 }
 int32_t VDfcontourDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    return ct_guarded([&] { return ct_drdata(dg, clip, obscured, list); });
+    return fmt_guard([&] { return ct_drdata(dg, clip, obscured, list); });
 }
 
-int32_t VDcontourCleanup(void *record)
-{
-    if (record)
-        ct_cleanup(static_cast<CtRecord *>(record));
-    return 0;
-}
+int32_t VDcontourCleanup(void *record) { return fmt_cleanup(ct_cleanup, record); }
 int32_t VDfcontourCleanup(void *record) { return VDcontourCleanup(record); }
 
 int32_t VDcontourQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    return ct_guarded([&] { return ct_query(dg, flag, out, "VDcontour"); });
+    return fmt_guard([&] { return ct_query(dg, flag, out, "VDcontour"); });
 }
 int32_t VDfcontourQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    return ct_guarded([&] { return ct_query(dg, flag, out, "VDfcontour"); });
+    return fmt_guard([&] { return ct_query(dg, flag, out, "VDfcontour"); });
 }
 
 int32_t VDcontourMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_clrthresh.h"
 #include "qn_controller.h"
@@ -78,21 +79,12 @@ const CtType ct_types[] = {
 
 VDformatter *ct_fill(VDformatter *table, VDformatter *own)
 {
-    VDformatter *t = table ? table : own;
-    *t = VDformatter{nullptr,            VDcontrollerCleanup,  nullptr,           nullptr,
-                     VDcontrollerQuery,  VDcontrollerSetup,    VDcontrollerDrContext,
-                     VDcontrollerDrData, VDcontrollerTakeData, VDcontrollerMessage};
-    return t;
+    return fmt_methods(table, own, VDformatter{nullptr, VDcontrollerCleanup, nullptr, nullptr, VDcontrollerQuery,
+                                               VDcontrollerSetup, VDcontrollerDrContext, VDcontrollerDrData,
+                                               VDcontrollerTakeData, VDcontrollerMessage});
 }
 
-const CtType *ct_type_of(QN_DATAGROUP *dg)
-{
-    intptr_t bound = dg ? VGdgdf(dg) : 0;
-    for (const CtType &t : ct_types)
-        if (bound && bound == reinterpret_cast<intptr_t>(*t.word))
-            return &t;
-    return nullptr;
-}
+const CtType *ct_type_of(QN_DATAGROUP *dg) { return fmt_type_of(dg, ct_types); }
 
 CtRecord *ct_record(QN_DATAGROUP *dg) { return static_cast<CtRecord *>(VGdgdfdata(dg)); }
 
@@ -118,12 +110,6 @@ int32_t ct_position(const CtRecord *r, int32_t v)
 {
     const double start = ct_vertical(r) ? ct_y1(r) : ct_x1(r);
     return (int32_t)std::trunc(r->inset + start + (double)v * r->length / 32767.0);
-}
-
-void ct_select(const CtRecord *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
 }
 
 VItld *ct_value_tld(QN_DATAGROUP *exp)
@@ -272,12 +258,6 @@ void VDcontrollerDraw(void *arg)
         r->last[i] = b->values[i];
 }
 
-void ct_layout_cb(void *arg)
-{
-    CtRecord *r = static_cast<CtRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
-
 void ct_axis_cb(void *arg) { VUaxDraw(static_cast<VUax *>(arg)); }
 
 struct RectBlock {
@@ -334,14 +314,7 @@ void VDcontrollerValueScale(void *arg)
 
 void ct_cleanup(CtRecord *r)
 {
-    VXssdsweep(&r->head);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    VXldfree(r->layout);
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
+    fmt_release(*r);
     if (r->last)
         VUfree(r->last);
     VUaxDestroy(r->gridAxis);
@@ -447,17 +420,8 @@ int32_t ct_setup(QN_DATAGROUP *dg)
     }
     r->bevel = VGdgbevelbar(dg) ? 1 : 0;
 
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
-    r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * n));
-    r->args = static_cast<void **>(VUmalloc(sizeof(void *) * n));
-    for (int32_t i = 0; i < n; i++) {
-        r->fns[i] = r->head.dvd ? r->head.dvd[i].access : nullptr;
-        r->args[i] = r->head.dvd ? r->head.dvd[i].block : nullptr;
-    }
+    fmt_buffer(dg, exp);
+    fmt_access_digests(r->head, n, n, r->fns, r->args);
     VGdgscreenvp(exp, r->screen);
     VXtldexpand(exp);
 
@@ -507,8 +471,8 @@ int32_t ct_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     CtRecord *r = ct_record(dg);
     if (!r)
         return 0;
-    ct_select(r);
-    VOgGenericDraw(ct_layout_cb, r, r->screen, clip, obscured);
+    fmt_select(r);
+    VOgGenericDraw(fmt_layout_cb<CtRecord>, r, r->screen, clip, obscured);
     VOgGenericDraw(VDcontrollerValueScale, r, r->screen, clip, obscured);
     r->head.firstPass = 1;
     return 1;
@@ -519,7 +483,7 @@ int32_t ct_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     CtRecord *r = ct_record(dg);
     if (!r)
         return 0;
-    ct_select(r);
+    fmt_select(r);
     VUbf *buffer = VGdgdfbuffer(dg);
     r->head.iterCount = VUbfGetFirstIterCount(buffer, list);
     const int32_t n = ct_nvars(r);
@@ -572,7 +536,7 @@ int32_t ct_query(QN_DATAGROUP *dg, int32_t flag, void *out)
         return 1;
     case V_Q_CLIPPING:
         if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
+            *static_cast<uint8_t *>(out) = fmt_clipping(dg);
         return 1;
     default:
         VEerrsignal(VE_WARNING, 4, "Unknown query flag.",
@@ -583,11 +547,7 @@ int32_t ct_query(QN_DATAGROUP *dg, int32_t flag, void *out)
 
 // Fills the graph-name table's rows of the two words when the library
 // loads, so the display-format table's entries for them are linked.
-[[maybe_unused]] const bool ct_registered = [] {
-    for (const CtType &t : ct_types)
-        VI_register_builtin_graph(t.name, t.word);
-    return true;
-}();
+[[maybe_unused]] const bool ct_registered = fmt_register(ct_types);
 
 }  // namespace
 
@@ -608,61 +568,27 @@ VDformatter *VDhorizcontrollerFormatter(VDformatter *table)
     return ct_fill(table, &own);
 }
 
-int32_t VDcontrollerSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? ct_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDcontrollerSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(ct_setup, dg) : 0; }
 
 int32_t VDcontrollerDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return dg ? ct_drcontext(dg, clip, obscured) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(ct_drcontext, dg, clip, obscured) : 0;
 }
 
 int32_t VDcontrollerDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return dg ? ct_drdata(dg, clip, obscured, list) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(ct_drdata, dg, clip, obscured, list) : 0;
 }
 
-int32_t VDcontrollerTakeData(QN_DATAGROUP *dg)
-{
-    try {
-        CtRecord *r = dg ? ct_record(dg) : nullptr;
-        if (!r)
-            return 0;
-        return VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDcontrollerTakeData(QN_DATAGROUP *dg) { return fmt_takedata(dg, dg ? ct_record(dg) : nullptr); }
 
 int32_t VDcontrollerQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return dg ? ct_query(dg, flag, out) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(ct_query, dg, flag, out) : 0;
 }
 
 int32_t VDcontrollerMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDcontrollerCleanup(void *record)
-{
-    if (record)
-        ct_cleanup(static_cast<CtRecord *>(record));
-    return 0;
-}
+int32_t VDcontrollerCleanup(void *record) { return fmt_cleanup(ct_cleanup, record); }
 
 QN_END_DECLS

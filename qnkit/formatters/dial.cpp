@@ -1,13 +1,12 @@
-/* The dial family's shared setup skeleton and helpers (see
- * dial_internal.h), and the half-circle dial VDdial itself: up to five
- * needles per dial over a shaded half face with tick marks, a column of
- * value labels under the centre and one time label. */
+/* The half-circle dial VDdial: up to five needles per dial over a shaded
+ * half face with tick marks, a column of value labels under the centre and
+ * one time label. */
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "dial_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_graphattr.h"
@@ -16,258 +15,6 @@
 #include "qn_memory.h"
 #include "qn_prim.h"
 #include "qn_ticks.h"
-
-DialBase *vd_dial_alloc(QN_DATAGROUP *dg, const VDlimits *limits, size_t size)
-{
-    if (!dg || size < sizeof(DialBase))
-        return nullptr;
-    if (dg->dfd && dg->dfd->data)
-        VItempremove(dg->dfd);
-    DialBase *r = static_cast<DialBase *>(VUmalloc(size));
-    std::memset(r, 0, size);
-    r->head.dg = VIdgexpand(dg);
-    if (!r->head.dg || !VXguard(r->head.dg, limits)) {
-        if (r->head.dg)
-            VPdgdelete(r->head.dg);
-        VUfree(r);
-        return nullptr;
-    }
-    return r;
-}
-
-void vd_dial_head(DialBase *r) { VXssdextract(r->head.dg, &r->head); }
-
-void vd_dial_register(QN_DATAGROUP *dg, DialBase *r) { VPdgdfdata(dg, r); }
-
-void vd_dial_buffer(QN_DATAGROUP *dg, DialBase *r)
-{
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(r->head.dg));
-    else if (VUbfValidate(r->head.dg, buffer) != 1)
-        VUbfReset(r->head.dg, buffer);
-}
-
-void vd_dial_access(DialBase *r)
-{
-    const int32_t n = r->head.dg->varCount;
-    const size_t room = n > 0 ? (size_t)n : 1;
-    r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * room));
-    r->args = static_cast<void **>(VUmalloc(sizeof(void *) * room));
-    std::memset(r->fns, 0, sizeof(VIaccessFunction) * room);
-    std::memset(r->args, 0, sizeof(void *) * room);
-    const int32_t digests = r->head.dvd && r->head.ddg ? r->head.ddg->nvars : 0;
-    int32_t i = 0;
-    for (VDP *vd = r->head.dg->first; vd && i < n; vd = vd->next, i++) {
-        if (i < digests) {
-            r->fns[i] = r->head.dvd[i].access;
-            r->args[i] = r->head.dvd[i].block;
-        } else {
-            VGvdaccess(vd, &r->fns[i], &r->args[i]);
-        }
-    }
-}
-
-void vd_dial_box(DialBase *r) { VGdgscreenvp(r->head.dg, r->box); }
-
-int32_t vd_dial_fail(QN_DATAGROUP *dg)
-{
-    if (dg && dg->dfd)
-        VItempremove(dg->dfd);
-    return 0;
-}
-
-int32_t vd_dial_layout(QN_DATAGROUP *dg, DialBase *r, int32_t code, const char *typeName)
-{
-    vd_dial_box(r);
-    VXtldexpand(r->head.dg);
-    r->layout = VXldcreate(code);
-    if (!r->layout || VXldsetup(r->head.dg, r->layout, typeName) != VX_LD_FITS)
-        return vd_dial_fail(dg);
-    VXldquery(r->layout, 1, r->head.dataBox);
-    VXldquery(r->layout, 2, r->head.slotSize);
-    return 1;
-}
-
-DialBase *vd_dial_record(QN_DATAGROUP *dg)
-{
-    return dg && dg->dfd ? static_cast<DialBase *>(dg->dfd->data) : nullptr;
-}
-
-void vd_dial_release(DialBase *r)
-{
-    if (!r)
-        return;
-    VXssdsweep(&r->head);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    r->head.dg = nullptr;
-    VXldfree(r->layout);
-    r->layout = nullptr;
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
-    r->fns = nullptr;
-    r->args = nullptr;
-}
-
-int32_t vd_dial_query(QN_DATAGROUP *dg, int32_t flag, void *out, const char *routine)
-{
-    return vd_dial_query_msg(dg, flag, out, routine, "Unknown query flag. ");
-}
-
-int32_t vd_dial_query_msg(QN_DATAGROUP *dg, int32_t flag, void *out, const char *routine,
-                          const char *message)
-{
-    if (!dg)
-        return 0;
-    if (flag == V_Q_HORIZ_YLABEL)
-        return 1;
-    DialBase *r = vd_dial_record(dg);
-    if (!r)
-        return 0;
-    switch (flag) {
-    case V_Q_DATABOX:
-        if (out)
-            std::memcpy(out, r->head.dataBox, sizeof r->head.dataBox);
-        return 1;
-    case V_Q_SLOTSIZE:
-        if (out)
-            std::memcpy(out, r->head.slotSize, sizeof r->head.slotSize);
-        return 1;
-    case V_Q_CLIPPING:
-        if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
-        return 1;
-    default:
-        VEerrsignal(VE_WARNING, 4, message, routine);
-        return 0;
-    }
-}
-
-int32_t vd_dial_takedata(QN_DATAGROUP *dg)
-{
-    DialBase *r = vd_dial_record(dg);
-    if (!r || !r->head.dg)
-        return 0;
-    return VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-}
-
-void vd_dial_select(const DialBase *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
-}
-
-void vd_dial_grid(const DialBase *r, int32_t *dim1, int32_t *dim2)
-{
-    const bool any = r->head.dvd && r->head.ddg && r->head.ddg->nvars > 0;
-    *dim1 = any ? std::max(r->head.dvd[0].dim1, 1) : 1;
-    *dim2 = any ? std::max(r->head.dvd[0].dim2, 1) : 1;
-}
-
-size_t vd_dial_cells(const DialBase *r)
-{
-    int32_t d1, d2;
-    vd_dial_grid(r, &d1, &d2);
-    return (size_t)d1 * (size_t)d2;
-}
-
-int32_t vd_dial_nvars(const DialBase *r) { return r->head.ddg && r->head.dvd ? r->head.ddg->nvars : 0; }
-
-int32_t vd_dial_background(const DialBase *r) { return r->head.ddg ? r->head.ddg->bkColor : 0; }
-
-float vd_dial_time(const DialBase *r, int32_t count)
-{
-    const VXddg *d = r->head.ddg;
-    if (!d)
-        return 0.0f;
-    return (float)(count - 1) * d->timeIncr + d->timeStart;
-}
-
-void *vd_dial_array(size_t count, size_t size)
-{
-    if (count == 0 || size == 0 || count > SIZE_MAX / size)
-        return nullptr;
-    void *p = VUmalloc(count * size);
-    std::memset(p, 0, count * size);
-    return p;
-}
-
-namespace {
-
-struct LabelArg {
-    double point[2];
-    double value;
-    VItld *tld;
-    int32_t justification;
-};
-
-void dl_label_cb(void *arg)
-{
-    LabelArg *a = static_cast<LabelArg *>(arg);
-    VXnewfmtlabel(a->point, a->value, a->tld, a->justification);
-}
-
-}  // namespace
-
-void vd_dial_label(DialBase *r, double x, double y, double value, VItld *tld, int32_t justification,
-                   const double *box, const double *clip, double **obscured)
-{
-    if (!tld)
-        return;
-    LabelArg a = {{x, y}, value, tld, justification};
-    VOgGenericDraw(dl_label_cb, &a, box ? box : r->box, clip, obscured);
-}
-
-void vd_dial_context_cb(void *arg)
-{
-    DialBase *r = static_cast<DialBase *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
-
-int32_t vd_dial_databack(const DialBase *r) { return r->head.ddg ? r->head.ddg->dataBkColor : 0; }
-
-namespace {
-
-struct NeedleArg {
-    GRpoint from, to;
-};
-
-void dl_line_cb(void *arg)
-{
-    const NeedleArg *a = static_cast<const NeedleArg *>(arg);
-    GRmove_and_vector(&a->from, &a->to);
-}
-
-}  // namespace
-
-void vd_dial_needle(DialBase *r, double cx, double cy, double tx, double ty, const double *clip,
-                    double **obscured)
-{
-    NeedleArg a = {{cx, cy}, {cx + tx, cy + ty}};
-    VOgGenericDraw(dl_line_cb, &a, r->box, clip, obscured);
-    // The second line, one pixel beside the first, makes the needle two
-    // pixels wide at every angle.
-    double dx = 0, dy = 0;
-    if (tx <= 0) {
-        if (ty <= -tx)
-            dy = -1;
-        else
-            dx = -1;
-    } else {
-        if (tx <= ty)
-            dx = -1;
-        else
-            dy = 1;
-    }
-    a = {{cx + dx, cy + dy}, {cx + tx + dx, cy + ty + dy}};
-    VOgGenericDraw(dl_line_cb, &a, r->box, clip, obscured);
-}
-
-// ---- The half-circle dial VDdial ----
-
 #include "qn_dial.h"
 #include "qn_legend.h"
 #include "qn_symbols.h"
@@ -395,12 +142,12 @@ int32_t dl_setup(QN_DATAGROUP *dg)
     // Every needle must be at least 5 pixels long.
     if ((n - 1) * DL_NEEDLE_STEP + 5 > r->needle) {
         VEerrsignal(VE_SEVERE, 15, "Graph too small to display.", "VDdial");
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     }
     // The grid is known to fit in pixels now, so the tips are bounded.
     r->tips = static_cast<double *>(vd_dial_array(vd_dial_cells(b) * (size_t)std::max(n, 1), 2 * sizeof(double)));
     if (!r->tips)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     return 1;
 }
 
@@ -523,10 +270,7 @@ void dl_cleanup(DialRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool dl_registered = [] {
-    VI_register_builtin_graph("VDdial", &VDdial);
-    return true;
-}();
+[[maybe_unused]] const bool dl_registered = fmt_register("VDdial", &VDdial);
 
 }  // namespace
 
@@ -537,64 +281,31 @@ VDbuilder VDdial = VDdialFormatter;
 VDformatter *VDdialFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,     VDdialCleanup,   nullptr,     nullptr,        VDdialQuery,
-                     VDdialSetup, VDdialDrContext, VDdialDrData, VDdialTakeData, VDdialMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDdialCleanup, nullptr, nullptr, VDdialQuery, VDdialSetup,
+                                                VDdialDrContext, VDdialDrData, VDdialTakeData, VDdialMessage});
 }
 
-int32_t VDdialSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? dl_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDdialSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(dl_setup, dg) : 0; }
 
 int32_t VDdialDrContext(QN_DATAGROUP *dg, double *area, double **obscured, int32_t)
 {
-    try {
-        return dl_drcontext(dg, area, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(dl_drcontext, dg, area, obscured);
 }
 
 int32_t VDdialDrData(QN_DATAGROUP *dg, double *area, double **obscured, int32_t sel)
 {
-    try {
-        return dl_drdata(dg, area, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(dl_drdata, dg, area, obscured, sel);
 }
 
-int32_t VDdialTakeData(QN_DATAGROUP *dg)
-{
-    try {
-        return vd_dial_takedata(dg);
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDdialTakeData(QN_DATAGROUP *dg) { return fmt_guard(vd_dial_takedata, dg); }
 
 int32_t VDdialQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return vd_dial_query(dg, flag, out, "VDdial");
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(vd_dial_query, dg, flag, out, "VDdial");
 }
 
 int32_t VDdialMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDdialCleanup(void *record)
-{
-    if (record)
-        dl_cleanup(static_cast<DialRecord *>(record));
-    return 0;
-}
+int32_t VDdialCleanup(void *record) { return fmt_cleanup(dl_cleanup, record); }
 
 QN_END_DECLS

@@ -1,13 +1,13 @@
 /* The full-circle dials VDdial360 and VDalt12: one variable per dial, a
  * short needle that turns once over a power of ten covering the range and
  * a long one ten times as fast, over a shaded round face with 10 or 12
- * scale marks. Setup runs the family's skeleton (dial_internal.h); the
+ * scale marks. Setup runs the family's skeleton (formatter_common.h); the
  * data group's dispatch calls the methods. */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "dial_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_dial.h"
 #include "qn_error.h"
@@ -60,14 +60,7 @@ struct Dial360Record {
 
 Dial360Record *d3_record(QN_DATAGROUP *dg) { return reinterpret_cast<Dial360Record *>(vd_dial_record(dg)); }
 
-const Dial360Type *d3_type_of(QN_DATAGROUP *dg)
-{
-    const intptr_t bound = VGdgdf(dg);
-    for (const Dial360Type &t : d3_types)
-        if (bound && bound == reinterpret_cast<intptr_t>(*t.word))
-            return &t;
-    return nullptr;
-}
+const Dial360Type *d3_type_of(QN_DATAGROUP *dg) { return fmt_type_of(dg, d3_types); }
 
 int32_t d3_spacing(int32_t tag)
 {
@@ -149,7 +142,7 @@ int32_t d3_setup(QN_DATAGROUP *dg)
     const int32_t shortNeedle = longNeedle - 10;
     if (shortNeedle < 3) {
         VEerrsignal(VE_SEVERE, 15, "Graph too small: dial needles not displayed.", type->name);
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     }
     r->needles[0] = (int16_t)std::min(shortNeedle, 32767);
     r->needles[1] = (int16_t)std::min(longNeedle, 32767);
@@ -165,7 +158,7 @@ int32_t d3_setup(QN_DATAGROUP *dg)
     r->tips = static_cast<double *>(vd_dial_array(cells, 4 * sizeof(double)));
     r->last = static_cast<int16_t *>(vd_dial_array(cells, sizeof(int16_t)));
     if (!r->tips || !r->last)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     return 1;
 }
 
@@ -314,17 +307,12 @@ void d3_cleanup(Dial360Record *r)
 
 VDformatter *d3_fill(VDformatter *table, VDformatter *own)
 {
-    VDformatter *t = table ? table : own;
-    *t = VDformatter{nullptr,        VDdial360Cleanup,   nullptr,         nullptr,           VDdial360Query,
-                     VDdial360Setup, VDdial360DrContext, VDdial360DrData, VDdial360TakeData, VDdial360Message};
-    return t;
+    return fmt_methods(table, own, VDformatter{nullptr, VDdial360Cleanup, nullptr, nullptr, VDdial360Query,
+                                               VDdial360Setup, VDdial360DrContext, VDdial360DrData,
+                                               VDdial360TakeData, VDdial360Message});
 }
 
-[[maybe_unused]] const bool d3_registered = [] {
-    for (const Dial360Type &t : d3_types)
-        VI_register_builtin_graph(t.name, t.word);
-    return true;
-}();
+[[maybe_unused]] const bool d3_registered = fmt_register(d3_types);
 
 }  // namespace
 
@@ -345,58 +333,27 @@ VDformatter *VDalt12Formatter(VDformatter *table)
     return d3_fill(table, &own);
 }
 
-int32_t VDdial360Setup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? d3_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDdial360Setup(QN_DATAGROUP *dg) { return dg ? fmt_guard(d3_setup, dg) : 0; }
 
 int32_t VDdial360DrContext(QN_DATAGROUP *dg, double *area, double **obscured, int32_t)
 {
-    try {
-        return d3_drcontext(dg, area, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(d3_drcontext, dg, area, obscured);
 }
 
 int32_t VDdial360DrData(QN_DATAGROUP *dg, double *area, double **obscured, int32_t sel)
 {
-    try {
-        return d3_drdata(dg, area, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(d3_drdata, dg, area, obscured, sel);
 }
 
-int32_t VDdial360TakeData(QN_DATAGROUP *dg)
-{
-    try {
-        return vd_dial_takedata(dg);
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDdial360TakeData(QN_DATAGROUP *dg) { return fmt_guard(vd_dial_takedata, dg); }
 
 int32_t VDdial360Query(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return vd_dial_query(dg, flag, out, "VDdial360");
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(vd_dial_query, dg, flag, out, "VDdial360");
 }
 
 int32_t VDdial360Message(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDdial360Cleanup(void *record)
-{
-    if (record)
-        d3_cleanup(static_cast<Dial360Record *>(record));
-    return 0;
-}
+int32_t VDdial360Cleanup(void *record) { return fmt_cleanup(d3_cleanup, record); }
 
 QN_END_DECLS

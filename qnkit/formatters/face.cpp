@@ -1,14 +1,12 @@
 /* The face graph VDface: one drawn face per element, each variable adding
  * eyes that grow with its value, brows that slant as it falls and a mouth
- * that bends from frown to smile, redrawn only when a value changed. This
- * file also holds the drawing parts the other round dials share
- * (dialparts_internal.h). */
+ * that bends from frown to smile, redrawn only when a value changed. */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "dialparts_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_face.h"
@@ -21,193 +19,6 @@
 #include "qn_symbols.h"
 #include "qn_ticks.h"
 #include "qn_utility.h"
-
-// ---- Shared drawing parts ----
-
-namespace {
-
-struct DpLineArg {
-    GRpoint a, b;
-};
-
-void dp_line_cb(void *arg)
-{
-    const DpLineArg *l = static_cast<const DpLineArg *>(arg);
-    GRmove_and_vector(&l->a, &l->b);
-}
-
-struct DpLabelArg {
-    double point[2];
-    double value;
-    VItld *tld;
-    int32_t justification;
-};
-
-void dp_label_cb(void *arg)
-{
-    const DpLabelArg *l = static_cast<const DpLabelArg *>(arg);
-    VXnewfmtlabel(l->point, l->value, l->tld, l->justification);
-}
-
-}  // namespace
-
-void dp_circle(double x, double y, int32_t radius, int32_t filled, const DpPass &p)
-{
-    if (radius < 0)
-        return;
-    GRpoint c{x, y};
-    VOgCircle(&c, radius, filled ? 1 : 0, p.clip, p.obscured);
-}
-
-void dp_shade(DialBase *r, double x, double y, int32_t radius, int32_t fill, const DpPass &p)
-{
-    const int32_t back = vd_dial_databack(r);
-    GRcolor(fill);
-    dp_circle(x, y, radius, 1, p);
-    GRcolor(VXLighten(back));
-    dp_circle(x, y, radius, 0, p);
-    GRcolor(VXDarken(back));
-    GRpoint c{x, y};
-    VOgArc(&c, radius, 225, 180, 0, p.clip, p.obscured);
-}
-
-void dp_line(DialBase *r, double x1, double y1, double x2, double y2, const DpPass &p)
-{
-    DpLineArg l{{x1, y1}, {x2, y2}};
-    VOgGenericDraw(dp_line_cb, &l, r->box, p.clip, p.obscured);
-}
-
-void dp_hand(DialBase *r, double cx, double cy, double ax, double ay, double bx, double by, const DpPass &p)
-{
-    dp_line(r, cx + ax, cy + ay, cx + bx, cy + by, p);
-    // The second line, one pixel beside the first, makes the hand two
-    // pixels wide: moved left when it is nearer the vertical, else down.
-    double dx = 0, dy = 0;
-    if ((bx <= 0 ? -bx : bx) <= std::fabs(by))
-        dx = -1;
-    else
-        dy = -1;
-    dp_line(r, cx + ax + dx, cy + ay + dy, cx + bx + dx, cy + by + dy, p);
-}
-
-void dp_label(DialBase *r, double x, double y, double value, VItld *tld, int32_t justification, const DpPass &p)
-{
-    if (!tld)
-        return;
-    DpLabelArg l{{x, y}, value, tld, justification};
-    VOgGenericDraw(dp_label_cb, &l, r->box, p.clip, p.obscured);
-}
-
-void dp_time_label(DialBase *r, const double *point, int32_t count, VItld *tld, int32_t colour, const DpPass &p)
-{
-    if (!tld || !r->head.ddg)
-        return;
-    // Computed in single precision, as the time axis labels are.
-    float t = (float)(count - 1) * r->head.ddg->timeIncr + r->head.ddg->timeStart;
-    GRcolor(colour);
-    dp_label(r, point[0], point[1], t, tld, 10, p);
-}
-
-namespace {
-
-struct DpArcArg {
-    int32_t start, radius, clockwise, inward, length;
-    double centre[2];
-    VItd *td;
-};
-
-void dp_arctics_cb(void *arg)
-{
-    const DpArcArg *a = static_cast<const DpArcArg *>(arg);
-    VXarctics(a->start, a->radius, a->centre, a->clockwise, a->inward, a->length, a->td);
-}
-
-}  // namespace
-
-void dp_arctics(DialBase *r, int32_t start, int32_t radius, double x, double y, int32_t clockwise, int32_t inward,
-                int32_t length, VItd *td, const DpPass &p)
-{
-    if (!td)
-        return;
-    DpArcArg a{start, radius, clockwise, inward, length, {x, y}, td};
-    VOgGenericDraw(dp_arctics_cb, &a, r->box, p.clip, p.obscured);
-}
-
-int32_t dp_nvars(const DialBase *r) { return r->head.ddg && r->head.dvd ? std::max<int32_t>(r->head.ddg->nvars, 0) : 0; }
-
-int32_t dp_color(const DialBase *r, int32_t v, int32_t s)
-{
-    if (v < 0 || v >= dp_nvars(r))
-        return 0;
-    return VXclrndx(VX_DISPATTR(&r->head.dvd[v]), s);
-}
-
-bool dp_has_thresholds(const DialBase *r, int32_t v) { return v >= 0 && v < dp_nvars(r) && r->head.dvd[v].nctt > 0; }
-
-int16_t dp_norm(VUbfIteration *it, int32_t v, int32_t i2, int32_t i1)
-{
-    int16_t s = -1;
-    if (!it || !VUbfGetNormValue(it, v, i2, i1, &s))
-        return -1;
-    return s < 0 ? (int16_t)-1 : s;
-}
-
-double dp_raw(VUbfIteration *it, int32_t v, int32_t i2, int32_t i1)
-{
-    double d = 0;
-    if (!it || !VUbfGetDoubleValue(it, v, i2, i1, &d))
-        return 0;
-    return d;
-}
-
-int32_t dp_dim1(const DialBase *r) { return dp_nvars(r) ? std::max<int32_t>(r->head.dvd[0].dim1, 1) : 1; }
-int32_t dp_dim2(const DialBase *r) { return dp_nvars(r) ? std::max<int32_t>(r->head.dvd[0].dim2, 1) : 1; }
-
-int32_t dp_back(const DialBase *r) { return r->head.ddg ? r->head.ddg->bkColor : 0; }
-int32_t dp_frame(const DialBase *r) { return r->head.dg ? r->head.dg->frColor : 0; }
-
-VItld *dp_value_tld(const DialBase *r)
-{
-    const QN_DATAGROUP *g = r->head.dg;
-    return g && g->first && g->first->valLabel ? g->first->valLabel->ticlabels : nullptr;
-}
-
-VItd *dp_value_td(const DialBase *r)
-{
-    VItld *t = dp_value_tld(r);
-    return t ? t->td : nullptr;
-}
-
-VItld *dp_time_tld(const DialBase *r)
-{
-    const QN_DATAGROUP *g = r->head.dg;
-    return g && g->axes && g->axes->time ? g->axes->time->ticlabels : nullptr;
-}
-
-void dp_space(double *w, double *h)
-{
-    *w = *h = 0;
-    GRch_size(1, 1);
-    GRtextsize(" ", w, h);
-}
-
-void *dp_array(int64_t n, size_t size)
-{
-    if (n < 1)
-        n = 1;
-    if (size == 0 || (uint64_t)n > std::numeric_limits<size_t>::max() / size / 2)
-        return nullptr;
-    void *p = VUmalloc((size_t)n * size);
-    if (p)
-        std::memset(p, 0, (size_t)n * size);
-    return p;
-}
-
-void dp_context(DialBase *r, const DpPass &p) { VOgGenericDraw(vd_dial_context_cb, r, r->box, p.clip, p.obscured); }
-
-uint32_t dp_context_flags(const DialBase *r, uint32_t mask) { return r->head.dg ? r->head.dg->context & mask : 0; }
-
-// ---- The face graph ----
 
 namespace {
 
@@ -243,7 +54,7 @@ int32_t fc_setup(QN_DATAGROUP *dg)
     r->last = static_cast<int16_t *>(dp_array(m, sizeof(int16_t)));
     r->current = static_cast<int16_t *>(dp_array(m, sizeof(int16_t)));
     if (!r->last || !r->current)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     VIshfill(r->last, (int32_t)std::max<int64_t>(m, 1), -1);
     VIshfill(r->current, (int32_t)std::max<int64_t>(m, 1), -1);
     if (!vd_dial_layout(dg, b, 17, fc_routine))
@@ -279,7 +90,7 @@ int32_t fc_setup(QN_DATAGROUP *dg)
     }
     if (radius < 1) {
         VEerrsignal(VE_SEVERE, 15, "Graph too small to display.", fc_routine);
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     }
     r->radius = (int16_t)std::min(radius, 32767);
     r->centre[0] = cx;
@@ -402,10 +213,7 @@ void fc_cleanup(FaceRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool fc_registered = [] {
-    VI_register_builtin_graph("VDface", &VDface);
-    return true;
-}();
+[[maybe_unused]] const bool fc_registered = fmt_register("VDface", &VDface);
 
 }  // namespace
 
@@ -416,68 +224,36 @@ VDbuilder VDface = VDfaceFormatter;
 VDformatter *VDfaceFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,     VDfaceCleanup,   nullptr,     nullptr,        VDfaceQuery,
-                     VDfaceSetup, VDfaceDrContext, VDfaceDrData, VDfaceTakeData, VDfaceMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDfaceCleanup, nullptr, nullptr, VDfaceQuery, VDfaceSetup,
+                                                VDfaceDrContext, VDfaceDrData, VDfaceTakeData, VDfaceMessage});
 }
 
-int32_t VDfaceSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? fc_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDfaceSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(fc_setup, dg) : 0; }
 
 int32_t VDfaceDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return fc_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(fc_drcontext, dg, clip, obscured);
 }
 
 int32_t VDfaceDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
 {
-    try {
-        return fc_drdata(dg, clip, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(fc_drdata, dg, clip, obscured, sel);
 }
 
 int32_t VDfaceTakeData(QN_DATAGROUP *dg)
 {
     FaceRecord *r = fc_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->base.head.dg, VGdgdfbuffer(dg), r->base.fns, r->base.args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return r ? fmt_takedata(dg, &r->base) : 0;
 }
 
 int32_t VDfaceQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return vd_dial_query(dg, flag, out, fc_routine);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(vd_dial_query, dg, flag, out, fc_routine);
 }
 
 int32_t VDfaceMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDfaceCleanup(void *record)
-{
-    if (record)
-        fc_cleanup(static_cast<FaceRecord *>(record));
-    return 0;
-}
+int32_t VDfaceCleanup(void *record) { return fmt_cleanup(fc_cleanup, record); }
 
 void VDfaceDrawFeatures(void *record, const double *centre, int32_t r, int32_t s, double *clip, double **obscured)
 {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dialparts_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_fader.h"
@@ -67,7 +67,7 @@ int32_t fd_setup(QN_DATAGROUP *dg)
     r->ticks = (r->context & V_CTX_VTICS) && dp_value_td(b);
     b->layout = VXldcreate(27);
     if (!b->layout)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     VItld *tld = dp_value_tld(b);
     r->labels = (r->context & V_CTX_VTICLABELS) && tld && tld->td;
     if ((r->context & V_CTX_CONTEXT) && r->labels)
@@ -90,7 +90,7 @@ int32_t fd_setup(QN_DATAGROUP *dg)
     }
     if (ld->data[2] <= ld->data[0]) {
         VEerrsignal(VE_SEVERE, 15, "Graph too small to display.", fd_routine);
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     }
     fd_sync_box(r);
     r->shrunk = 0;
@@ -227,7 +227,7 @@ int32_t fd_query(QN_DATAGROUP *dg, int32_t flag, void *out)
         return 1;
     case V_Q_CLIPPING:
         if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
+            *static_cast<uint8_t *>(out) = fmt_clipping(dg);
         return 1;
     default:
         VEerrsignal(VE_WARNING, 4, "Unknown query flag.", fd_routine);
@@ -241,10 +241,7 @@ void fd_cleanup(FaderRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool fd_registered = [] {
-    VI_register_builtin_graph("VDfader", &VDfader);
-    return true;
-}();
+[[maybe_unused]] const bool fd_registered = fmt_register("VDfader", &VDfader);
 
 }  // namespace
 
@@ -255,68 +252,34 @@ VDbuilder VDfader = VDfaderFormatter;
 VDformatter *VDfaderFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,      VDfaderCleanup,   nullptr,       nullptr,         VDfaderQuery,
-                     VDfaderSetup, VDfaderDrContext, VDfaderDrData, VDfaderTakeData, VDfaderMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDfaderCleanup, nullptr, nullptr, VDfaderQuery,
+                                                VDfaderSetup, VDfaderDrContext, VDfaderDrData, VDfaderTakeData,
+                                                VDfaderMessage});
 }
 
-int32_t VDfaderSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? fd_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDfaderSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(fd_setup, dg) : 0; }
 
 int32_t VDfaderDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return fd_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(fd_drcontext, dg, clip, obscured);
 }
 
 int32_t VDfaderDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
 {
-    try {
-        return fd_drdata(dg, clip, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(fd_drdata, dg, clip, obscured, sel);
 }
 
 int32_t VDfaderTakeData(QN_DATAGROUP *dg)
 {
     FaderRecord *r = fd_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->base.head.dg, VGdgdfbuffer(dg), r->base.fns, r->base.args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return r ? fmt_takedata(dg, &r->base) : 0;
 }
 
-int32_t VDfaderQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
-{
-    try {
-        return fd_query(dg, flag, out);
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDfaderQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out) { return fmt_guard(fd_query, dg, flag, out); }
 
 int32_t VDfaderMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDfaderCleanup(void *record)
-{
-    if (record)
-        fd_cleanup(static_cast<FaderRecord *>(record));
-    return 0;
-}
+int32_t VDfaderCleanup(void *record) { return fmt_cleanup(fd_cleanup, record); }
 
 int VDfaderLevelLabel(void *, double *value, char *out, VItd *)
 {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialparts_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_fan.h"
@@ -58,11 +58,11 @@ int32_t fn_setup(QN_DATAGROUP *dg)
     const int64_t m = (int64_t)dp_dim1(b) * dp_dim2(b) * n;
     r->single = n == 1;
     if (r->single && !(r->endAngles = static_cast<int16_t *>(dp_array(m, sizeof(int16_t)))))
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     r->last = static_cast<int16_t *>(dp_array(m, sizeof(int16_t)));
     r->current = static_cast<int16_t *>(dp_array(m, sizeof(int16_t)));
     if (!r->last || !r->current)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     VIshfill(r->last, (int32_t)std::max<int64_t>(m, 1), -1);
     VIshfill(r->current, (int32_t)std::max<int64_t>(m, 1), -1);
     if ((b->head.dg->context & V_CTX_TTICLABELS) && dp_time_tld(b)) {
@@ -83,7 +83,7 @@ int32_t fn_setup(QN_DATAGROUP *dg)
     r->lineHeight = (int16_t)r->textHeight;
     if ((double)r->lineHeight * n > radius) {
         VEerrsignal(VE_SEVERE, 15, "Graph too small to display.", fn_routine);
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     }
     r->radius = (int16_t)std::min(radius, 32767.0);
     r->labels = 0;
@@ -227,10 +227,7 @@ void fn_cleanup(FanRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool fn_registered = [] {
-    VI_register_builtin_graph("VDfan", &VDfan);
-    return true;
-}();
+[[maybe_unused]] const bool fn_registered = fmt_register("VDfan", &VDfan);
 
 }  // namespace
 
@@ -241,67 +238,35 @@ VDbuilder VDfan = VDfanFormatter;
 VDformatter *VDfanFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,    VDfanCleanup,   nullptr,     nullptr,       VDfanQuery,
-                     VDfanSetup, VDfanDrContext, VDfanDrData, VDfanTakeData, VDfanMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDfanCleanup, nullptr, nullptr, VDfanQuery, VDfanSetup,
+                                                VDfanDrContext, VDfanDrData, VDfanTakeData, VDfanMessage});
 }
 
-int32_t VDfanSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? fn_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDfanSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(fn_setup, dg) : 0; }
 
 int32_t VDfanDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return fn_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(fn_drcontext, dg, clip, obscured);
 }
 
 int32_t VDfanDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
 {
-    try {
-        return fn_drdata(dg, clip, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(fn_drdata, dg, clip, obscured, sel);
 }
 
 int32_t VDfanTakeData(QN_DATAGROUP *dg)
 {
     FanRecord *r = fn_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->base.head.dg, VGdgdfbuffer(dg), r->base.fns, r->base.args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return r ? fmt_takedata(dg, &r->base) : 0;
 }
 
 int32_t VDfanQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return vd_dial_query(dg, flag, out, fn_routine);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(vd_dial_query, dg, flag, out, fn_routine);
 }
 
 int32_t VDfanMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDfanCleanup(void *record)
-{
-    if (record)
-        fn_cleanup(static_cast<FanRecord *>(record));
-    return 0;
-}
+int32_t VDfanCleanup(void *record) { return fmt_cleanup(fn_cleanup, record); }
 
 QN_END_DECLS

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_clrthresh.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
@@ -45,19 +46,7 @@ const int32_t ff_layout_code = 39;
 
 FfRecord *ff_record(QN_DATAGROUP *dg) { return dg ? static_cast<FfRecord *>(VGdgdfdata(dg)) : nullptr; }
 
-void ff_select(const FfRecord *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
-}
-
 int32_t ff_nvars(const FfRecord *r) { return r->head.ddg ? r->head.ddg->nvars : 0; }
-
-void ff_layout_cb(void *arg)
-{
-    FfRecord *r = static_cast<FfRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
 
 // The value-axis tick-label descriptor of variable v (from 0), or null.
 VDP *ff_var(const FfRecord *r, int32_t v)
@@ -161,14 +150,7 @@ int32_t ff_offset(int32_t w, double m)
 
 void ff_cleanup(FfRecord *r)
 {
-    VXssdsweep(&r->head);
-    VXldfree(r->layout);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
+    fmt_release(*r);
     if (r->label)
         VItldfree(r->label);
     VUfree(r);
@@ -195,18 +177,9 @@ int32_t ff_setup(QN_DATAGROUP *dg)
     r->head.dg = exp;
     VPdgdfdata(dg, r);
     VXssdextract(exp, &r->head);
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
     const int32_t n = ff_nvars(r);
-    r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * std::max(n, 1)));
-    r->args = static_cast<void **>(VUmalloc(sizeof(void *) * std::max(n, 1)));
-    for (int32_t i = 0; i < n; i++) {
-        r->fns[i] = r->head.dvd[i].access;
-        r->args[i] = r->head.dvd[i].block;
-    }
+    fmt_access_digests(r->head, n, std::max(n, 1), r->fns, r->args);
     VGdgscreenvp(dg, r->screen);
     VXtldexpand(exp);
     r->frameColor = (uint32_t)exp->frColor;
@@ -231,8 +204,8 @@ int32_t ff_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     FfRecord *r = ff_record(dg);
     if (!r)
         return 0;
-    ff_select(r);
-    VOgGenericDraw(ff_layout_cb, r, r->screen, clip, obscured);
+    fmt_select(r);
+    VOgGenericDraw(fmt_layout_cb<FfRecord>, r, r->screen, clip, obscured);
     const double *b = r->head.dataBox;
     r->extent[0] = b[2] - b[0] + 1;
     r->extent[1] = b[3] - b[1] + 1;
@@ -248,7 +221,7 @@ int32_t ff_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     FfRecord *r = ff_record(dg);
     if (!r)
         return 0;
-    ff_select(r);
+    fmt_select(r);
     VUbf *buffer = VGdgdfbuffer(dg);
     const int32_t bk = VXcttcolor(r->head.ddg->bkColor);
     GRbackcolor(bk);
@@ -300,29 +273,14 @@ int32_t ff_query(QN_DATAGROUP *dg, int32_t flag, void *out)
     FfRecord *r = ff_record(dg);
     if (!r)
         return 0;
-    switch (flag) {
-    case V_Q_DATABOX:
-        if (out)
-            std::memcpy(out, r->head.dataBox, 4 * sizeof(double));
-        return 1;
-    case V_Q_SLOTSIZE:
-        if (out)
-            std::memcpy(out, r->head.slotSize, 2 * sizeof(double));
-        return 1;
-    case V_Q_CLIPPING:
-        if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
-        return 1;
-    default:
-        VEerrsignal(VE_WARNING, 4, "Unknown query flag.", "VDflowfld");
-        return 0;
-    }
+    const int32_t common = fmt_common_query(dg, r->head, flag, out);
+    if (common >= 0)
+        return common;
+    VEerrsignal(VE_WARNING, 4, "Unknown query flag.", "VDflowfld");
+    return 0;
 }
 
-[[maybe_unused]] const bool ff_registered = [] {
-    VI_register_builtin_graph(ff_name, &VDflowfield);
-    return true;
-}();
+[[maybe_unused]] const bool ff_registered = fmt_register(ff_name, &VDflowfield);
 
 }  // namespace
 
@@ -333,65 +291,30 @@ VDbuilder VDflowfield = VDflowfieldFormatter;
 VDformatter *VDflowfieldFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,          VDflowfieldCleanup, nullptr,
-                     nullptr,          VDflowfieldQuery,   VDflowfieldSetup,
-                     VDflowfieldDrContext, VDflowfieldDrData, VDflowfieldTakeData,
-                     VDflowfieldMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDflowfieldCleanup, nullptr, nullptr, VDflowfieldQuery,
+                                                VDflowfieldSetup, VDflowfieldDrContext, VDflowfieldDrData,
+                                                VDflowfieldTakeData, VDflowfieldMessage});
 }
 
-int32_t VDflowfieldSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? ff_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDflowfieldSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(ff_setup, dg) : 0; }
 
 int32_t VDflowfieldDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return ff_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ff_drcontext, dg, clip, obscured);
 }
 
-int32_t VDflowfieldTakeData(QN_DATAGROUP *dg)
-{
-    try {
-        FfRecord *r = ff_record(dg);
-        return r && VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDflowfieldTakeData(QN_DATAGROUP *dg) { return fmt_takedata(dg, ff_record(dg)); }
 
 int32_t VDflowfieldDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return ff_drdata(dg, clip, obscured, list);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ff_drdata, dg, clip, obscured, list);
 }
 
-int32_t VDflowfieldCleanup(void *record)
-{
-    if (record)
-        ff_cleanup(static_cast<FfRecord *>(record));
-    return 0;
-}
+int32_t VDflowfieldCleanup(void *record) { return fmt_cleanup(ff_cleanup, record); }
 
 int32_t VDflowfieldQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return ff_query(dg, flag, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ff_query, dg, flag, out);
 }
 
 int32_t VDflowfieldMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_clrthresh.h"
 #include "qn_datagroup.h"
@@ -92,22 +93,13 @@ const HbType hb_types[] = {
 
 VDformatter *hb_fill(VDformatter *table, VDformatter *own)
 {
-    VDformatter *t = table ? table : own;
-    *t = VDformatter{nullptr,          VDbarhorizCleanup,   nullptr,          nullptr,
-                     VDbarhorizQuery,  VDbarhorizSetup,     VDbarhorizDrContext,
-                     VDbarhorizDrData, VDbarhorizTakeData,  VDbarhorizMessage};
-    return t;
+    return fmt_methods(table, own, VDformatter{nullptr, VDbarhorizCleanup, nullptr, nullptr, VDbarhorizQuery,
+                                               VDbarhorizSetup, VDbarhorizDrContext, VDbarhorizDrData,
+                                               VDbarhorizTakeData, VDbarhorizMessage});
 }
 
 // The type the group is bound to, or null.
-const HbType *hb_type_of(QN_DATAGROUP *dg)
-{
-    intptr_t bound = dg ? VGdgdf(dg) : 0;
-    for (const HbType &t : hb_types)
-        if (bound && bound == reinterpret_cast<intptr_t>(*t.word))
-            return &t;
-    return nullptr;
-}
+const HbType *hb_type_of(QN_DATAGROUP *dg) { return fmt_type_of(dg, hb_types); }
 
 HbRecord *hb_record(QN_DATAGROUP *dg) { return static_cast<HbRecord *>(VGdgdfdata(dg)); }
 
@@ -132,28 +124,9 @@ double hb_time_of(const HbRecord *r, int64_t k) { return r->head.ddg ? sl_time_o
 const VXdvd &hb_var(const HbRecord *r, int32_t v) { return r->head.dvd[v]; }
 const VIctt *hb_ctt(const VXdvd &d) { return d.nctt > 0 ? d.ctt : VX_CTT_COLOR(d.color); }
 
-void hb_select(const HbRecord *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
-}
-
-void hb_fill_rect(double xa, double ya, double xb, double yb, int32_t color)
-{
-    GRcolor(color);
-    GRpoint p1{xa, ya}, p2{xb, yb};
-    GRf_rectangle(&p1, &p2);
-}
-
 // ---- Callbacks run by VOgGenericDraw for each visible piece ----
 
 void hb_generic(HbRecord *r, VOgDrawFn fn, void *arg) { VOgGenericDraw(fn, arg, r->screen, r->clip, r->obscured); }
-
-void hb_layout_cb(void *arg)
-{
-    HbRecord *r = static_cast<HbRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
 
 void hb_axis_cb(void *arg) { VUaxDraw(static_cast<VUax *>(arg)); }
 
@@ -174,7 +147,7 @@ struct RectBlock {
 void hb_rect_cb(void *arg)
 {
     RectBlock *b = static_cast<RectBlock *>(arg);
-    hb_fill_rect(b->xa, b->ya, b->xb, b->yb, b->color);
+    fmt_fill_rect(b->xa, b->ya, b->xb, b->yb, b->color);
 }
 
 struct LineBlock {
@@ -288,20 +261,20 @@ void VDbarhorizDrawBars(void *arg)
         if (oldEnd >= baseX && newEnd >= baseX) {
             if (newEnd < oldEnd) {
                 if (opaque)
-                    hb_fill_rect(newEnd + 1, ya, oldEnd, yb, bk);
+                    fmt_fill_rect(newEnd + 1, ya, oldEnd, yb, bk);
             } else if (newEnd > oldEnd) {
                 hb_band(r, i, oldEnd, lastValue, newEnd, v, ya, yb);
             }
         } else if (oldEnd <= baseX && newEnd <= baseX) {
             if (newEnd > oldEnd) {
                 if (opaque)
-                    hb_fill_rect(oldEnd, ya, newEnd - 1, yb, bk);
+                    fmt_fill_rect(oldEnd, ya, newEnd - 1, yb, bk);
             } else if (newEnd < oldEnd) {
                 hb_band(r, i, newEnd, v, oldEnd, lastValue, ya, yb);
             }
         } else {
             if (opaque)
-                hb_fill_rect(std::min(baseX, oldEnd), ya, std::max(baseX, oldEnd), yb, bk);
+                fmt_fill_rect(std::min(baseX, oldEnd), ya, std::max(baseX, oldEnd), yb, bk);
             hb_band(r, i, baseX, baseValue, newEnd, v, ya, yb);
         }
         last = (int16_t)v;
@@ -639,19 +612,12 @@ void VDbarhorizValueScale(void *arg)
 
 void hb_cleanup(HbRecord *r)
 {
-    VXssdsweep(&r->head);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    VXldfree(r->layout);
+    fmt_release(*r);
     VUaxDestroy(r->gridAxis);
     VUaxDestroy(r->timeAxis);
     sl_ring_free(r->ring);
     if (r->last)
         VUfree(r->last);
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
     VUfree(r);
 }
 
@@ -698,19 +664,10 @@ int32_t hb_setup(QN_DATAGROUP *dg)
     VPdgdfdata(dg, r);
     r->bevel = VGdgbevelbar(dg) ? 1 : 0;
 
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
 
     const int32_t n = exp->varCount;
-    r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * n));
-    r->args = static_cast<void **>(VUmalloc(sizeof(void *) * n));
-    for (int32_t i = 0; i < n; i++) {
-        r->fns[i] = r->head.dvd ? r->head.dvd[i].access : nullptr;
-        r->args[i] = r->head.dvd ? r->head.dvd[i].block : nullptr;
-    }
+    fmt_access_digests(r->head, n, n, r->fns, r->args);
     VGdgscreenvp(exp, r->screen);
 
     const int32_t slots = exp->slots;
@@ -769,7 +726,7 @@ int32_t hb_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     HbRecord *r = hb_record(dg);
     if (!r)
         return 0;
-    hb_select(r);
+    fmt_select(r);
     r->clip = clip;
     r->obscured = obscured;
     const int32_t slots = hb_slots(r);
@@ -777,7 +734,7 @@ int32_t hb_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     if (r->scroll == 0)
         first = first - (first % slots - 1);
     VXldSet(r->layout, VX_LDSET_FIRSTSLOT, first, 0);
-    hb_generic(r, hb_layout_cb, r);
+    hb_generic(r, fmt_layout_cb<HbRecord>, r);
     hb_generic(r, VDbarhorizValueScale, r);
 
     hb_make_time_axis(r);
@@ -811,7 +768,7 @@ int32_t hb_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     HbRecord *r = hb_record(dg);
     if (!r)
         return 0;
-    hb_select(r);
+    fmt_select(r);
     VUbf *buffer = VGdgdfbuffer(dg);
     r->clip = clip;
     r->obscured = obscured;
@@ -878,19 +835,10 @@ int32_t hb_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
     double *dout = static_cast<double *>(out);
     if (flag >= V_Q_SLOTAT && flag <= V_Q_FLOOR && hb_indicator(r))
         return hb_unknown(name);
+    const int32_t common = fmt_common_query(dg, r->head, flag, out);
+    if (common >= 0)
+        return common;
     switch (flag) {
-    case V_Q_DATABOX:
-        if (out)
-            std::memcpy(out, b, 4 * sizeof(double));
-        return 1;
-    case V_Q_SLOTSIZE:
-        if (out)
-            std::memcpy(out, s, 2 * sizeof(double));
-        return 1;
-    case V_Q_CLIPPING:
-        if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
-        return 1;
     case V_Q_SLOTAT:
         return pt && out ? VXgethzslot(b[0], b[1], b[2], b[3], s[0], s[1], pt->x, pt->y, static_cast<int32_t *>(out))
                          : 0;
@@ -916,11 +864,7 @@ int32_t hb_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 
 // Fills the graph-name table's rows of the two words when the library
 // loads, so the display-format table's entries for them are linked.
-[[maybe_unused]] const bool hb_registered = [] {
-    for (const HbType &t : hb_types)
-        VI_register_builtin_graph(t.name, t.word);
-    return true;
-}();
+[[maybe_unused]] const bool hb_registered = fmt_register(hb_types);
 
 }  // namespace
 
@@ -941,61 +885,27 @@ VDformatter *VDindicatorFormatter(VDformatter *table)
     return hb_fill(table, &own);
 }
 
-int32_t VDbarhorizSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? hb_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbarhorizSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(hb_setup, dg) : 0; }
 
 int32_t VDbarhorizDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return dg ? hb_drcontext(dg, clip, obscured, list) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(hb_drcontext, dg, clip, obscured, list) : 0;
 }
 
 int32_t VDbarhorizDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return dg ? hb_drdata(dg, clip, obscured, list) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(hb_drdata, dg, clip, obscured, list) : 0;
 }
 
-int32_t VDbarhorizTakeData(QN_DATAGROUP *dg)
-{
-    try {
-        HbRecord *r = dg ? hb_record(dg) : nullptr;
-        if (!r)
-            return 0;
-        return VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDbarhorizTakeData(QN_DATAGROUP *dg) { return fmt_takedata(dg, dg ? hb_record(dg) : nullptr); }
 
 int32_t VDbarhorizQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 {
-    try {
-        return dg ? hb_query(dg, flag, argument, out) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(hb_query, dg, flag, argument, out) : 0;
 }
 
 int32_t VDbarhorizMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDbarhorizCleanup(void *record)
-{
-    if (record)
-        hb_cleanup(static_cast<HbRecord *>(record));
-    return 0;
-}
+int32_t VDbarhorizCleanup(void *record) { return fmt_cleanup(hb_cleanup, record); }
 
 QN_END_DECLS

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialparts_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_graphattr.h"
@@ -57,7 +57,7 @@ int32_t hd_setup(QN_DATAGROUP *dg)
     r->slots = std::max<int32_t>(b->head.ddg ? b->head.ddg->slots : 1, 1);
     const int64_t m = (int64_t)r->slots * n * dp_dim1(b) * dp_dim2(b);
     if (m > INT32_MAX || !(r->history = static_cast<int16_t *>(dp_array(m, sizeof(int16_t)))))
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     VIshfill(r->history, (int32_t)std::max<int64_t>(m, 1), -1);
     vd_dial_buffer(dg, b);
     vd_dial_access(b);
@@ -110,7 +110,7 @@ int32_t hd_setup(QN_DATAGROUP *dg)
     if (need <= r->needleLength)
         return 1;
     VEerrsignal(VE_SEVERE, 15, "Graph too small to display.", hd_routine);
-    return vd_dial_fail(dg);
+    return fmt_remove(dg);
 }
 
 int32_t hd_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
@@ -246,10 +246,7 @@ void hd_cleanup(HistdialRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool hd_registered = [] {
-    VI_register_builtin_graph("VDhistdial", &VDhistdial);
-    return true;
-}();
+[[maybe_unused]] const bool hd_registered = fmt_register("VDhistdial", &VDhistdial);
 
 }  // namespace
 
@@ -260,68 +257,37 @@ VDbuilder VDhistdial = VDhistdialFormatter;
 VDformatter *VDhistdialFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,         VDhistdialCleanup,   nullptr,          nullptr,            VDhistdialQuery,
-                     VDhistdialSetup, VDhistdialDrContext, VDhistdialDrData, VDhistdialTakeData, VDhistdialMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDhistdialCleanup, nullptr, nullptr, VDhistdialQuery,
+                                                VDhistdialSetup, VDhistdialDrContext, VDhistdialDrData,
+                                                VDhistdialTakeData, VDhistdialMessage});
 }
 
-int32_t VDhistdialSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? hd_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDhistdialSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(hd_setup, dg) : 0; }
 
 int32_t VDhistdialDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return hd_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(hd_drcontext, dg, clip, obscured);
 }
 
 int32_t VDhistdialDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
 {
-    try {
-        return hd_drdata(dg, clip, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(hd_drdata, dg, clip, obscured, sel);
 }
 
 int32_t VDhistdialTakeData(QN_DATAGROUP *dg)
 {
     HistdialRecord *r = hd_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->base.head.dg, VGdgdfbuffer(dg), r->base.fns, r->base.args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return r ? fmt_takedata(dg, &r->base) : 0;
 }
 
 int32_t VDhistdialQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return vd_dial_query(dg, flag, out, hd_routine);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(vd_dial_query, dg, flag, out, hd_routine);
 }
 
 int32_t VDhistdialMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDhistdialCleanup(void *record)
-{
-    if (record)
-        hd_cleanup(static_cast<HistdialRecord *>(record));
-    return 0;
-}
+int32_t VDhistdialCleanup(void *record) { return fmt_cleanup(hd_cleanup, record); }
 
 void VDhistdialDrawNeedle(void *record, const double *centre, int32_t length, int32_t s, int32_t parts,
                           int32_t symbol, double *clip, double **obscured)

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dial_internal.h"
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_circle.h"
 #include "qn_color.h"
@@ -798,10 +798,7 @@ int32_t hz_drdata(QN_DATAGROUP *dg, double *area, double **obscured, int32_t sel
 }
 
 // Registers the word in the graph-name table when the library loads.
-[[maybe_unused]] const bool hz_registered = [] {
-    VI_register_builtin_graph("VDhorizon", &VDhorizon);
-    return true;
-}();
+[[maybe_unused]] const bool hz_registered = fmt_register("VDhorizon", &VDhorizon);
 
 }  // namespace
 
@@ -812,37 +809,21 @@ VDbuilder VDhorizon = VDhorizonFormatter;
 VDformatter *VDhorizonFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,        VDhorizonCleanup,   nullptr,         nullptr,           VDhorizonQuery,
-                     VDhorizonSetup, VDhorizonDrContext, VDhorizonDrData, VDhorizonTakeData, VDhorizonMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDhorizonCleanup, nullptr, nullptr, VDhorizonQuery,
+                                                VDhorizonSetup, VDhorizonDrContext, VDhorizonDrData,
+                                                VDhorizonTakeData, VDhorizonMessage});
 }
 
-int32_t VDhorizonSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? hz_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDhorizonSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(hz_setup, dg) : 0; }
 
 int32_t VDhorizonDrContext(QN_DATAGROUP *dg, double *area, double **obscured, int32_t)
 {
-    try {
-        return dg ? hz_drcontext(dg, area, obscured) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(hz_drcontext, dg, area, obscured) : 0;
 }
 
 int32_t VDhorizonDrData(QN_DATAGROUP *dg, double *area, double **obscured, int32_t selector)
 {
-    try {
-        return dg ? hz_drdata(dg, area, obscured, selector) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(hz_drdata, dg, area, obscured, selector) : 0;
 }
 
 int32_t VDhorizonTakeData(QN_DATAGROUP *dg)
@@ -850,26 +831,13 @@ int32_t VDhorizonTakeData(QN_DATAGROUP *dg)
     HorizonRecord *r = dg ? hz_record(dg) : nullptr;
     if (!r)
         return 0;
-    try {
-        return VUbfGetUndispData(r->dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return fmt_takedata(dg, r->dg, r->fns, r->args);
 }
 
 int32_t VDhorizonQuery(QN_DATAGROUP *, int32_t, intptr_t, void *) { return 0; }
 
 int32_t VDhorizonMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 0; }
 
-int32_t VDhorizonCleanup(void *record)
-{
-    if (!record)
-        return 0;
-    try {
-        hz_free(static_cast<HorizonRecord *>(record));
-    } catch (...) {
-    }
-    return 0;
-}
+int32_t VDhorizonCleanup(void *record) { return fmt_cleanup(hz_free, record); }
 
 QN_END_DECLS

@@ -1,13 +1,13 @@
 /* The rotary knob VDknob: one knob per element of a single variable, a
  * pointer groove turning over 270 degrees from 225 degrees (range low)
  * clockwise to -45 degrees (range high), scale marks outside the body and
- * a value label below. Built on the dial skeleton (dial_internal.h) and
- * the shared round-dial parts (dialparts_internal.h). */
+ * a value label below. Built on the dial skeleton and the shared round-dial
+ * parts (formatter_common.h). */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "dialparts_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_graphattr.h"
@@ -55,7 +55,7 @@ int32_t kn_setup(QN_DATAGROUP *dg)
     r->inner = static_cast<double *>(dp_array(2 * m, sizeof(double)));
     r->outer = static_cast<double *>(dp_array(2 * m, sizeof(double)));
     if (!r->inner || !r->outer)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     int depth = 0;
     GRdepth(&depth);
     r->monochrome = depth == 1;
@@ -111,7 +111,7 @@ int32_t kn_setup(QN_DATAGROUP *dg)
     r->pointerLength = (int16_t)(r->radius - r->hub - 2);
     if (r->pointerLength >= 3)
         return 1;
-    return vd_dial_fail(dg);
+    return fmt_remove(dg);
 }
 
 double kn_cell_x(const KnobRecord *r, int32_t i1) { return r->base.head.dataBox[0] + r->centre[0] + i1 * r->base.head.slotSize[0]; }
@@ -207,10 +207,7 @@ void kn_cleanup(KnobRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool kn_registered = [] {
-    VI_register_builtin_graph("VDknob", &VDknob);
-    return true;
-}();
+[[maybe_unused]] const bool kn_registered = fmt_register("VDknob", &VDknob);
 
 }  // namespace
 
@@ -221,67 +218,35 @@ VDbuilder VDknob = VDknobFormatter;
 VDformatter *VDknobFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,     VDknobCleanup,   nullptr,      nullptr,        VDknobQuery,
-                     VDknobSetup, VDknobDrContext, VDknobDrData, VDknobTakeData, VDknobMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDknobCleanup, nullptr, nullptr, VDknobQuery, VDknobSetup,
+                                                VDknobDrContext, VDknobDrData, VDknobTakeData, VDknobMessage});
 }
 
-int32_t VDknobSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? kn_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDknobSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(kn_setup, dg) : 0; }
 
 int32_t VDknobDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return kn_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(kn_drcontext, dg, clip, obscured);
 }
 
 int32_t VDknobDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
 {
-    try {
-        return kn_drdata(dg, clip, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(kn_drdata, dg, clip, obscured, sel);
 }
 
 int32_t VDknobTakeData(QN_DATAGROUP *dg)
 {
     KnobRecord *r = kn_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->base.head.dg, VGdgdfbuffer(dg), r->base.fns, r->base.args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return r ? fmt_takedata(dg, &r->base) : 0;
 }
 
 int32_t VDknobQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return vd_dial_query(dg, flag, out, kn_routine);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(vd_dial_query, dg, flag, out, kn_routine);
 }
 
 int32_t VDknobMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDknobCleanup(void *record)
-{
-    if (record)
-        kn_cleanup(static_cast<KnobRecord *>(record));
-    return 0;
-}
+int32_t VDknobCleanup(void *record) { return fmt_cleanup(kn_cleanup, record); }
 
 QN_END_DECLS

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_graphattr.h"
@@ -95,7 +96,6 @@ void lg_fill_cb(void *arg)
     GRpoint p1{b[0], b[1]}, p2{b[2], b[3]};
     GRf_rectangle(&p1, &p2);
 }
-void lg_frame_cb(void *arg) { VXvpbevelframe(static_cast<VIframe *>(arg)); }
 
 struct LegendBlock {
     VXld *layout;
@@ -129,15 +129,7 @@ int32_t lg_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     // redraws do not shrink it further.
     std::memcpy(ld->data, ld->outer, sizeof ld->data);
     if (exp->context & V_CTX_OUTLINE) {
-        VIframe f{};
-        VGdgframe(exp, &f);
-        double box[4];
-        std::memcpy(box, r->area, sizeof box);
-        VXvpshrink(box, 1);
-        f.x1 = box[0], f.y1 = box[1], f.x2 = box[2], f.y2 = box[3];
-        if (f.color == -2)
-            f.color = bk;
-        VOgGenericDraw(lg_frame_cb, &f, r->area, clip, obscured);
+        fmt_outline(exp, r->area, bk, clip, obscured);
         VXvpshrink(ld->data, 1);
         GRcolor(color);
     }
@@ -167,7 +159,7 @@ int32_t lg_query(QN_DATAGROUP *dg, int32_t flag, void *out)
     switch (flag) {
     case V_Q_CLIPPING:
         if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
+            *static_cast<uint8_t *>(out) = fmt_clipping(dg);
         return 1;
     case V_Q_LEGSIZE:
         if (out)
@@ -179,10 +171,7 @@ int32_t lg_query(QN_DATAGROUP *dg, int32_t flag, void *out)
     }
 }
 
-[[maybe_unused]] const bool lg_registered = [] {
-    VI_register_builtin_graph("VDlegend", &VDlegend);
-    return true;
-}();
+[[maybe_unused]] const bool lg_registered = fmt_register("VDlegend", &VDlegend);
 
 }  // namespace
 
@@ -193,51 +182,27 @@ VDbuilder VDlegend = VDlegendFormatter;
 VDformatter *VDlegendFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,       VDlegendCleanup,   nullptr,        nullptr,          VDlegendQuery,
-                     VDlegendSetup, VDlegendDrContext, VDlegendDrData, VDlegendTakeData, VDlegendMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDlegendCleanup, nullptr, nullptr, VDlegendQuery,
+                                                VDlegendSetup, VDlegendDrContext, VDlegendDrData, VDlegendTakeData,
+                                                VDlegendMessage});
 }
 
-int32_t VDlegendSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? lg_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDlegendSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(lg_setup, dg) : 0; }
 
 int32_t VDlegendDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return dg ? lg_drcontext(dg, clip, obscured) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(lg_drcontext, dg, clip, obscured) : 0;
 }
 
 int32_t VDlegendTakeData(QN_DATAGROUP *) { return 1; }
 
 int32_t VDlegendDrData(QN_DATAGROUP *, double *, double **, int32_t) { return 1; }
 
-int32_t VDlegendCleanup(void *record)
-{
-    try {
-        if (record)
-            lg_free(static_cast<LgRecord *>(record));
-    } catch (...) {
-    }
-    return 0;
-}
+int32_t VDlegendCleanup(void *record) { return fmt_cleanup(lg_free, record); }
 
 int32_t VDlegendQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return lg_query(dg, flag, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(lg_query, dg, flag, out);
 }
 
 int32_t VDlegendMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formatter_common.h"
 #include "qn_axis.h"
 #include "qn_clrthresh.h"
 #include "qn_datagroup.h"
@@ -91,10 +92,8 @@ VDlimits ln_limits = {"VDline", 1, 1, 10, VD_LIM_SAMEDIMS};
 
 VDformatter *ln_fill(VDformatter *table, VDformatter *own)
 {
-    VDformatter *t = table ? table : own;
-    *t = VDformatter{nullptr,       VDlineCleanup,   nullptr,      nullptr,        VDlineQuery,
-                     VDlineSetup,   VDlineDrContext, VDlineDrData, VDlineTakeData, VDlineMessage};
-    return t;
+    return fmt_methods(table, own, VDformatter{nullptr, VDlineCleanup, nullptr, nullptr, VDlineQuery, VDlineSetup,
+                                               VDlineDrContext, VDlineDrData, VDlineTakeData, VDlineMessage});
 }
 
 struct LineType {
@@ -130,19 +129,7 @@ const VIctt *ln_ctt(const VXdvd &d) { return d.nctt > 0 ? d.ctt : VX_CTT_COLOR(d
 // The x of the centre of a slot.
 double ln_centre(const LineRecord *r, int32_t slot) { return slot * ln_sw(r) + ln_x1(r) + ln_half(r); }
 
-void ln_select(const LineRecord *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
-}
-
 // ---- Callbacks run by VOgGenericDraw ----
-
-void VDlineDrawLayout(void *arg)
-{
-    LineRecord *r = static_cast<LineRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
 
 struct RectBlock {
     double xa, ya, xb, yb;
@@ -695,22 +682,9 @@ int32_t ln_abandon(LineRecord *r)
     return 0;
 }
 
-// Drops a setup that failed after the record was attached.
-int32_t ln_remove(QN_DATAGROUP *dg)
-{
-    VItempremove(dg->dfd);
-    return 0;
-}
-
 int32_t ln_setup(QN_DATAGROUP *dg)
 {
-    const LineType *type = nullptr;
-    intptr_t bound = VGdgdf(dg);
-    for (const LineType &t : ln_types)
-        if (bound && bound == reinterpret_cast<intptr_t>(*t.word)) {
-            type = &t;
-            break;
-        }
+    const LineType *type = fmt_type_of(dg, ln_types);
     if (!type)
         return 0;
     ln_limits.name = type->name;
@@ -738,27 +712,23 @@ int32_t ln_setup(QN_DATAGROUP *dg)
     const int32_t n = exp->varCount, slots = exp->slots;
     if (type->code == LN_DIST && n > 1 && !VUdgvdSameRange(exp)) {
         VEerrsignal(VE_SEVERE, 6, "Variables must all have the same range", type->name);
-        return ln_remove(dg);
+        return fmt_remove(dg);
     }
     if (slots == 1 && type->code != LN_LINE) {
         VEerrsignal(VE_SEVERE, 6, "Must have number of data samples greater than one.", type->name);
-        return ln_remove(dg);
+        return fmt_remove(dg);
     }
     if (type->code == LN_FILL && !VUdgvdSameLogStatus(exp)) {
         VEerrsignal(VE_WARNING, 6, "Variables must either all be log or all be linear.\nLog variables set to linear.",
                     type->name);
         sl_all_linear(exp);
     }
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
 
     r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * n));
     r->args = static_cast<void **>(VUmalloc(sizeof(void *) * n));
     if (!r->fns || !r->args)
-        return ln_remove(dg);
+        return fmt_remove(dg);
     int32_t i = 0;
     for (VDP *vd = exp->first; vd && i < n; vd = vd->next, i++) {
         VGvdaccess(vd, &r->fns[i], &r->args[i]);
@@ -781,7 +751,7 @@ int32_t ln_setup(QN_DATAGROUP *dg)
         r->lower = sl_ring_create(rows, 2 * n);
     }
     if (!r->values || !r->raw || (ln_banded(r) && (!r->upper || !r->lower)))
-        return ln_remove(dg);
+        return fmt_remove(dg);
     // Every row starts as "no value", so nothing joins a point never taken.
     int16_t *v0 = static_cast<int16_t *>(r->values->data);
     for (int32_t k = 0; k < rows * n; k++)
@@ -790,7 +760,7 @@ int32_t ln_setup(QN_DATAGROUP *dg)
     VXtldexpand(exp);
     r->layout = VXldcreate(type->code);
     if (!r->layout || VXldsetup(exp, r->layout, type->name) != VX_LD_FITS)
-        return ln_remove(dg);
+        return fmt_remove(dg);
     VXldquery(r->layout, VX_LDQ_DATABOX, r->head.dataBox);
     VXldquery(r->layout, VX_LDQ_SLOTSIZE, r->head.slotSize);
     int32_t zero = 0;
@@ -805,7 +775,7 @@ int32_t ln_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     LineRecord *r = ln_record(dg);
     if (!r)
         return 0;
-    ln_select(r);
+    fmt_select(r);
     QN_DATAGROUP *exp = r->head.dg;
     r->clip = clip;
     r->obscured = obscured;
@@ -813,7 +783,7 @@ int32_t ln_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     const int32_t first = VUbfGetFirstIterCount(VGdgdfbuffer(dg), list);
     const int32_t start = ln_sweep(r) ? first - (first % slots - 1) : first;
     VXldSet(r->layout, VX_LDSET_FIRSTSLOT, start, 0);
-    VOgGenericDraw(VDlineDrawLayout, r, r->screen, clip, obscured);
+    VOgGenericDraw(fmt_layout_cb<LineRecord>, r, r->screen, clip, obscured);
 
     const double x1 = ln_x1(r), y1 = ln_y1(r), x2 = ln_x2(r), y2 = ln_y2(r), sw = ln_sw(r), h = ln_h(r);
     const uint32_t ctx = exp->context;
@@ -865,7 +835,7 @@ int32_t ln_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     LineRecord *r = ln_record(dg);
     if (!r)
         return 0;
-    ln_select(r);
+    fmt_select(r);
     VUbf *buffer = VGdgdfbuffer(dg);
     r->clip = clip;
     r->obscured = obscured;
@@ -934,19 +904,10 @@ int32_t ln_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
     const VXqpoint *pt = reinterpret_cast<const VXqpoint *>(argument);
     const VXqpick *pk = reinterpret_cast<const VXqpick *>(argument);
     double *dout = static_cast<double *>(out);
+    const int32_t common = fmt_common_query(dg, r->head, flag, out);
+    if (common >= 0)
+        return common;
     switch (flag) {
-    case V_Q_DATABOX:
-        if (out)
-            std::memcpy(out, b, 4 * sizeof(double));
-        return 1;
-    case V_Q_SLOTSIZE:
-        if (out)
-            std::memcpy(out, s, 2 * sizeof(double));
-        return 1;
-    case V_Q_CLIPPING:
-        if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
-        return 1;
     case V_Q_SLOTAT:
         if (!pt || !out)
             return 0;
@@ -1009,14 +970,7 @@ int32_t ln_query(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 
 void ln_cleanup(LineRecord *r)
 {
-    VXssdsweep(&r->head);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    VXldfree(r->layout);
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
+    fmt_release(*r);
     VUaxDestroy(r->gridAxis);
     VUaxDestroy(r->timeAxis);
     sl_ring_free(r->values);
@@ -1028,11 +982,7 @@ void ln_cleanup(LineRecord *r)
 
 // Fills the graph-name table's rows of the four words when the library
 // loads, so the display-format table's entries for them are linked.
-[[maybe_unused]] const bool ln_registered = [] {
-    for (const LineType &t : ln_types)
-        VI_register_builtin_graph(t.name, t.word);
-    return true;
-}();
+[[maybe_unused]] const bool ln_registered = fmt_register(ln_types);
 
 }  // namespace
 
@@ -1064,59 +1014,25 @@ VDformatter *VDlinedistFormatter(VDformatter *table)
     return ln_fill(table, &own);
 }
 
-int32_t VDlineSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? ln_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDlineSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(ln_setup, dg) : 0; }
 
 int32_t VDlineDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return ln_drcontext(dg, clip, obscured, list);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ln_drcontext, dg, clip, obscured, list);
 }
 
-int32_t VDlineTakeData(QN_DATAGROUP *dg)
-{
-    LineRecord *r = ln_record(dg);
-    if (!r)
-        return 0;
-    try {
-        return VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDlineTakeData(QN_DATAGROUP *dg) { return fmt_takedata(dg, ln_record(dg)); }
 
 int32_t VDlineDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return ln_drdata(dg, clip, obscured, list);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ln_drdata, dg, clip, obscured, list);
 }
 
-int32_t VDlineCleanup(void *record)
-{
-    if (record)
-        ln_cleanup(static_cast<LineRecord *>(record));
-    return 0;
-}
+int32_t VDlineCleanup(void *record) { return fmt_cleanup(ln_cleanup, record); }
 
 int32_t VDlineQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t argument, void *out)
 {
-    try {
-        return ln_query(dg, flag, argument, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(ln_query, dg, flag, argument, out);
 }
 
 int32_t VDlineMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -1,7 +1,7 @@
 /* The digital readout VDdigits: one cell per element, the values of up to
  * five variables one per line, coloured by their thresholds and redrawn
  * only when they change. Setup runs the family's skeleton
- * (dial_internal.h) and installs the label functions of this file on
+ * (formatter_common.h) and installs the label functions of this file on
  * every variable without one; the numbers go through VIsprintf into
  * bounded buffers. */
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dial_internal.h"
+#include "formatter_common.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_graphattr.h"
@@ -345,7 +345,7 @@ int32_t dg_setup(QN_DATAGROUP *dg)
                                       (int32_t)std::trunc(sw - 4), (int32_t)std::trunc((sh - 4) / n));
     if (r->charSize == 0) {
         VEerrsignal(VE_SEVERE, 15, "Graph too small: values not displayed.", DG_ROUTINE);
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     }
 
     const char *justify = VGdgdfarg_value(dg, "Justify");
@@ -366,7 +366,7 @@ int32_t dg_setup(QN_DATAGROUP *dg)
     // The grid fits in pixels now, so the array is bounded.
     r->last = static_cast<double *>(vd_dial_array(vd_dial_cells(b) * (size_t)n, sizeof(double)));
     if (!r->last)
-        return vd_dial_fail(dg);
+        return fmt_remove(dg);
     return 1;
 }
 
@@ -452,10 +452,7 @@ void dg_cleanup(DigitsRecord *r)
     VUfree(r);
 }
 
-[[maybe_unused]] const bool dg_registered = [] {
-    VI_register_builtin_graph("VDdigits", &VDdigits);
-    return true;
-}();
+[[maybe_unused]] const bool dg_registered = fmt_register("VDdigits", &VDdigits);
 
 }  // namespace
 
@@ -466,10 +463,9 @@ VDbuilder VDdigits = VDdigitsFormatter;
 VDformatter *VDdigitsFormatter(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,       VDdigitsCleanup,   nullptr,       nullptr,          VDdigitsQuery,
-                     VDdigitsSetup, VDdigitsDrContext, VDdigitsDrData, VDdigitsTakeData, VDdigitsMessage};
-    return t;
+    return fmt_methods(table, &own, VDformatter{nullptr, VDdigitsCleanup, nullptr, nullptr, VDdigitsQuery,
+                                                VDdigitsSetup, VDdigitsDrContext, VDdigitsDrData, VDdigitsTakeData,
+                                                VDdigitsMessage});
 }
 
 int VDdigitsDefaultLabel(void *args, double *value, char *out, VItd *)
@@ -554,58 +550,27 @@ int VDdigitsFormatLabel(void *args, double *value, char *out, VItd *)
     }
 }
 
-int32_t VDdigitsSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? dg_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDdigitsSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(dg_setup, dg) : 0; }
 
 int32_t VDdigitsDrContext(QN_DATAGROUP *dg, double *area, double **obscured, int32_t)
 {
-    try {
-        return dg_drcontext(dg, area, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(dg_drcontext, dg, area, obscured);
 }
 
 int32_t VDdigitsDrData(QN_DATAGROUP *dg, double *area, double **obscured, int32_t sel)
 {
-    try {
-        return dg_drdata(dg, area, obscured, sel);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(dg_drdata, dg, area, obscured, sel);
 }
 
-int32_t VDdigitsTakeData(QN_DATAGROUP *dg)
-{
-    try {
-        return vd_dial_takedata(dg);
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDdigitsTakeData(QN_DATAGROUP *dg) { return fmt_guard(vd_dial_takedata, dg); }
 
 int32_t VDdigitsQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return vd_dial_query_msg(dg, flag, out, DG_ROUTINE, "Unknown query flag.");
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(vd_dial_query_msg, dg, flag, out, DG_ROUTINE, "Unknown query flag.");
 }
 
 int32_t VDdigitsMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
 
-int32_t VDdigitsCleanup(void *record)
-{
-    if (record)
-        dg_cleanup(static_cast<DigitsRecord *>(record));
-    return 0;
-}
+int32_t VDdigitsCleanup(void *record) { return fmt_cleanup(dg_cleanup, record); }
 
 QN_END_DECLS

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formatter_common.h"
 #include "qn_clrthresh.h"
 #include "qn_datagroup.h"
 #include "qn_error.h"
@@ -58,12 +59,6 @@ struct SfRecord {
 const VDlimits sf_limits = {"VD3dsurface", 32767, 32767, 1, VD_LIM_SAMEDIMS | VD_LIM_ONESLOT};
 
 SfRecord *sf_record(QN_DATAGROUP *dg) { return dg ? static_cast<SfRecord *>(VGdgdfdata(dg)) : nullptr; }
-
-void sf_select(const SfRecord *r)
-{
-    if (r->head.devnum >= 0)
-        GRselect(r->head.devnum);
-}
 
 // A projected point: screen position and the model height 0..16383.
 struct SfPoint {
@@ -248,12 +243,6 @@ void sf_segment(SfPass *p, const SfPoint &A, const SfPoint &B, bool interp, bool
 
 // ---- Callbacks ----
 
-void sf_layout_cb(void *arg)
-{
-    SfRecord *r = static_cast<SfRecord *>(arg);
-    VXlddisplay(r->head.dg, r->layout);
-}
-
 void sf_label_cb(void *arg)
 {
     SfRecord *r = static_cast<SfRecord *>(arg);
@@ -269,23 +258,10 @@ void sf_label_cb(void *arg)
 
 void sf_cleanup(SfRecord *r)
 {
-    VXssdsweep(&r->head);
-    VXldfree(r->layout);
-    if (r->head.dg)
-        VPdgdelete(r->head.dg);
-    if (r->fns)
-        VUfree(r->fns);
-    if (r->args)
-        VUfree(r->args);
+    fmt_release(*r);
     if (r->label)
         VItldfree(r->label);
     VUfree(r);
-}
-
-int32_t sf_remove(QN_DATAGROUP *dg)
-{
-    VItempremove(dg->dfd);
-    return 0;
 }
 
 int32_t sf_setup(QN_DATAGROUP *dg)
@@ -304,25 +280,16 @@ int32_t sf_setup(QN_DATAGROUP *dg)
     r->head.dg = exp;
     VPdgdfdata(dg, r);
     VXssdextract(exp, &r->head);
-    VUbf *buffer = VGdgdfbuffer(dg);
-    if (!buffer)
-        VPdgdfbuffer(dg, VUbfCreate(exp));
-    else if (VUbfValidate(exp, buffer) != 1)
-        VUbfReset(exp, buffer);
+    fmt_buffer(dg, exp);
     const int32_t n = r->head.ddg ? r->head.ddg->nvars : 0;
-    r->fns = static_cast<VIaccessFunction *>(VUmalloc(sizeof(VIaccessFunction) * std::max(n, 1)));
-    r->args = static_cast<void **>(VUmalloc(sizeof(void *) * std::max(n, 1)));
-    for (int32_t i = 0; i < n; i++) {
-        r->fns[i] = r->head.dvd[i].access;
-        r->args[i] = r->head.dvd[i].block;
-    }
+    fmt_access_digests(r->head, n, std::max(n, 1), r->fns, r->args);
     VGdgscreenvp(dg, r->screen);
 
     const uint32_t ctx = VGdgcontext(exp, 0x24C0);
     VXtldexpand(exp);
     r->layout = VXldcreate(11);
     if (!r->layout || VXldsetup(exp, r->layout, "VD3dsurface") != VX_LD_FITS)
-        return sf_remove(dg);
+        return fmt_remove(dg);
     VXldquery(r->layout, VX_LDQ_DATABOX, r->head.dataBox);
     if (ctx & V_CTX_TTICLABELS) {
         VXldquery(r->layout, VX_LDQ_TIMEPOINT, r->labelArea);
@@ -339,7 +306,7 @@ int32_t sf_setup(QN_DATAGROUP *dg)
     const int32_t s = SF_U / std::max(c, rr);
     if (s < 1) {
         VEerrsignal(VE_SEVERE, 6, "Too many data points for graph to plot. Reduce variable dimensions.", "VD3d");
-        return sf_remove(dg);
+        return fmt_remove(dg);
     }
     r->step = (uint16_t)s;
     r->eye[0] = 2 * c * s;
@@ -374,7 +341,7 @@ int32_t sf_setup(QN_DATAGROUP *dg)
         // before that the flag of the variable is the one to go by.
         if ((td->log || (vd->flags & VI_VD_LOG)) && (td->low <= 0 || td->high <= 0)) {
             VEerrsignal(VE_SEVERE, 4, "Log value axis must have positive min and max.", "VD3d");
-            return sf_remove(dg);
+            return fmt_remove(dg);
         }
         td->pixelLength = (int16_t)std::clamp(std::trunc(top.Y - b[1]), -32768.0, 32767.0);
     }
@@ -417,8 +384,8 @@ int32_t sf_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     SfRecord *r = sf_record(dg);
     if (!r)
         return 0;
-    sf_select(r);
-    VOgGenericDraw(sf_layout_cb, r, r->screen, clip, obscured);
+    fmt_select(r);
+    VOgGenericDraw(fmt_layout_cb<SfRecord>, r, r->screen, clip, obscured);
     if (!r->valueLinesComputed && r->valueAxis)
         sf_value_lines(r);
     r->pointCapacity = std::max(2 * r->axisLines, (int32_t)r->columns * r->rows);
@@ -459,7 +426,7 @@ int32_t sf_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t lis
     SfRecord *r = sf_record(dg);
     if (!r)
         return 0;
-    sf_select(r);
+    fmt_select(r);
     VUbf *buffer = VGdgdfbuffer(dg);
     GRbackcolor(VXcttcolor(r->head.ddg->bkColor));
     int aw = 0, ah = 0;
@@ -542,7 +509,7 @@ int32_t sf_query(QN_DATAGROUP *dg, int32_t flag, void *out)
         return 1;
     case V_Q_CLIPPING:
         if (out)
-            *static_cast<uint8_t *>(out) = dg->dfd && dg->dfd->methods && dg->dfd->methods->setup ? 1 : 0;
+            *static_cast<uint8_t *>(out) = fmt_clipping(dg);
         return 1;
     default:
         VEerrsignal(VE_WARNING, 4, "Unknown query flag.", "VD3dsrface");
@@ -552,19 +519,12 @@ int32_t sf_query(QN_DATAGROUP *dg, int32_t flag, void *out)
 
 VDformatter *sf_fill(VDformatter *table, VDformatter *own)
 {
-    VDformatter *t = table ? table : own;
-    *t = VDformatter{nullptr,           VD3dsurfaceCleanup, nullptr,
-                     nullptr,           VD3dsurfaceQuery,   VD3dsurfaceSetup,
-                     VD3dsurfaceDrContext, VD3dsurfaceDrData, VD3dsurfaceTakeData,
-                     VD3dsurfaceMessage};
-    return t;
+    return fmt_methods(table, own, VDformatter{nullptr, VD3dsurfaceCleanup, nullptr, nullptr, VD3dsurfaceQuery,
+                                               VD3dsurfaceSetup, VD3dsurfaceDrContext, VD3dsurfaceDrData,
+                                               VD3dsurfaceTakeData, VD3dsurfaceMessage});
 }
 
-[[maybe_unused]] const bool sf_registered = [] {
-    VI_register_builtin_graph("VD3d", &VD3d);
-    VI_register_builtin_graph("VD3dsurface", &VD3dsurface);
-    return true;
-}();
+[[maybe_unused]] const bool sf_registered = fmt_register({{"VD3d", &VD3d}, {"VD3dsurface", &VD3dsurface}});
 
 }  // namespace
 
@@ -584,57 +544,25 @@ VDformatter *VD3dsurfaceFormatter(VDformatter *table)
     return sf_fill(table, &own);
 }
 
-int32_t VD3dsurfaceSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? sf_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VD3dsurfaceSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(sf_setup, dg) : 0; }
 
 int32_t VD3dsurfaceDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
 {
-    try {
-        return sf_drcontext(dg, clip, obscured);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(sf_drcontext, dg, clip, obscured);
 }
 
-int32_t VD3dsurfaceTakeData(QN_DATAGROUP *dg)
-{
-    try {
-        SfRecord *r = sf_record(dg);
-        return r && VUbfGetUndispData(r->head.dg, VGdgdfbuffer(dg), r->fns, r->args) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VD3dsurfaceTakeData(QN_DATAGROUP *dg) { return fmt_takedata(dg, sf_record(dg)); }
 
 int32_t VD3dsurfaceDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
 {
-    try {
-        return sf_drdata(dg, clip, obscured, list);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(sf_drdata, dg, clip, obscured, list);
 }
 
-int32_t VD3dsurfaceCleanup(void *record)
-{
-    if (record)
-        sf_cleanup(static_cast<SfRecord *>(record));
-    return 0;
-}
+int32_t VD3dsurfaceCleanup(void *record) { return fmt_cleanup(sf_cleanup, record); }
 
 int32_t VD3dsurfaceQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return sf_query(dg, flag, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(sf_query, dg, flag, out);
 }
 
 int32_t VD3dsurfaceMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -160,6 +160,10 @@
 #include "qn_toggle.h"
 #include "qn_combiner.h"
 #include "qn_checklist.h"
+#include "qn_menu.h"
+#include "qn_slider.h"
+#include "qn_slider2d.h"
+#include "qn_palette.h"
 
 /* Window display driver */
 #include "qn_ddw.h"

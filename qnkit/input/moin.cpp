@@ -285,6 +285,12 @@ void mo_clear_strings()
     mo_strings.clear();
 }
 
+// The string cache owns its copies until the program ends: this guard,
+// made after the cache and so destroyed before it, frees what it holds.
+struct StringCacheRelease {
+    ~StringCacheRelease() { mo_clear_strings(); }
+} mo_strings_release;
+
 int32_t mo_fit_count(int32_t n) { return n < 0 ? 0 : n > kMaxItems ? kMaxItems : n; }
 
 /* Key modes of the key types that have one (0-4 and 8); -1 no cache. */

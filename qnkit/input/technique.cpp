@@ -125,15 +125,16 @@ void it_free_echo(Technique *t)
 }
 
 /* An interaction read by name: only an input-class word resolves (a VN
- * name of the graph-name tables); anything else reads as the null class. */
+ * name of the graph-name tables); anything else reads as the null class,
+ * an empty name too (the class was not registered when it was saved). */
 VNclassFn it_class_by_name(const char *name)
 {
-    if (!name)
-        return nullptr;
-    const char *mapped = VOitMapNativeName(name);
     void *value = nullptr;
-    if (std::string_view(mapped).substr(0, 2) == "VN" && VIgetExtGraph(mapped, &value) && value)
-        return reinterpret_cast<VNclassFn>(value);
+    if (name && *name) {
+        const char *mapped = VOitMapNativeName(name);
+        if (std::string_view(mapped).substr(0, 2) == "VN" && VIgetExtGraph(mapped, &value) && value)
+            return reinterpret_cast<VNclassFn>(value);
+    }
     if (VIgetExtGraph("VNnull", &value) && value)
         return reinterpret_cast<VNclassFn>(value);
     return nullptr;

@@ -60,13 +60,15 @@ TEST(RegistryTables, BuiltInTablesAreSortedAndCounted)
             EXPECT_EQ(t.rows[i].extra, 0);
     }
     // The 112 rows of the graph types and classes, and the altimeter, the
-    // random art and the digital clock, which need rows to bind by name.
-    EXPECT_EQ(M__NumUsrGraphs, 115);
+    // random art, the digital clock and the 2-D slider's own word, which
+    // need rows to bind by name.
+    EXPECT_EQ(M__NumUsrGraphs, 116);
     EXPECT_STREQ(M__usrGraphs[0].name, "VD3d");
     EXPECT_STREQ(M__usrGraphs[2].name, "VDalt12");
     EXPECT_STREQ(M__usrGraphs[77].name, "VDweb");
     EXPECT_STREQ(M__usrGraphs[78].name, "VNbutton");
     EXPECT_STREQ(M__usrGraphs[114].name, "VNwtoggle");
+    EXPECT_STREQ(M__usrGraphs[115].name, "VNxy");
     EXPECT_EQ(M__NumRegFcnDescs, 32);
     // The qnnames of this build has no user rows.
     EXPECT_EQ(M_usrGraphs[0].name, nullptr);

@@ -1,9 +1,10 @@
 // Tests of the demo: the generator's views equal the committed ones (the
 // saved handles, which are only keys within one file, compared by order of
 // appearance), the views run in the loop headless with objects that move
-// and change colour, the detail view's bar graph that follows the values,
-// with the buttons' go-to, back and quit, and qnrun
-// writes its frames and refuses bad command lines.
+// and change colour, the detail view's bar graph, dial and digital readout
+// that follow the values, the plant's button and toggle whose rules flip
+// the switches that its dynamics show, with the buttons' go-to, back and
+// quit, and qnrun writes its frames and refuses bad command lines.
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -12,10 +13,16 @@
 
 #include "demo/proto_driver.h"
 #include "qn_bar.h"
+#include "qn_button.h"
+#include "qn_dial.h"
+#include "qn_evreq.h"
 #include "qn_formatter.h"
 #include "qn_graphobj.h"
+#include "qn_readout.h"
 #include "qn_tablefile.h"
 #include "qn_text.h"
+#include "qn_toggle.h"
+#include "qnkit/input/input_internal.h"
 
 namespace {
 
@@ -75,8 +82,12 @@ protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        // The detail view's graph is loaded by the name of its display
-        // format.
+        // The plant's input objects, and the classes they name.
+        vo_in_install();
+        ASSERT_NE(VNbutton, nullptr);
+        ASSERT_NE(VNtoggle, nullptr);
+        // The detail view's graphs are loaded by the names of their
+        // display formats.
         ASSERT_EQ(Mloaddisptab(nullptr), 1);
         VUsetSearchPath(kViews.c_str());
         VOhandle sc = window_screen("X:=640x480+0+0");
@@ -113,6 +124,28 @@ protected:
     {
         const char *s = VOtxGetString(named(name));
         return s ? s : "";
+    }
+    // The window's pixels inside the box of the shown object (rows from
+    // the top).
+    std::vector<uint32_t> inside(const pdtest::Shown &s)
+    {
+        double box[4] = {0, 0, 0, 0};
+        VOobXfBox(s.ob, TdpGetXform(s.dp, 3), box);
+        std::vector<uint32_t> all = pixels(), out;
+        int w = 640, h = (int)(all.size() / 640);
+        for (int y = std::max(0, h - (int)box[3]); y < std::min(h, h - (int)box[1]); y++)
+            for (int x = std::max(0, (int)box[0]); x < std::min(w, (int)box[2]); x++)
+                out.push_back(all[(size_t)y * w + x]);
+        return out;
+    }
+    // The value of the current view's plant variable.
+    double value_of(const char *variable)
+    {
+        DATASOURCE *ds = TdlGetNamedDataSource(TviGetDataSourceList(current()), "plant");
+        double v = -1;
+        EXPECT_EQ(TdsvGetValue(ds ? TdsGetNamedDsVar(ds, variable) : nullptr, &v, 0, 0), 1)
+            << variable;
+        return v;
     }
 };
 
@@ -153,35 +186,82 @@ TEST_F(DemoRun, ButtonsGoToTheDetailsBackAndQuit)
     EXPECT_EQ(press_on("quit_button"), -1);
 }
 
-// The detail view's bar graph is a real VDbar graph and its bars move:
-// between updates the pixels inside the graph's box change.
-TEST_F(DemoRun, DetailBarGraphShowsLiveData)
+// The detail view's graphs are real graphs of their types (bar graph,
+// dial, digital readout) and follow the values: between updates the
+// pixels inside each graph's box change.
+TEST_F(DemoRun, DetailGraphsShowLiveData)
 {
     updates(1);
     ASSERT_EQ(press_on("details_button"), 1);
-    pdtest::Shown graph = shown("values_graph");
-    ASSERT_NE(graph.ob, 0u);
-    ASSERT_TRUE(VOdgValid(graph.ob));
-    EXPECT_EQ(VGdgdf(VOdgGetDgp(graph.ob)), reinterpret_cast<intptr_t>(VDbar));
-    EXPECT_EQ(VOdgIsDrawn(graph.ob), 1);
-    double box[4] = {0, 0, 0, 0};
-    VOobXfBox(graph.ob, TdpGetXform(graph.dp, 3), box);
-    // The window's pixels inside the graph's box (rows from the top).
-    auto inside = [&] {
-        std::vector<uint32_t> all = pixels(), out;
-        int w = 640, h = (int)(all.size() / 640);
-        for (int y = std::max(0, h - (int)box[3]); y < std::min(h, h - (int)box[1]); y++)
-            for (int x = std::max(0, (int)box[0]); x < std::min(w, (int)box[2]); x++)
-                out.push_back(all[(size_t)y * w + x]);
-        return out;
+    const struct {
+        const char *name;
+        VDbuilder type;
+        int changed;  // pixels that change at least, between two looks
+    } graphs[] = {
+        {"values_graph", VDbar, 100},
+        {"pressure_dial", VDdial, 20},
+        {"levels_readout", VDdigits, 20},
     };
-    std::vector<uint32_t> before = inside();
-    ASSERT_GT(before.size(), 10000u) << "the graph is on the window";
-    updates(3);
-    std::vector<uint32_t> after = inside();
-    EXPECT_GT(differing(before, after), 100) << "the bars follow the values";
-    updates(3);
-    EXPECT_GT(differing(after, inside()), 100);
+    for (const auto &g : graphs) {
+        SCOPED_TRACE(g.name);
+        pdtest::Shown graph = shown(g.name);
+        ASSERT_NE(graph.ob, 0u);
+        ASSERT_TRUE(VOdgValid(graph.ob));
+        EXPECT_EQ(VGdgdf(VOdgGetDgp(graph.ob)), reinterpret_cast<intptr_t>(g.type));
+        EXPECT_EQ(VOdgIsDrawn(graph.ob), 1);
+    }
+    std::vector<std::vector<uint32_t>> before;
+    for (const auto &g : graphs) {
+        before.push_back(inside(shown(g.name)));
+        EXPECT_GT(before.back().size(), 10000u) << g.name << " is on the window";
+    }
+    for (int round = 0; round < 2; round++) {
+        updates(3);
+        for (size_t i = 0; i < std::size(graphs); i++) {
+            std::vector<uint32_t> after = inside(shown(graphs[i].name));
+            EXPECT_GT(differing(before[i], after), graphs[i].changed)
+                << graphs[i].name << " follows the values, round " << round;
+            before[i] = after;
+        }
+    }
+}
+
+// The plant's button and toggle take presses of button 1 with no key set
+// configured (they carry their own select key). Each press runs the
+// object's rule, which flips its switch; the dynamics show it, on the
+// object and on the window: the pump's housing turns red while the pump
+// is stopped, the lamp orange in manual mode. A second press flips each
+// back.
+TEST_F(DemoRun, ButtonAndToggleFlipTheSwitchesTheDynamicsShow)
+{
+    ASSERT_EQ(VUerGetKeys(VUER_SELECT_KEYS), nullptr) << "the test runs without key sets";
+    updates(2);
+    const struct {
+        const char *input, *variable, *shows;
+    } cases[] = {
+        {"pump_button", "pump_stop", "pump_housing"},
+        {"mode_toggle", "mode", "mode_lamp"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        ASSERT_NE(named(c.input), 0u);
+        EXPECT_EQ(VOobType(named(c.input)), VO_INPUT);
+        EXPECT_EQ(value_of(c.variable), 0);
+        VOhandle off = fore(c.shows);
+        // a point of the housing beside the impeller; the lamp's centre
+        std::vector<double> at = centre(shown(c.shows).dp, named(c.shows));
+        at[0] += c.shows[0] == 'p' ? 25 : 0;
+        uint32_t shownOff = pixel(at[0], at[1]);
+        for (int press = 1; press <= 2; press++) {
+            SCOPED_TRACE(press);
+            EXPECT_EQ(press_on(c.input), 1);
+            updates(2);
+            bool on = press == 1;
+            EXPECT_EQ(value_of(c.variable), on ? 1 : 0) << "the rule stepped the switch";
+            EXPECT_EQ(fore(c.shows) != off, on);
+            EXPECT_EQ(pixel(at[0], at[1]) != shownOff, on);
+        }
+    }
 }
 
 class Qnrun : public ::testing::Test {
@@ -194,15 +274,17 @@ protected:
 };
 
 // Headless, qnrun writes the last three frames and one after each pick;
-// the frames differ as the plant moves and as the views change.
+// the frames differ as the plant moves, as the views change and as the
+// button and the toggle are pressed.
 TEST_F(Qnrun, WritesTheFramesOfTheUpdatesAndPicks)
 {
     const char *names[] = {"frame-1.png", "frame-2.png", "frame-3.png", "pick-1.png",
-                           "pick-2.png"};
+                           "pick-2.png",  "pick-3.png",  "pick-4.png"};
     for (const char *n : names)
         dir_.file(n);
     ASSERT_EQ(run(qnrun(kViews + "/plant.v --updates 6 --frames " + dir_.path() +
-                        " --pick details_button --pick back_button")),
+                        " --pick details_button --pick back_button --pick pump_button"
+                        " --pick mode_toggle")),
               0);
     std::map<std::string, std::string> png;
     for (const char *n : names) {
@@ -213,6 +295,8 @@ TEST_F(Qnrun, WritesTheFramesOfTheUpdatesAndPicks)
     EXPECT_NE(png["frame-1.png"], png["frame-3.png"]);
     EXPECT_NE(png["frame-3.png"], png["pick-1.png"]);
     EXPECT_NE(png["pick-1.png"], png["pick-2.png"]);
+    EXPECT_NE(png["pick-2.png"], png["pick-3.png"]);
+    EXPECT_NE(png["pick-3.png"], png["pick-4.png"]);
 }
 
 TEST_F(Qnrun, RefusesBadCommandLines)

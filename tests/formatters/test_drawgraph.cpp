@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "qn_environ.h"
 #include "qn_graphobj.h"
 #include "qn_point.h"
+#include "qn_screen.h"
 #include "qn_select.h"
 #include "qn_tablefile.h"
 #include "qn_vdobject.h"
@@ -49,14 +51,29 @@ protected:
         FormatterTest::SetUp();
         vo_shapes_install();
         vo_dg_install();
+        before_ = VOscCurrent();
         VUgetSearchPath(&oldPath_);
         if (oldPath_)
             savedPath_ = oldPath_;
     }
+    // A drawing graph's drawport opens a screen on the device when none is
+    // open there; screens stay open until closed, so the screens those
+    // drawports opened are closed once the graphs (and drawports) are gone.
     void TearDown() override
     {
         VUsetSearchPath(savedPath_.c_str());
+        std::vector<VOhandle> screens;
+        for (QN_DATAGROUP *dg : mine_)
+            if (VGdgdf(dg) == reinterpret_cast<intptr_t>(VDdrawing) && record(dg) && record(dg)->drawport)
+                if (VOhandle sc = TdpGetScreen(record(dg)->drawport))
+                    if (std::find(screens.begin(), screens.end(), sc) == screens.end() && sc != before_)
+                        screens.push_back(sc);
         FormatterTest::TearDown();
+        for (VOhandle sc : screens)
+            if (VOscValid(sc)) {
+                VOscSelect(sc);
+                VOscClose();
+            }
     }
 
     // Saves a view whose drawing holds three number objects on the three
@@ -102,6 +119,7 @@ protected:
 
     mftest::TempDir dir_;
     std::string marker_;
+    VOhandle before_ = 0;  // a screen open before the test is left open
     const char *oldPath_ = nullptr;
     std::string savedPath_;
 };

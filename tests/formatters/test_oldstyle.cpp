@@ -102,6 +102,9 @@ TEST_F(OldStyleTest, WordsFillEntryUpdateTables)
 
 TEST_F(OldStyleTest, GraphsBoundByNameSaveAndReadBackBoundToThem)
 {
+    // The variable the graphs read; graph() is not used here, so the
+    // fixture's values are made ready by hand.
+    values_.assign(1, 0.0);
     for (const char *name : {"VDarts", "VDclock"}) {
         // The body names the formatter by its display-format table entry.
         ASSERT_EQ(Mloaddisptab(QN_SOURCE_DIR "/tables/dispforms.stb"), 1);

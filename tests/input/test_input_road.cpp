@@ -10,11 +10,13 @@
 #include <vector>
 
 #include <algorithm>
+#include <memory>
 
 #include "qn_registry.h"
 #include "qnkit/core/core_internal.h"
 #include "qn_rule.h"
 #include "qnkit/input/input_internal.h"
+#include "input/row_loan.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ protected:
         vo_in_install();
         // The class is saved and read back under the word of a native
         // class (none is defined in this system).
-        VI_register_builtin_graph("VNwtext", &road_word);
+        wtext_ = std::make_unique<intest::RowLoan>("VNwtext", &road_word);
         road() = Road();
         // The select keys an application's start-up gives: the buttons.
         const char *old = VUerGetKeys(VUER_SELECT_KEYS);
@@ -110,7 +112,7 @@ protected:
     {
         ProtoTest::TearDown();
         VUerPutKeys(VUER_SELECT_KEYS, hadKeys_ ? oldKeys_.c_str() : nullptr);
-        VI_register_builtin_graph("VNwtext", nullptr);
+        wtext_.reset();
     }
 
     // The first view: an input object of the road class over 40..100 x
@@ -146,6 +148,7 @@ protected:
         return proto_cached(env, file.c_str()) == proto_current(env);
     }
 
+    std::unique_ptr<intest::RowLoan> wtext_;  // the row's own word comes back at the end
     std::string second_;
     std::string oldKeys_;
     bool hadKeys_ = false;

@@ -276,7 +276,8 @@ TEST_F(MoinTest, EveryDefaultTemplateIsShippedAndOfItsClass)
             EXPECT_EQ(MOin_compatible(MOin_templateclass(dr), fn), 1);
         }
     }
-    EXPECT_EQ(named, 4) << "button, toggle, check list and check boxes";
+    EXPECT_EQ(named, 10) << "button, toggle, check list and boxes, menu, slider, scroll bar, the two 2-D "
+                            "slider words and palette";
 }
 
 #ifdef QN_MKTEMPLATES
@@ -306,7 +307,7 @@ std::string keys_renumbered(const std::string &text)
 
 TEST_F(MoinTest, GeneratorWritesTheCommittedTemplates)
 {
-    const char *files[] = {"button.v", "toggle.v", "checklist.v"};
+    const char *files[] = {"button.v", "toggle.v", "checklist.v", "menu.v", "slider.v", "scrollbar.v", "slider2d.v", "palette.v"};
     for (const char *f : files)
         dir_.file(f);
     ASSERT_EQ(run(std::string(QN_MKTEMPLATES) + " " + dir_.path()), 0);
@@ -599,8 +600,8 @@ TEST_F(MoinTest, PutIhLoadsOrRefusesTheTemplate)
     VOhandle ob = object("VNmenu");
     VOhandle tech = VOinTechnique(ob, VO_UNSET_COLOR);
     EXPECT_EQ(MOin_putih(ob, nullptr, 1), 0);
-    // The scroll bar needs a template and the table names none.
-    EXPECT_EQ(MOin_putih(ob, cls("VNscrollbar"), 1), 0);
+    // The multiplexor needs a template and the table names none.
+    EXPECT_EQ(MOin_putih(ob, cls("VNmultiplexor"), 1), 0);
     EXPECT_EQ(VOitGetInteraction(tech), cls("VNmenu")) << "nothing changed";
 
     // Menu (labels) to slider (none): the strings go; the slider stored.
@@ -609,7 +610,7 @@ TEST_F(MoinTest, PutIhLoadsOrRefusesTheTemplate)
     EXPECT_EQ(MOin_putih(ob, cls("VNslider"), 1), 1);
     EXPECT_EQ(VOitGetInteraction(tech), cls("VNslider"));
     EXPECT_EQ(MOin_getnum_litems(ob), 0);
-    EXPECT_EQ(VOitGetTemplate(tech), 0u) << "the slider has no default template";
+    EXPECT_NE(VOitGetTemplate(tech), 0u) << "the slider gets its default template";
 
     // A text handler fits one text variable to an object without any.
     VOhandle fresh = input(nullptr);

@@ -61,10 +61,6 @@ protected:
         GXset_devtype_maker("X", DDw_make_table);
         screen_ = VOscOpen("X:=300x200+0+0");
         ASSERT_NE(screen_, 0u);
-        // The input-road test lends "VNwtext" to a class of its own and
-        // clears the row afterwards; give the row back its word as the
-        // library's load does.
-        VI_register_builtin_graph("VNwtext", &VNwtext);
         drawn().clear();
     }
     void TearDown() override

@@ -2,8 +2,12 @@
 // from a stream (older native names, names that are no input class).
 #include "input_fixture.h"
 
+#include <memory>
+
+#include "qn_nullclass.h"
 #include "qn_registry.h"
 #include "qnkit/core/core_internal.h"
+#include "row_loan.h"
 
 using namespace intest;
 
@@ -16,11 +20,11 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        VI_register_builtin_graph("VNwslider", &wslider_word);
+        wslider_ = std::make_unique<RowLoan>("VNwslider", &wslider_word);
     }
     void TearDown() override
     {
-        VI_register_builtin_graph("VNwslider", nullptr);
+        wslider_.reset();
         InputTest::TearDown();
     }
     // A technique written and read back.
@@ -39,6 +43,7 @@ protected:
         held_.push_back(VOitReference(t));
         return t;
     }
+    std::unique_ptr<RowLoan> wslider_;
 };
 
 TEST_F(TechniqueTest, OlderNativeNamesReadAsTheirCurrentWord)
@@ -48,12 +53,12 @@ TEST_F(TechniqueTest, OlderNativeNamesReadAsTheirCurrentWord)
     EXPECT_STREQ(VOitMapNativeName("VNbutton"), "VNbutton");
     // Saved under the old name: the stream holds "VNolslider".
     VNclassFn olslider = test_class;
-    VI_register_builtin_graph("VNolslider", &olslider);
+    auto loan = std::make_unique<RowLoan>("VNolslider", &olslider);
     VNclassFn other = other_class;
     wslider_word = other;
     VOhandle t = technique(test_class);
     VOhandle back = round_trip(t);
-    VI_register_builtin_graph("VNolslider", nullptr);
+    loan.reset();
     ASSERT_NE(back, 0u);
     EXPECT_EQ(VOitGetInteraction(back), &other_class);
     wslider_word = test_class;
@@ -64,10 +69,10 @@ TEST_F(TechniqueTest, OnlyInputClassWordsAndFunctionsResolve)
     // A technique saved with an interaction that is a formatter's word
     // (registered under a VD name) reads back without that address.
     VNclassFn posing = other_class;
-    VI_register_builtin_graph("VDbar", &posing);
+    auto loan = std::make_unique<RowLoan>("VDbar", &posing);
     VOhandle t = technique(other_class);
     VOhandle back = round_trip(t);
-    VI_register_builtin_graph("VDbar", nullptr);
+    loan.reset();
     ASSERT_NE(back, 0u);
     EXPECT_NE(VOitGetInteraction(back), &other_class);
     // An echo function that is not registered is dropped.
@@ -75,6 +80,36 @@ TEST_F(TechniqueTest, OnlyInputClassWordsAndFunctionsResolve)
     VOhandle again = round_trip(t);
     ASSERT_NE(again, 0u);
     EXPECT_EQ(VOitGetEchoFunction(again, nullptr, nullptr), nullptr);
+}
+
+TEST_F(TechniqueTest, ClassesWithoutARegisteredNameReadAsTheNullClass)
+{
+    ASSERT_NE(VNnull, nullptr);
+    VNclassFn gone = other_class;
+    const struct {
+        const char *why;
+        VNclassFn interaction;
+        const char *registeredOnlyForTheSave;  // name the class has while it is saved
+    } cases[] = {
+        {"no name when saved (empty name in the stream)", other_class, nullptr},
+        {"no class at all", nullptr, nullptr},
+        {"a name no longer registered when read", other_class, "VNxy"},
+    };
+    for (const auto &c : cases) {
+        const char *name = c.registeredOnlyForTheSave;
+        std::string bytes;
+        {
+            auto saved = name ? std::make_unique<RowLoan>(name, &gone) : nullptr;
+            VOhandle t = technique(c.interaction);
+            bytes = shtest::write_stream('w', [&](VOhandle sm) { VOobSave(t, sm); });
+        }
+        auto cleared = name ? std::make_unique<RowLoan>(name, nullptr) : nullptr;
+        VOhandle back = 0;
+        shtest::read_stream(bytes, [&](VOhandle sm) { back = VOobRetrieve(sm); });
+        ASSERT_NE(back, 0u) << c.why;
+        held_.push_back(VOitReference(back));
+        EXPECT_EQ(VOitGetInteraction(back), VNnull) << c.why;
+    }
 }
 
 TEST_F(TechniqueTest, KeysAndOrigins)

@@ -2985,6 +2985,62 @@ void VNcheckShowItem(SDP *, int32_t);
 int32_t VNcheckItemChanged(SDP *, int32_t);
 void VNcheckToggleItem(SDP *, int32_t);
 
+/* (qn_menu.h) */
+VNclass *VNmenuClass(VNclass *);
+VNclass *VNobjmenuClass(VNclass *);
+VNclass *VNmultiClass(VNclass *);
+VNclass *VNmultiplexorClass(VNclass *);
+int32_t VNmenuSetup(VOhandle, VOevalCtx *);
+void VNmenuDraw(VOhandle, VOevalCtx *);
+void VNmenuUpdate(VOhandle, VOevalCtx *);
+int32_t VNmenuInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNmenuTakeData(VOhandle);
+void VNmenuDataReset(VOhandle);
+void VNmenuUserEcho(VOhandle, int32_t, int32_t);
+void VNmenuCleanup(VOhandle);
+void VNmenuFreeData(VOhandle);
+int32_t VNmenuShownIndex(VOhandle);
+int32_t VNmenuDefaultBox(VOhandle, double *, double *, double *, double *);
+
+/* (qn_slider.h) */
+VNclass *VNsliderClass(VNclass *);
+VNclass *VNscrollbarClass(VNclass *);
+int32_t VNsliderSetup(VOhandle, VOevalCtx *);
+void VNsliderDraw(VOhandle, VOevalCtx *);
+void VNsliderUpdate(VOhandle, VOevalCtx *);
+int32_t VNsliderInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNsliderTakeData(VOhandle);
+void VNsliderDataReset(VOhandle);
+void VNsliderUserEcho(VOhandle, int32_t, int32_t);
+void VNsliderCleanup(VOhandle);
+void VNsliderFreeData(VOhandle);
+int32_t VNsliderGetInfo(VOhandle, VNsliderInfo *);
+
+/* (qn_slider2d.h) */
+VNclass *VNxyClass(VNclass *);
+VNclass *VNslider2DClass(VNclass *);
+int32_t VNxySetup(VOhandle, VOevalCtx *);
+void VNxyDraw(VOhandle, VOevalCtx *);
+void VNxyUpdate(VOhandle, VOevalCtx *);
+int32_t VNxyInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNxyTakeData(VOhandle);
+void VNxyDataReset(VOhandle);
+void VNxyUserEcho(VOhandle, int32_t, int32_t);
+void VNxyCleanup(VOhandle);
+void VNxyFreeData(VOhandle);
+
+/* (qn_palette.h) */
+VNclass *VNpaletteClass(VNclass *);
+int32_t VNpaletteSetup(VOhandle, VOevalCtx *);
+void VNpaletteDraw(VOhandle, VOevalCtx *);
+void VNpaletteUpdate(VOhandle, VOevalCtx *);
+int32_t VNpaletteInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNpaletteTakeData(VOhandle);
+void VNpaletteDataReset(VOhandle);
+void VNpaletteUserEcho(VOhandle, int32_t, int32_t);
+void VNpaletteCleanup(VOhandle);
+void VNpaletteFreeData(VOhandle);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -5079,6 +5135,54 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VNcheckShowItem,
     (qn_any_function)VNcheckItemChanged,
     (qn_any_function)VNcheckToggleItem,
+    (qn_any_function)VNmenuClass,
+    (qn_any_function)VNobjmenuClass,
+    (qn_any_function)VNmultiClass,
+    (qn_any_function)VNmultiplexorClass,
+    (qn_any_function)VNmenuSetup,
+    (qn_any_function)VNmenuDraw,
+    (qn_any_function)VNmenuUpdate,
+    (qn_any_function)VNmenuInput,
+    (qn_any_function)VNmenuTakeData,
+    (qn_any_function)VNmenuDataReset,
+    (qn_any_function)VNmenuUserEcho,
+    (qn_any_function)VNmenuCleanup,
+    (qn_any_function)VNmenuFreeData,
+    (qn_any_function)VNmenuShownIndex,
+    (qn_any_function)VNmenuDefaultBox,
+    (qn_any_function)VNsliderClass,
+    (qn_any_function)VNscrollbarClass,
+    (qn_any_function)VNsliderSetup,
+    (qn_any_function)VNsliderDraw,
+    (qn_any_function)VNsliderUpdate,
+    (qn_any_function)VNsliderInput,
+    (qn_any_function)VNsliderTakeData,
+    (qn_any_function)VNsliderDataReset,
+    (qn_any_function)VNsliderUserEcho,
+    (qn_any_function)VNsliderCleanup,
+    (qn_any_function)VNsliderFreeData,
+    (qn_any_function)VNsliderGetInfo,
+    (qn_any_function)VNxyClass,
+    (qn_any_function)VNslider2DClass,
+    (qn_any_function)VNxySetup,
+    (qn_any_function)VNxyDraw,
+    (qn_any_function)VNxyUpdate,
+    (qn_any_function)VNxyInput,
+    (qn_any_function)VNxyTakeData,
+    (qn_any_function)VNxyDataReset,
+    (qn_any_function)VNxyUserEcho,
+    (qn_any_function)VNxyCleanup,
+    (qn_any_function)VNxyFreeData,
+    (qn_any_function)VNpaletteClass,
+    (qn_any_function)VNpaletteSetup,
+    (qn_any_function)VNpaletteDraw,
+    (qn_any_function)VNpaletteUpdate,
+    (qn_any_function)VNpaletteInput,
+    (qn_any_function)VNpaletteTakeData,
+    (qn_any_function)VNpaletteDataReset,
+    (qn_any_function)VNpaletteUserEcho,
+    (qn_any_function)VNpaletteCleanup,
+    (qn_any_function)VNpaletteFreeData,
 };
 
 int main(void)

@@ -1,12 +1,14 @@
 /* The generator of the default template drawings of the input classes:
  * builds them through the library's object calls (named rectangles and
  * texts in "Layout.area", "Objects.area" and "Flags.area") and saves each
- * in the text form of the view file, as button.v, toggle.v and
- * checklist.v in the folder named on the command line. The files are
+ * in the text form of the view file (button.v, toggle.v, checklist.v,
+ * menu.v, slider.v, scrollbar.v, slider2d.v, palette.v) in the folder
+ * named on the command line. The files are
  * committed under tables/templates/ and shipped beside inhandlers.stb. */
 #include <cstdio>
 #include <string>
 
+#include "mktemplates.h"
 #include "qn_color.h"
 #include "qn_drawing.h"
 #include "qn_objects.h"
@@ -15,15 +17,7 @@
 #include "qn_text.h"
 #include "qn_viewapi.h"
 
-namespace {
-
-struct Colours {
-    VOhandle face = VOcoCreate('c', 190, 190, 200);
-    VOhandle raised = VOcoCreate('c', 225, 225, 235);
-    VOhandle pressed = VOcoCreate('c', 120, 120, 140);
-    VOhandle ink = VOcoCreate('c', 20, 20, 30);
-    VOhandle mark = VOcoCreate('c', 40, 110, 230);
-};
+namespace tpl {
 
 VOhandle pt(double x, double y) { return VOptCreate('w', x, y, 0); }
 
@@ -44,7 +38,6 @@ void rect(VOhandle dr, double x0, double y0, double x1, double y1, VOhandle fore
     VOdrObAddNamed(dr, VOreCreate(pt(x0, y0), pt(x1, y1), &a), name);
 }
 
-/* A text centred on (x, y); a flag when its name ends in ".flag". */
 void text(VOhandle dr, double x, double y, const char *s, VOhandle fore, const char *name)
 {
     VOattr a = attr_of(fore, 'f');
@@ -52,7 +45,7 @@ void text(VOhandle dr, double x, double y, const char *s, VOhandle fore, const c
     VOdrObAddNamed(dr, VOtxCreate(s, pt(x, y), &a), name);
 }
 
-/* Every template keeps its flags in a band above the layout. */
+// Every template keeps its flags in a band above the layout.
 void flags(VOhandle dr, const Colours &c, double top, const char *const *texts)
 {
     int n = 0;
@@ -62,6 +55,12 @@ void flags(VOhandle dr, const Colours &c, double top, const char *const *texts)
     for (int i = 0; i < n; i++)
         text(dr, 0, top + 40 + 30 * i + 15, texts[2 * i + 1], c.ink, texts[2 * i]);
 }
+
+}  // namespace tpl
+
+namespace {
+
+using namespace tpl;
 
 /* A push button: off and pressed pictures in "Objects.area" below the
  * layout; the pressed picture shows while the button is held. */
@@ -114,6 +113,11 @@ const Output kOutputs[] = {
     {"button.v", button},
     {"toggle.v", toggle},
     {"checklist.v", checklist},
+    {"menu.v", tpl_menu},
+    {"slider.v", tpl_slider},
+    {"scrollbar.v", tpl_scrollbar},
+    {"slider2d.v", tpl_slider2d},
+    {"palette.v", tpl_palette},
 };
 
 } // namespace
@@ -122,7 +126,7 @@ int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n"
-                             "writes the template drawings button.v, toggle.v and checklist.v into FOLDER\n",
+                             "writes the default template drawings of the input classes into FOLDER\n",
                      argv[0]);
         return 2;
     }
