@@ -962,11 +962,7 @@ void VNcheckCleanup(VOhandle ob)
         if (!o || !o->sdp)
             return;
         SDP *s = o->sdp;
-        if (s->refTransform)
-            VOxfDereference(s->refTransform);
-        if (o->gdp && o->gdp->ctx.transform == s->refTransform)
-            o->gdp->ctx.transform = 0;
-        s->refTransform = 0;
+        in_release_ref_transform(o);
         for (VOhandle *dq : {&s->itemInstances, &s->itemAreas}) {
             if (*dq)
                 VOdqDereference(*dq);

@@ -370,11 +370,7 @@ void VNcombineCleanup(VOhandle ob)
             VUfree(s->varList);
         s->varList = nullptr;
         s->varsOwned = 0;
-        if (s->refTransform)
-            VOxfDereference(s->refTransform);
-        if (o->gdp && o->gdp->ctx.transform == s->refTransform)
-            o->gdp->ctx.transform = 0;
-        s->refTransform = 0;
+        in_release_ref_transform(o);
         if (s->itemAreas)
             VOdqDereference(s->itemAreas);
         s->itemAreas = 0;

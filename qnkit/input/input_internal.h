@@ -168,6 +168,9 @@ struct SDP {
 
 /* The record of an object, or null. */
 InputObject *in_get(VOhandle h);
+/* Releases the specific part's reference transform, and the saved
+ * context's transform when that is the same one (a class's cleanup). */
+void in_release_ref_transform(InputObject *o);
 
 /* The handler of an input object with a pointer-sized label (messages
  * carry the address of their record). */

@@ -438,11 +438,7 @@ void VNpaletteCleanup(VOhandle ob)
         if (!o || !o->sdp)
             return;
         SDP *s = o->sdp;
-        if (o->gdp && o->gdp->ctx.transform == s->refTransform)
-            o->gdp->ctx.transform = 0;
-        if (s->refTransform)
-            VOxfDereference(s->refTransform);
-        s->refTransform = 0;
+        in_release_ref_transform(o);
         if (PaData *d = pa_data(s)) {
             if (d->echoObj)
                 VOobDereference(d->echoObj);

@@ -704,12 +704,7 @@ void VNsliderCleanup(VOhandle ob)
         if (!o || !o->sdp)
             return;
         SDP *s = o->sdp;
-        if (s->refTransform) {
-            if (o->gdp && o->gdp->ctx.transform == s->refTransform)
-                o->gdp->ctx.transform = 0;
-            VOxfDereference(s->refTransform);
-        }
-        s->refTransform = 0;
+        in_release_ref_transform(o);
         sl_free(s);
         VNXDeleteAllChildren(ob);
     } catch (...) {

@@ -967,11 +967,7 @@ void VNxyCleanup(VOhandle ob)
         if (!o || !o->sdp)
             return;
         SDP *s = o->sdp;
-        if (o->gdp && o->gdp->ctx.transform == s->refTransform)
-            o->gdp->ctx.transform = 0;
-        if (s->refTransform)
-            VOxfDereference(s->refTransform);
-        s->refTransform = 0;
+        in_release_ref_transform(o);
         if (XyData *d = xy_data(s)) {
             if (d->inverse)
                 VOxfDereference(d->inverse);

@@ -917,3 +917,15 @@ void VNXUserEcho(VOhandle ob, int32_t reason, int32_t result)
 }
 
 QN_END_DECLS
+
+void in_release_ref_transform(InputObject *o)
+{
+    if (!o || !o->sdp)
+        return;
+    SDP *s = o->sdp;
+    if (o->gdp && s->refTransform && o->gdp->ctx.transform == s->refTransform)
+        o->gdp->ctx.transform = 0;
+    if (s->refTransform)
+        VOxfDereference(s->refTransform);
+    s->refTransform = 0;
+}

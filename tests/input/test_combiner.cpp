@@ -3,7 +3,7 @@
 // it owns or hands out, Cancel and Restore putting back the values of the
 // last data reset, the echo of all values, the state reaching every
 // embedded object, and the setup failures.
-#include "input_fixture.h"
+#include "class_fixture.h"
 
 #include <string>
 #include <vector>
@@ -19,8 +19,6 @@
 using namespace intest;
 
 namespace {
-
-constexpr int32_t kSelect = 1, kDone = 'd', kCancel = 'c', kRestore = 'r';
 
 // What the combiner's echo saw: reason, result and the values of all its
 // variables (the echo hands value blocks, one per variable).
@@ -45,66 +43,19 @@ void record_combined(VOhandle, int32_t reason, int32_t result, const double *val
     combined().push_back(e);
 }
 
-class CombinerTest : public InputTest {
+class CombinerTest : public ClassTest {
 protected:
     void SetUp() override
     {
-        live_ = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        InputTest::SetUp();
-        mftest::reset_frontend();
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        screen_ = VOscOpen("X:=300x200+0+0");
-        ASSERT_NE(screen_, 0u);
-        const std::pair<int32_t, const char *> keys[] = {
-            {VUER_SELECT_KEYS, "\x01"}, {VUER_CANCEL_KEYS, "c"}, {VUER_DONE_KEYS, "d"}, {VUER_RESTORE_KEYS, "r"}};
-        for (auto &k : keys) {
-            const char *old = VUerGetKeys(k.first);
-            saved_.push_back({k.first, old ? old : "", old != nullptr});
-            VUerPutKeys(k.first, k.second);
-        }
+        ClassTest::SetUp();
         combined().clear();
     }
-    void TearDown() override
+    void release() override
     {
-        for (VOhandle ob : held_)
-            VOinReset(ob);
         for (VOhandle ob : listed_)
             VOinDereference(ob);
-        for (VOhandle dr : drawings_)
-            VOdrDereference(dr);
-        for (VOhandle lo : locations_)
-            VOloDestroy(lo);
-        InputTest::TearDown();
-        std::vector<int32_t> now = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        EXPECT_EQ(now, live_) << "deques, rectangles, texts and transforms left";
-        for (auto &k : saved_)
-            VUerPutKeys(k.type, k.had ? k.keys.c_str() : nullptr);
-        if (VOscValid(screen_)) {
-            VOscSelect(screen_);
-            VOscClose();
-        }
-        mftest::reset_frontend();
-        PLdisplay_set_headless(0);
     }
 
-    VOhandle templ()
-    {
-        VOhandle dr = VOdrReference(VOdrCreate());
-        drawings_.push_back(dr);
-        return dr;
-    }
-    static void rect(VOhandle dr, const char *name, double x0, double y0, double x1, double y1)
-    {
-        VOattr a;
-        VOuAtInit(&a);
-        a.fillStatus = 'u';
-        VOdrObAddNamed(dr, VOreCreate(VOptCreate(119, x0, y0, 0), VOptCreate(119, x1, y1, 0), &a), name);
-    }
-    static void text(VOhandle dr, const char *name, const char *s, double x, double y)
-    {
-        VOdrObAddNamed(dr, VOtxCreate(s, VOptCreate(119, x, y, 0), nullptr), name);
-    }
     // A toggle template: layout 0..100 x 0..40, the item area 10..60 x
     // 10..30, no wrap.
     VOhandle toggle_template()
@@ -164,13 +115,6 @@ protected:
         return ob;
     }
     bool draw(VOhandle ob) { return VOinEval(ob, 15, &ctx_, nullptr) == 1 && VOinIsDrawn(ob); }
-    int32_t press(int32_t key, double x, double y)
-    {
-        VOhandle lo = VOloReference(VOloCreate());
-        locations_.push_back(lo);
-        VOloSetup(lo, key, x, y, 0);
-        return VUerHandleLocEvent(lo);
-    }
     static VOhandle embedded(VOhandle ob, int32_t i)
     {
         SDP *s = VOinGetData(ob);
@@ -185,15 +129,7 @@ protected:
     // A point of the combiner outside both embedded objects.
     int32_t key_outside(int32_t key) { return press(key, 100, 80); }
 
-    struct Keys {
-        int32_t type;
-        std::string keys;
-        bool had;
-    };
-    std::vector<Keys> saved_;
-    std::vector<VOhandle> drawings_, locations_, listed_;
-    VOhandle screen_ = 0;
-    std::vector<int32_t> live_;
+    std::vector<VOhandle> listed_;
 };
 
 // Three listed objects and two input areas: the first two are cloned, in

@@ -3,7 +3,7 @@
 // for 16, 8 x 4 for 32), picks setting the colour index, motion with poll,
 // the short last run of a count that does not fill the grid, Cancel,
 // Restore and Done, a box too small for a grid, and setup failures.
-#include "input_fixture.h"
+#include "class_fixture.h"
 
 #include <string>
 #include <vector>
@@ -19,47 +19,9 @@ using namespace intest;
 
 namespace {
 
-constexpr int32_t kSelect = 1, kDone = 'd', kCancel = 'c', kRestore = 'r';
-
-class PaletteTest : public InputTest {
+class PaletteTest : public ClassTest {
 protected:
-    void SetUp() override
-    {
-        live_ = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        InputTest::SetUp();
-        mftest::reset_frontend();
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        screen_ = VOscOpen("X:=300x300+0+0");
-        ASSERT_NE(screen_, 0u);
-        const std::pair<int32_t, const char *> keys[] = {
-            {VUER_SELECT_KEYS, "\x01"}, {VUER_CANCEL_KEYS, "c"}, {VUER_DONE_KEYS, "d"}, {VUER_RESTORE_KEYS, "r"}};
-        for (auto &k : keys) {
-            const char *old = VUerGetKeys(k.first);
-            saved_.push_back({k.first, old ? old : "", old != nullptr});
-            VUerPutKeys(k.first, k.second);
-        }
-    }
-    void TearDown() override
-    {
-        for (VOhandle ob : held_)
-            VOinReset(ob);
-        for (VOhandle dr : drawings_)
-            VOdrDereference(dr);
-        for (VOhandle lo : locations_)
-            VOloDestroy(lo);
-        InputTest::TearDown();
-        std::vector<int32_t> now = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        EXPECT_EQ(now, live_) << "deques, rectangles, texts and transforms left";
-        for (auto &k : saved_)
-            VUerPutKeys(k.type, k.had ? k.keys.c_str() : nullptr);
-        if (VOscValid(screen_)) {
-            VOscSelect(screen_);
-            VOscClose();
-        }
-        mftest::reset_frontend();
-        PLdisplay_set_headless(0);
-    }
+    const char *screen_name() const override { return "X:=300x300+0+0"; }
 
     // The device's colour table with n grey levels.
     static void colours(int32_t n)
@@ -74,27 +36,6 @@ protected:
         ASSERT_EQ(now->count, n);
     }
 
-    VOhandle templ()
-    {
-        VOhandle dr = VOdrReference(VOdrCreate());
-        drawings_.push_back(dr);
-        return dr;
-    }
-    static VOhandle rect(VOhandle dr, const char *name, double x0, double y0, double x1, double y1, uint8_t fill = 'u')
-    {
-        VOattr a;
-        VOuAtInit(&a);
-        a.fillStatus = fill;
-        VOhandle re = VOreCreate(VOptCreate(119, x0, y0, 0), VOptCreate(119, x1, y1, 0), &a);
-        VOdrObAddNamed(dr, re, name);
-        return re;
-    }
-    static VOhandle text(VOhandle dr, const char *name, const char *s, double x, double y)
-    {
-        VOhandle tx = VOtxCreate(s, VOptCreate(119, x, y, 0), nullptr);
-        VOdrObAddNamed(dr, tx, name);
-        return tx;
-    }
     // "Layout.area" 0..250 x 0..250 with the grid box given, the echo area
     // and Done, Cancel and Restore at the right, and the flags given.
     VOhandle palette_template(double x1, double y1, double x2, double y2,
@@ -130,23 +71,6 @@ protected:
     }
     bool draw(VOhandle ob) { return VOinEval(ob, 15, &ctx_, nullptr) == 1 && VOinIsDrawn(ob); }
 
-    int32_t press(int32_t key, double x, double y)
-    {
-        VOhandle lo = VOloReference(VOloCreate());
-        locations_.push_back(lo);
-        VOloSetup(lo, key, x, y, 0);
-        return VUerHandleLocEvent(lo);
-    }
-
-    struct Keys {
-        int32_t type;
-        std::string keys;
-        bool had;
-    };
-    std::vector<Keys> saved_;
-    std::vector<VOhandle> drawings_, locations_;
-    VOhandle screen_ = 0;
-    std::vector<int32_t> live_;
 };
 
 // The grid by colour count and box shape: a pick in the cell of row r and

@@ -3,7 +3,7 @@
 // and motion in the field take the point, Cancel, Restore and Done, the
 // increment flags, setup failures, the marker's shapes and fixed point,
 // and both class words kept through a saved view file.
-#include "input_fixture.h"
+#include "class_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -20,8 +20,6 @@ using namespace intest;
 
 namespace {
 
-constexpr int32_t kSelect = 1, kDone = 'd', kCancel = 'c', kRestore = 'r';
-
 // The step buttons' centres on the screen, in label order 10..17 (North,
 // South, East, West, NE, NW, SE, SW), and their names.
 struct Button {
@@ -35,67 +33,8 @@ const Button kButtons[] = {
     {"SE.area", 177, 37, 1, -1},    {"SW.area", 137, 37, -1, -1},
 };
 
-class Slider2DTest : public InputTest {
+class Slider2DTest : public ClassTest {
 protected:
-    void SetUp() override
-    {
-        live_ = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        InputTest::SetUp();
-        mftest::reset_frontend();
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        screen_ = VOscOpen("X:=300x200+0+0");
-        ASSERT_NE(screen_, 0u);
-        const std::pair<int32_t, const char *> keys[] = {
-            {VUER_SELECT_KEYS, "\x01"}, {VUER_CANCEL_KEYS, "c"}, {VUER_DONE_KEYS, "d"}, {VUER_RESTORE_KEYS, "r"}};
-        for (auto &k : keys) {
-            const char *old = VUerGetKeys(k.first);
-            saved_.push_back({k.first, old ? old : "", old != nullptr});
-            VUerPutKeys(k.first, k.second);
-        }
-    }
-    void TearDown() override
-    {
-        for (VOhandle ob : held_)
-            VOinReset(ob);
-        for (VOhandle dr : drawings_)
-            VOdrDereference(dr);
-        for (VOhandle lo : locations_)
-            VOloDestroy(lo);
-        InputTest::TearDown();
-        std::vector<int32_t> now = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        EXPECT_EQ(now, live_) << "deques, rectangles, texts and transforms left";
-        for (auto &k : saved_)
-            VUerPutKeys(k.type, k.had ? k.keys.c_str() : nullptr);
-        if (VOscValid(screen_)) {
-            VOscSelect(screen_);
-            VOscClose();
-        }
-        mftest::reset_frontend();
-        PLdisplay_set_headless(0);
-    }
-
-    VOhandle templ()
-    {
-        VOhandle dr = VOdrReference(VOdrCreate());
-        drawings_.push_back(dr);
-        return dr;
-    }
-    static VOhandle rect(VOhandle dr, const char *name, double x0, double y0, double x1, double y1)
-    {
-        VOattr a;
-        VOuAtInit(&a);
-        a.fillStatus = 'u';
-        VOhandle re = VOreCreate(VOptCreate(119, x0, y0, 0), VOptCreate(119, x1, y1, 0), &a);
-        VOdrObAddNamed(dr, re, name);
-        return re;
-    }
-    static VOhandle text(VOhandle dr, const char *name, const char *s, double x, double y)
-    {
-        VOhandle tx = VOtxCreate(s, VOptCreate(119, x, y, 0), nullptr);
-        VOdrObAddNamed(dr, tx, name);
-        return tx;
-    }
     // The usual template: "Layout.area" 0..200 x 0..120 with the field
     // 10..110 x 10..110, the eight step buttons in a 3 x 3 block right of
     // it, Done, Cancel and Restore under them, digits areas above them and
@@ -147,24 +86,8 @@ protected:
     }
     bool draw(VOhandle ob) { return VOinEval(ob, 15, &ctx_, nullptr) == 1 && VOinIsDrawn(ob); }
 
-    int32_t press(int32_t key, double x, double y)
-    {
-        VOhandle lo = VOloReference(VOloCreate());
-        locations_.push_back(lo);
-        VOloSetup(lo, key, x, y, 0);
-        return VUerHandleLocEvent(lo);
-    }
     int32_t on(const Button &b) { return press(kSelect, b.x, b.y); }
 
-    struct Keys {
-        int32_t type;
-        std::string keys;
-        bool had;
-    };
-    std::vector<Keys> saved_;
-    std::vector<VOhandle> drawings_, locations_;
-    VOhandle screen_ = 0;
-    std::vector<int32_t> live_;
 };
 
 // Each step button moves the marker by the axis increments (5 % of each

@@ -3,7 +3,7 @@
 // Cancel and Restore go back to the value at data reset, item values,
 // the three kinds of item prototypes, embedded children's reports, setup
 // failures, and what cleanup gives back.
-#include "input_fixture.h"
+#include "class_fixture.h"
 
 #include <string>
 #include <vector>
@@ -19,74 +19,8 @@ using namespace intest;
 
 namespace {
 
-// Keys of the presses: button 1 selects, letters end or undo.
-constexpr int32_t kSelect = 1, kDone = 'd', kCancel = 'c', kRestore = 'r';
-
-// Input objects on a headless window screen, global keys set for the
-// select, cancel, done and restore key types, presses delivered through
-// the event-request system.
-class ToggleTest : public InputTest {
+class ToggleTest : public ClassTest {
 protected:
-    void SetUp() override
-    {
-        live_ = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        InputTest::SetUp();
-        mftest::reset_frontend();
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        screen_ = VOscOpen("X:=300x200+0+0");
-        ASSERT_NE(screen_, 0u);
-        const std::pair<int32_t, const char *> keys[] = {
-            {VUER_SELECT_KEYS, "\x01"}, {VUER_CANCEL_KEYS, "c"}, {VUER_DONE_KEYS, "d"}, {VUER_RESTORE_KEYS, "r"}};
-        for (auto &k : keys) {
-            const char *old = VUerGetKeys(k.first);
-            saved_.push_back({k.first, old ? old : "", old != nullptr});
-            VUerPutKeys(k.first, k.second);
-        }
-    }
-    void TearDown() override
-    {
-        for (VOhandle ob : held_)
-            VOinReset(ob);
-        for (VOhandle dr : drawings_)
-            VOdrDereference(dr);
-        for (VOhandle lo : locations_)
-            VOloDestroy(lo);
-        InputTest::TearDown();
-        std::vector<int32_t> now = {VOdqStatistic(99), VOreStatistic(99), VOtxStatistic(99), VOxfStatistic(99)};
-        EXPECT_EQ(now, live_) << "deques, rectangles, texts and transforms left";
-        for (auto &k : saved_)
-            VUerPutKeys(k.type, k.had ? k.keys.c_str() : nullptr);
-        if (VOscValid(screen_)) {
-            VOscSelect(screen_);
-            VOscClose();
-        }
-        mftest::reset_frontend();
-        PLdisplay_set_headless(0);
-    }
-
-    // A template drawing, held until the end.
-    VOhandle templ()
-    {
-        VOhandle dr = VOdrReference(VOdrCreate());
-        drawings_.push_back(dr);
-        return dr;
-    }
-    static VOhandle rect(VOhandle dr, const char *name, double x0, double y0, double x1, double y1)
-    {
-        VOattr a;
-        VOuAtInit(&a);
-        a.fillStatus = 'u';
-        VOhandle re = VOreCreate(VOptCreate(119, x0, y0, 0), VOptCreate(119, x1, y1, 0), &a);
-        VOdrObAddNamed(dr, re, name);
-        return re;
-    }
-    static VOhandle text(VOhandle dr, const char *name, const char *s, double x, double y)
-    {
-        VOhandle tx = VOtxCreate(s, VOptCreate(119, x, y, 0), nullptr);
-        VOdrObAddNamed(dr, tx, name);
-        return tx;
-    }
     // The usual toggle template: "Layout.area" 0..100 x 0..40 with the
     // item area 10..60 x 10..30, Next 70..80 and Previous 85..95 on the
     // same row, and a "Flags.area" with the type and, when given, wrap.
@@ -124,13 +58,6 @@ protected:
     bool draw(VOhandle ob) { return VOinEval(ob, 15, &ctx_, nullptr) == 1 && VOinIsDrawn(ob); }
 
     // A press of a key at a screen point; the answer of the requests.
-    int32_t press(int32_t key, double x, double y)
-    {
-        VOhandle lo = VOloReference(VOloCreate());
-        locations_.push_back(lo);
-        VOloSetup(lo, key, x, y, 0);
-        return VUerHandleLocEvent(lo);
-    }
     // The item area's centre on the screen, and Next's and Previous'.
     int32_t on_item() { return press(kSelect, 45, 30); }
     int32_t on_next() { return press(kSelect, 85, 30); }
@@ -138,15 +65,6 @@ protected:
 
     static int32_t shown(VOhandle ob) { return (int32_t)VOinGetData(ob)->classWords[3]; }
 
-    struct Keys {
-        int32_t type;
-        std::string keys;
-        bool had;
-    };
-    std::vector<Keys> saved_;
-    std::vector<VOhandle> drawings_, locations_;
-    VOhandle screen_ = 0;
-    std::vector<int32_t> live_;
 };
 
 // Presses on the item area: back and forth between the ends without
