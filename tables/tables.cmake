@@ -14,7 +14,8 @@ endif()
 
 set(qn_table_sources dispforms.stb inhandlers.stb)
 set(qn_template_sources templates/button.v templates/toggle.v templates/checklist.v templates/menu.v
-  templates/slider.v templates/scrollbar.v templates/slider2d.v templates/palette.v)
+  templates/slider.v templates/scrollbar.v templates/slider2d.v templates/palette.v
+  templates/text.v templates/textedit.v)
 set(qn_table_files "")
 set(qn_template_files "")
 foreach(table ${qn_table_sources} ${qn_template_sources})

@@ -164,6 +164,8 @@
 #include "qn_slider.h"
 #include "qn_slider2d.h"
 #include "qn_palette.h"
+#include "qn_textentry.h"
+#include "qn_texteditor.h"
 
 /* Window display driver */
 #include "qn_ddw.h"

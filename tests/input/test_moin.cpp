@@ -276,8 +276,8 @@ TEST_F(MoinTest, EveryDefaultTemplateIsShippedAndOfItsClass)
             EXPECT_EQ(MOin_compatible(MOin_templateclass(dr), fn), 1);
         }
     }
-    EXPECT_EQ(named, 10) << "button, toggle, check list and boxes, menu, slider, scroll bar, the two 2-D "
-                            "slider words and palette";
+    EXPECT_EQ(named, 12) << "button, toggle, check list and boxes, menu, slider, scroll bar, the two 2-D "
+                            "slider words, palette, text and text editor";
 }
 
 #ifdef QN_MKTEMPLATES
@@ -307,7 +307,7 @@ std::string keys_renumbered(const std::string &text)
 
 TEST_F(MoinTest, GeneratorWritesTheCommittedTemplates)
 {
-    const char *files[] = {"button.v", "toggle.v", "checklist.v", "menu.v", "slider.v", "scrollbar.v", "slider2d.v", "palette.v"};
+    const char *files[] = {"button.v", "toggle.v", "checklist.v", "menu.v", "slider.v", "scrollbar.v", "slider2d.v", "palette.v", "text.v", "textedit.v"};
     for (const char *f : files)
         dir_.file(f);
     ASSERT_EQ(run(std::string(QN_MKTEMPLATES) + " " + dir_.path()), 0);

@@ -3041,6 +3041,30 @@ void VNpaletteUserEcho(VOhandle, int32_t, int32_t);
 void VNpaletteCleanup(VOhandle);
 void VNpaletteFreeData(VOhandle);
 
+/* (qn_textentry.h) */
+VNclass *VNtextClass(VNclass *);
+int32_t VNtextSetup(VOhandle, VOevalCtx *);
+void VNtextDraw(VOhandle, VOevalCtx *);
+void VNtextUpdate(VOhandle, VOevalCtx *);
+int32_t VNtextInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNtextTakeData(VOhandle);
+void VNtextDataReset(VOhandle);
+void VNtextUserEcho(VOhandle, int32_t, int32_t);
+void VNtextCleanup(VOhandle);
+void VNtextFreeData(VOhandle);
+
+/* (qn_texteditor.h) */
+VNclass *VNtexteditClass(VNclass *);
+int32_t VNtexteditSetup(VOhandle, VOevalCtx *);
+void VNtexteditDraw(VOhandle, VOevalCtx *);
+void VNtexteditUpdate(VOhandle, VOevalCtx *);
+int32_t VNtexteditInput(VOhandle, VUerRequest *, intptr_t, VOhandle);
+void VNtexteditTakeData(VOhandle);
+void VNtexteditDataReset(VOhandle);
+void VNtexteditUserEcho(VOhandle, int32_t, int32_t);
+void VNtexteditCleanup(VOhandle);
+void VNtexteditFreeData(VOhandle);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -5183,6 +5207,26 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VNpaletteUserEcho,
     (qn_any_function)VNpaletteCleanup,
     (qn_any_function)VNpaletteFreeData,
+    (qn_any_function)VNtextClass,
+    (qn_any_function)VNtextSetup,
+    (qn_any_function)VNtextDraw,
+    (qn_any_function)VNtextUpdate,
+    (qn_any_function)VNtextInput,
+    (qn_any_function)VNtextTakeData,
+    (qn_any_function)VNtextDataReset,
+    (qn_any_function)VNtextUserEcho,
+    (qn_any_function)VNtextCleanup,
+    (qn_any_function)VNtextFreeData,
+    (qn_any_function)VNtexteditClass,
+    (qn_any_function)VNtexteditSetup,
+    (qn_any_function)VNtexteditDraw,
+    (qn_any_function)VNtexteditUpdate,
+    (qn_any_function)VNtexteditInput,
+    (qn_any_function)VNtexteditTakeData,
+    (qn_any_function)VNtexteditDataReset,
+    (qn_any_function)VNtexteditUserEcho,
+    (qn_any_function)VNtexteditCleanup,
+    (qn_any_function)VNtexteditFreeData,
 };
 
 int main(void)

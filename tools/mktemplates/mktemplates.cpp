@@ -2,9 +2,9 @@
  * builds them through the library's object calls (named rectangles and
  * texts in "Layout.area", "Objects.area" and "Flags.area") and saves each
  * in the text form of the view file (button.v, toggle.v, checklist.v,
- * menu.v, slider.v, scrollbar.v, slider2d.v, palette.v) in the folder
- * named on the command line. The files are
- * committed under tables/templates/ and shipped beside inhandlers.stb. */
+ * menu.v, slider.v, scrollbar.v, slider2d.v, palette.v, text.v, textedit.v)
+ * in the folder named on the command line. The files are committed under
+ * tables/templates/ and shipped beside inhandlers.stb. */
 #include <cstdio>
 #include <string>
 
@@ -118,6 +118,8 @@ const Output kOutputs[] = {
     {"scrollbar.v", tpl_scrollbar},
     {"slider2d.v", tpl_slider2d},
     {"palette.v", tpl_palette},
+    {"text.v", tpl_text},
+    {"textedit.v", tpl_textedit},
 };
 
 } // namespace

@@ -38,5 +38,7 @@ void tpl_slider(VOhandle dr, const tpl::Colours &c);
 void tpl_scrollbar(VOhandle dr, const tpl::Colours &c);
 void tpl_slider2d(VOhandle dr, const tpl::Colours &c);
 void tpl_palette(VOhandle dr, const tpl::Colours &c);
+void tpl_text(VOhandle dr, const tpl::Colours &c);
+void tpl_textedit(VOhandle dr, const tpl::Colours &c);
 
 #endif
