@@ -9,6 +9,7 @@
 #include "qn_color.h"
 #include "qn_datagroup.h"
 #include "qn_datasource.h"
+#include "formatter_common.h"
 #include "qn_drawgraph.h"
 #include "qn_drawing.h"
 #include "qn_drawport.h"
@@ -211,10 +212,9 @@ void dw_rebind(QN_DATAGROUP *dg, DrawRecord *r)
 VDformatter *dw_fill(VDformatter *table)
 {
     static VDformatter own;
-    VDformatter *t = table ? table : &own;
-    *t = VDformatter{nullptr,        VDdrawingCleanup,   nullptr,         nullptr,           VDdrawingQuery,
-                     VDdrawingSetup, VDdrawingDrContext, VDdrawingDrData, VDdrawingTakeData, VDdrawingMessage};
-    return t;
+    return fmt_methods(table, &own,
+                       VDformatter{nullptr, VDdrawingCleanup, nullptr, nullptr, VDdrawingQuery, VDdrawingSetup,
+                                   VDdrawingDrContext, VDdrawingDrData, VDdrawingTakeData, VDdrawingMessage});
 }
 
 int32_t dw_setup(QN_DATAGROUP *dg)
@@ -353,10 +353,7 @@ int32_t dw_query(QN_DATAGROUP *dg, int32_t flag, void *out)
 }
 
 // Registers the word in the graph-name table when the library loads.
-[[maybe_unused]] const bool dw_registered = [] {
-    VI_register_builtin_graph("VDdrawing", &VDdrawing);
-    return true;
-}();
+[[maybe_unused]] const bool dw_registered = fmt_register("VDdrawing", &VDdrawing);
 
 }  // namespace
 
@@ -366,31 +363,16 @@ VDbuilder VDdrawing = VDdrawingFormatter;
 
 VDformatter *VDdrawingFormatter(VDformatter *table) { return dw_fill(table); }
 
-int32_t VDdrawingSetup(QN_DATAGROUP *dg)
-{
-    try {
-        return dg ? dw_setup(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+int32_t VDdrawingSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(dw_setup, dg) : 0; }
 
 int32_t VDdrawingDrContext(QN_DATAGROUP *dg, double *area, double **obscured, int32_t selector)
 {
-    try {
-        return dg ? dw_drcontext(dg, area, obscured, selector) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(dw_drcontext, dg, area, obscured, selector) : 0;
 }
 
 int32_t VDdrawingDrData(QN_DATAGROUP *dg, double *, double **, int32_t)
 {
-    try {
-        return dg ? dw_drdata(dg) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return dg ? fmt_guard(dw_drdata, dg) : 0;
 }
 
 // The view reads its data through the graph's variables: nothing to take.
@@ -398,11 +380,7 @@ int32_t VDdrawingTakeData(QN_DATAGROUP *) { return 1; }
 
 int32_t VDdrawingQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out)
 {
-    try {
-        return dw_query(dg, flag, out);
-    } catch (...) {
-        return 0;
-    }
+    return fmt_guard(dw_query, dg, flag, out);
 }
 
 int32_t VDdrawingMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }

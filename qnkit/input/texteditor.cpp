@@ -642,12 +642,7 @@ void VNtexteditCleanup(VOhandle ob)
         if (s->incoming && s->incoming != s->editBuffer)
             VUfree(s->incoming);
         s->incoming = nullptr;
-        if (s->refTransform) {
-            if (o->gdp && o->gdp->ctx.transform == s->refTransform)
-                o->gdp->ctx.transform = 0;
-            VOxfDereference(s->refTransform);
-        }
-        s->refTransform = 0;
+        in_release_ref_transform(o);
         VNXDeleteAllChildren(ob);
     } catch (...) {
     }

@@ -938,11 +938,7 @@ void VNtextCleanup(VOhandle ob)
         if (!o || !o->sdp)
             return;
         SDP *s = o->sdp;
-        if (s->refTransform)
-            VOxfDereference(s->refTransform);
-        if (o->gdp && o->gdp->ctx.transform == s->refTransform)
-            o->gdp->ctx.transform = 0;
-        s->refTransform = 0;
+        in_release_ref_transform(o);
         tx_drop_pending(s);
         VNXDeleteAllChildren(ob);
     } catch (...) {
