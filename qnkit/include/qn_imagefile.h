@@ -39,12 +39,16 @@ typedef int (*VOpmReaderFn)(VUpixarray *array, const void *data, int32_t length)
 typedef int (*VOpmWriterFn)(VUpixarray *array);
 
 /* Makes the pixel array from data of length bytes in the format the data
- * shows. A length of 0 takes data as a VOpmGraphicsData record, a device
- * raster or a pixel array. Answers 1 or 0 (errors reported with routine). */
+ * shows; bytes given with a length are file bytes, never a record. A
+ * length of 0 takes data as the raw bytes of a GIF or PNM file (read only
+ * as far as their own header and blocks say), a VOpmGraphicsData record, a
+ * device raster or a pixel array. Answers 1 or 0 (errors reported with
+ * routine). */
 QN_API int VOpmPixrepFromFormat(VUpixarray *array, const void *data, int32_t length, const char *routine);
 /* Writes the pixel array to path in the format of the id. 1 or 0. */
 QN_API int VOpmWriteInFormat(VUpixarray *array, const char *path, int32_t format, const char *routine);
-/* The format id of data (at least 18 bytes or a record described above). */
+/* The format id of the first 18 bytes of a file, or of a device raster.
+ * The bytes are never taken for a record, a pixel array or a pointer. */
 QN_API int VOpmGraphicsFormat(const void *data);
 /* Empties the named pixmap cache and frees the format table. */
 QN_API void VOpmCleanup(void);

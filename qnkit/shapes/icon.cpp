@@ -84,11 +84,12 @@ void sh_pm_free(void *p)
 }
 
 /* Colour matching applies when QNMATCH_COLORS is not false and a device
- * is current. */
+ * is current; device numbers start at 0, so the first device opened
+ * counts like any other. */
 bool sh_pm_matching()
 {
-    int n = 0;
-    return vo_config_flag("QNMATCH_COLORS", true) && GRcurrent_dev(&n) && n > 0;
+    int n = -1;
+    return vo_config_flag("QNMATCH_COLORS", true) && GRcurrent_dev(&n) && n >= 0;
 }
 
 /* A private copy of a translation (count held to 0..256). */

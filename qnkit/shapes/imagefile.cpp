@@ -5,7 +5,9 @@
  * treats its input as hostile: it walks the bytes through one bounded
  * cursor, checks the image size before any allocation and zeroes the
  * pixels before decoding, so a short or damaged file never shows heap
- * bytes nor reads past its end. */
+ * bytes nor reads past its end. Raw GIF and PNM bytes handed over without
+ * a length are bounded by nothing but their own header, blocks and pixel
+ * count; callers that have a length pass it or a record carrying it. */
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,18 @@ bool im_size_ok(int64_t width, int64_t height)
     }
     return true;
 }
+
+/* ---- Row order ------------------------------------------------------------ */
+
+/* Where the top of the picture lies, for every reader and writer: logical
+ * row 0 of a pixel array is the top image row. Row order 1 stores it first
+ * (GIF and PNM keep the file's top-down rows as they come), row order 0
+ * stores it last (BMP keeps a bottom-up file's rows as they come). The
+ * scan flags visit the top row first or the bottom row first. */
+constexpr int kTopStoredFirst = 1;
+constexpr int kTopStoredLast = 0;
+constexpr int kScanTopFirst = 1;
+constexpr int kScanBottomFirst = 0;
 
 /* ---- The bounded cursor ---------------------------------------------------- */
 
@@ -175,9 +189,9 @@ struct Owned {
     }
 };
 
-/* A temporary view of the pixels as a row-order-0 array, for the row
- * iterator while a reader fills them. */
-VUpixarray im_frame(uint8_t *data, int32_t width, int32_t height)
+/* A temporary view of the pixels as an array of the given row order, for
+ * the row iterator while a reader fills them. */
+VUpixarray im_frame(uint8_t *data, int32_t width, int32_t height, int rowOrder)
 {
     VUpixarray f;
     std::memset(&f, 0, sizeof f);
@@ -186,7 +200,7 @@ VUpixarray im_frame(uint8_t *data, int32_t width, int32_t height)
     f.depth = 8;
     f.bits_per_pixel = 8;
     f.row_padding = 8;
-    f.row_order = 0;
+    f.row_order = static_cast<uint8_t>(rowOrder);
     f.scan_unit = 8;
     f.unit_byte_order = 1;
     f.data_size = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
@@ -196,13 +210,27 @@ VUpixarray im_frame(uint8_t *data, int32_t width, int32_t height)
 
 /* ---- Sniffing --------------------------------------------------------------- */
 
+/* True when data begins with the record's signature. The bytes are
+ * compared one at a time and the comparison stops at the first that
+ * differs, so raw file bytes shorter than the signature are not overrun. */
 bool im_is_record(const void *data)
 {
-    return data != nullptr &&
-           std::memcmp(static_cast<const VOpmGraphicsData *>(data)->signature, VOPM_DATA_SIGNATURE, 8) == 0;
+    if (data == nullptr)
+        return false;
+    const char *d = static_cast<const char *>(data);
+    for (int i = 0; i < 8; i++)
+        if (d[i] != VOPM_DATA_SIGNATURE[i])
+            return false;
+    return true;
 }
 
-/* The format of n bytes (n = 0: a device raster or a pixel array only). */
+/* Where nothing says how long graphics data in memory is, the GIF and PNM
+ * readers go only as far as the file's own header, blocks and pixel count
+ * say; nothing else bounds them. */
+constexpr size_t kUnbounded = SIZE_MAX / 2;
+
+/* The format shown by the first n bytes of a file. Only file signatures
+ * are looked at: bytes are never taken for a handle or a record. */
 int im_sniff(const uint8_t *d, size_t n)
 {
     if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
@@ -212,14 +240,10 @@ int im_sniff(const uint8_t *d, size_t n)
             return VOPM_FORMAT_PNM;
         return VOPM_FORMAT_UNKNOWN;
     }
-    if (GRrasvalid(reinterpret_cast<intptr_t>(d)))
-        return VOPM_FORMAT_RASTER;
     if (n >= 4 && (std::memcmp(d, "MM\0*", 4) == 0 || std::memcmp(d, "II*\0", 4) == 0))
         return VOPM_FORMAT_TIFF;
     if (n >= 2 && d[0] == 'B' && d[1] == 'M')
         return VOPM_FORMAT_BMP;
-    if (n == 0 && VUpxValid(reinterpret_cast<const VUpixarray *>(d)))
-        return VOPM_FORMAT_PIXARRAY;
     Cursor c(d, n);
     c.skip(14);
     if (c.u32() == 40 && !c.failed())
@@ -260,7 +284,8 @@ bool gif_skip_blocks(Cursor &c)
 }
 
 /* Where decoded pixels go: the rows of the image in GIF order (with the
- * four passes when interlaced), stored bottom-up in memory. */
+ * four passes when interlaced), the top image row first in memory
+ * (kTopStoredFirst). */
 class GifRows {
 public:
     GifRows(uint8_t *data, int32_t width, int32_t height, bool interlace)
@@ -272,7 +297,7 @@ public:
     {
         if (row_ < 0 || row_ >= height_)
             return false;
-        data_[static_cast<size_t>(height_ - 1 - row_) * width_ + column_] = v;
+        data_[static_cast<size_t>(row_) * width_ + column_] = v;
         if (++column_ == width_) {
             column_ = 0;
             next_row();
@@ -608,14 +633,17 @@ int VOpmGraphicsFormat(const void *data)
 {
     if (data == nullptr)
         return VOPM_FORMAT_UNKNOWN;
-    if (im_is_record(data)) {
-        auto *r = static_cast<const VOpmGraphicsData *>(data);
-        return r->bytes ? im_sniff(static_cast<const uint8_t *>(r->bytes), r->length) : VOPM_FORMAT_UNKNOWN;
-    }
-    /* Raw bytes: the tests look at no more than the first 18. */
-    int f = im_sniff(static_cast<const uint8_t *>(data), 18);
-    if (f == VOPM_FORMAT_UNKNOWN && VUpxValid(static_cast<const VUpixarray *>(data)))
-        return VOPM_FORMAT_PIXARRAY;
+    /* File bytes, of which the caller promises 18: the signatures and the
+     * BMP header word at 14..17 lie inside them. Their content is never
+     * taken for a record or a pointer; only the address itself is asked
+     * of the device, which knows the rasters it made. */
+    const uint8_t *d = static_cast<const uint8_t *>(data);
+    int f = im_sniff(d, 18);
+    if (f == VOPM_FORMAT_GIF || f == VOPM_FORMAT_PNM ||
+        (f == VOPM_FORMAT_UNKNOWN && d[0] == 'P' && d[1] >= '1' && d[1] <= '6'))
+        return f;
+    if (GRrasvalid(reinterpret_cast<intptr_t>(data)))
+        return VOPM_FORMAT_RASTER;
     return f;
 }
 
@@ -627,23 +655,36 @@ int VOpmPixrepFromFormat(VUpixarray *array, const void *data, int32_t length, co
         im_error("Unknown format.");
         return 0;
     }
-    if (length == 0 && im_is_record(data)) {
-        auto *r = static_cast<const VOpmGraphicsData *>(data);
-        if (r->bytes == nullptr || r->length == 0 || r->length > INT32_MAX) {
-            im_error("Unknown format.");
-            return 0;
-        }
-        data = r->bytes;
-        length = static_cast<int32_t>(r->length);
-    }
-    const uint8_t *d = static_cast<const uint8_t *>(data);
-    int format = length ? im_sniff(d, static_cast<size_t>(length)) : VOPM_FORMAT_UNKNOWN;
-    if (length == 0) {
-        /* Without a length only in-memory descriptions can be taken. */
-        if (GRrasvalid(reinterpret_cast<intptr_t>(data)))
+    int format = VOPM_FORMAT_UNKNOWN;
+    if (length > 0) {
+        /* Bytes of a known length are file bytes, whatever they hold. */
+        format = im_sniff(static_cast<const uint8_t *>(data), static_cast<size_t>(length));
+    } else {
+        /* Without a length: the raw bytes of a GIF or PNM file (read as far
+         * as their own header and blocks say), a record carrying bytes and
+         * their length, a device raster, or a pixel array. The signatures
+         * are looked at byte by byte, so no test reads past a short file. */
+        const char *d = static_cast<const char *>(data);
+        if (d[0] == 'G' && d[1] == 'I' && d[2] == 'F' && d[3] == '8' && (d[4] == '7' || d[4] == '9') &&
+            d[5] == 'a') {
+            format = VOPM_FORMAT_GIF;
+        } else if (d[0] == 'P' && d[1] >= '1' && d[1] <= '6') {
+            if (d[2] == ' ' || d[2] == '\n' || d[2] == '\t')
+                format = VOPM_FORMAT_PNM;
+        } else if (im_is_record(data)) {
+            auto *r = static_cast<const VOpmGraphicsData *>(data);
+            if (r->bytes == nullptr || r->length == 0 || r->length > INT32_MAX) {
+                im_error("Unknown format.");
+                return 0;
+            }
+            data = r->bytes;
+            length = static_cast<int32_t>(r->length);
+            format = im_sniff(static_cast<const uint8_t *>(data), r->length);
+        } else if (GRrasvalid(reinterpret_cast<intptr_t>(data))) {
             format = VOPM_FORMAT_RASTER;
-        else if (VUpxValid(static_cast<const VUpixarray *>(data)))
+        } else if (VUpxValid(static_cast<const VUpixarray *>(data))) {
             format = VOPM_FORMAT_PIXARRAY;
+        }
     }
     VUpxDefault(array, 1, 1, nullptr, 1, 2, 4);
     for (int i = 0; i < 6; i++)
@@ -693,7 +734,7 @@ int VOpmReadGIF(VUpixarray *a, const void *data, int32_t length)
 {
     if (a == nullptr || data == nullptr || length < 0)
         return 0;
-    Cursor c(data, static_cast<size_t>(length));
+    Cursor c(data, length ? static_cast<size_t>(length) : kUnbounded);
     const uint8_t *sig = c.take(6);
     bool v87 = sig && std::memcmp(sig, "GIF87a", 6) == 0;
     c.skip(4);
@@ -771,7 +812,7 @@ int VOpmReadGIF(VUpixarray *a, const void *data, int32_t length)
     im_free(table);
     if (!gif_decode(c, own.data, width, height, (local & 0x40) != 0))
         return 0;
-    own.give(a, width, height, depth, 1);
+    own.give(a, width, height, depth, kTopStoredFirst);
     return 1;
 }
 
@@ -779,7 +820,7 @@ int VOpmReadPNM(VUpixarray *a, const void *data, int32_t length)
 {
     if (a == nullptr || data == nullptr || length < 0)
         return 0;
-    PnmInput in{Cursor(data, static_cast<size_t>(length))};
+    PnmInput in{Cursor(data, length ? static_cast<size_t>(length) : kUnbounded)};
     PnmHeader h;
     if (!pnm_header(in, h)) {
         im_error(kCorrupt);
@@ -792,12 +833,13 @@ int VOpmReadPNM(VUpixarray *a, const void *data, int32_t length)
     if (!own.allocate(h.width, h.height) || oct.tree == nullptr)
         return 0;
     const int32_t width = static_cast<int32_t>(h.width), height = static_cast<int32_t>(h.height);
-    VUpixarray frame = im_frame(own.data, width, height);
+    /* File order is the top row first, stored first. */
+    VUpixarray frame = im_frame(own.data, width, height, kTopStoredFirst);
     const size_t start = in.c.offset();
     bool merged = false;
     for (int pass = 0; pass < 2; pass++) {
         VUpxScan scan;
-        VUpxScanInit(&frame, &scan, nullptr, 1);
+        VUpxScanInit(&frame, &scan, nullptr, kScanTopFirst);
         for (int32_t y = 0; y < height; y++)
             for (int32_t x = 0; x < width; x++) {
                 int rgb[3];
@@ -826,7 +868,7 @@ int VOpmReadPNM(VUpixarray *a, const void *data, int32_t length)
     int depth = 1;
     while ((1 << depth) < own.table->count && depth < 8)
         depth++;
-    own.give(a, width, height, depth, 1);
+    own.give(a, width, height, depth, kTopStoredFirst);
     return 1;
 }
 
@@ -895,9 +937,12 @@ int VOpmReadBMP(VUpixarray *a, const void *data, int32_t length)
         c.seek(pixelOffset);
     size_t rowBytes = bitCount == 1 ? (size_t(width) + 7) / 8 : bitCount == 4 ? (size_t(width) + 1) / 2 : size_t(width);
     size_t padding = (4 - rowBytes % 4) % 4;
-    VUpixarray frame = im_frame(own.data, width, height);
+    /* The pixels are kept bottom row first, as a bottom-up file stores
+     * them; its rows come the bottom row first, a top-down file's the top
+     * row first. */
+    VUpixarray frame = im_frame(own.data, width, height, kTopStoredLast);
     VUpxScan scan;
-    VUpxScanInit(&frame, &scan, nullptr, topDown ? 0 : 1);
+    VUpxScanInit(&frame, &scan, nullptr, topDown ? kScanTopFirst : kScanBottomFirst);
     for (int32_t y = 0; y < height; y++) {
         const uint8_t *row = c.take(rowBytes);
         if (row == nullptr) {
@@ -916,7 +961,7 @@ int VOpmReadBMP(VUpixarray *a, const void *data, int32_t length)
         }
         c.skip(padding < c.remaining() ? padding : c.remaining());
     }
-    own.give(a, width, height, 8, 0);
+    own.give(a, width, height, 8, kTopStoredLast);
     return 1;
 }
 
@@ -944,8 +989,9 @@ int VOpmWritePNM(VUpixarray *a)
     char header[64];
     int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", a->width, a->height);
     im_write(header, static_cast<size_t>(n));
+    /* The top row first. */
     VUpxScan scan;
-    VUpxScanInit(a, &scan, nullptr, 0);
+    VUpxScanInit(a, &scan, nullptr, kScanTopFirst);
     std::unique_ptr<uint8_t[]> line(new uint8_t[static_cast<size_t>(a->width) * 3 + 1]);
     for (int32_t y = 0; y < a->height; y++) {
         uint8_t *o = line.get();
@@ -1003,8 +1049,9 @@ int VOpmWriteBMP(VUpixarray *a)
         palette[4 * i + 2] = a->color_table->entry[i].red;
     }
     im_write(palette, sizeof palette);
+    /* Bottom-up: the bottom row first. */
     VUpxScan scan;
-    VUpxScanInit(a, &scan, nullptr, 1);
+    VUpxScanInit(a, &scan, nullptr, kScanBottomFirst);
     std::unique_ptr<uint8_t[]> line(new uint8_t[static_cast<size_t>(a->width) + 4]());
     for (int32_t y = 0; y < a->height; y++) {
         for (int32_t x = 0; x < a->width; x++)

@@ -196,7 +196,10 @@ VOhandle pm_add(Pixmap &rec, const char *routine)
     return h;
 }
 
-/* The question mark shown for a stored pixmap whose file is gone. */
+/* The question mark shown for a stored pixmap whose file is gone. Its
+ * 7 x 12 pattern lists the ones row by row from the bottom row, so the
+ * pattern is stored bottom row first (row order 0: logical row 0, the
+ * top, is the last row stored). */
 bool pm_placeholder(Pixmap &rec)
 {
     static constexpr int ones[] = {10, 24, 31, 38, 46, 54, 57, 61, 64, 68, 72, 73, 74};
@@ -208,7 +211,7 @@ bool pm_placeholder(Pixmap &rec)
     VUpxDefault(&pattern, 12, 7, &table, 0, 0, 0);
     pattern.bits_per_pixel = 8;
     pattern.depth = 1;
-    pattern.row_order = 1;
+    pattern.row_order = 0;
     pattern.data_size = 7 * 12;
     pattern.data = static_cast<uint8_t *>(VUmalloc(pattern.data_size));
     std::memset(pattern.data, 0, pattern.data_size);
@@ -287,7 +290,8 @@ bool pm_read_pixels(VOhandle stream, VUpixarray &a, int32_t version)
         pm_read_u32(stream, &ok);
         a.bits_per_pixel = 8;
         a.row_padding = 8;
-        a.row_order = 1;
+        /* These bodies hold the pixel data bottom row first. */
+        a.row_order = 0;
         a.scan_unit = 8;
         a.unit_byte_order = 1;
         a.bit_order = 1;

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "qn_imagefile.h"
@@ -210,6 +213,40 @@ inline Bytes bmp(int w, int h, const std::vector<uint8_t> &pix, int bits, bool t
     return o;
 }
 
+// Bytes placed at the very end of readable memory, a page that faults on
+// any access right behind them: a read past their end crashes the test
+// instead of passing unseen.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const Bytes &b)
+    {
+        page_ = size_t(sysconf(_SC_PAGESIZE));
+        size_ = (b.size() + page_ - 1) / page_ * page_ + page_;
+        void *m = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) {
+            size_ = 0;
+            return;
+        }
+        base_ = static_cast<uint8_t *>(m);
+        mprotect(base_ + size_ - page_, page_, PROT_NONE);
+        data_ = base_ + size_ - page_ - b.size();
+        if (!b.empty())
+            std::memcpy(data_, b.data(), b.size());
+    }
+    ~GuardedBytes()
+    {
+        if (base_)
+            munmap(base_, size_);
+    }
+    GuardedBytes(const GuardedBytes &) = delete;
+    GuardedBytes &operator=(const GuardedBytes &) = delete;
+    const uint8_t *data() const { return data_; }
+
+private:
+    uint8_t *base_ = nullptr, *data_ = nullptr;
+    size_t page_ = 0, size_ = 0;
+};
+
 inline Bytes text(const std::string &s)
 {
     return Bytes(s.begin(), s.end());
@@ -223,8 +260,8 @@ struct RGB {
 
 inline uint32_t top_pixel(const VUpixarray &a, int x, int y)
 {
-    // Logical row 0 of a pixel array is the bottom image row.
-    return VUpxGetPixel(&a, x, a.height - 1 - y);
+    // Logical row 0 of a pixel array is the top image row.
+    return VUpxGetPixel(&a, x, y);
 }
 
 inline RGB top_color(const VUpixarray &a, int x, int y)

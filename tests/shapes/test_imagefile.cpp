@@ -71,10 +71,40 @@ TEST(ImageFileTest, SniffsFormatsFromTheirFirstBytes)
         {std::string(18, 'x'), VOPM_FORMAT_UNKNOWN},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(VOpmGraphicsFormat(c.bytes.data()), c.format) << c.bytes;
+        // Exactly the 18 bytes the sniffer is promised, at the end of the
+        // readable memory: a look beyond them faults.
+        GuardedBytes g(text(c.bytes));
+        EXPECT_EQ(VOpmGraphicsFormat(g.data()), c.format) << c.bytes;
+        // The sniffer judges file bytes: a record is not looked into, and
+        // its own bytes are no known file.
         VOpmGraphicsData r;
         VOpmDataInit(&r, c.bytes.data(), uint32_t(c.bytes.size()));
-        EXPECT_EQ(VOpmGraphicsFormat(&r), c.format) << c.bytes;
+        EXPECT_EQ(VOpmGraphicsFormat(&r), VOPM_FORMAT_UNKNOWN) << c.bytes;
+    }
+}
+
+// Raw bytes that look like the in-memory record or a pixel array are file
+// bytes all the same: no pointer or size is taken from them, and no byte
+// past the 18 promised is read.
+TEST(ImageFileTest, SnifferTakesNoRawBytesForARecordOrAPixelArray)
+{
+    Bytes record = text(std::string("QNGDATA\0\x42\0\0\0\0\0\0\0", 16));
+    record.resize(18, 0);
+    Bytes pixarray = text("AAAAAAAA\x08\x08\x08");
+    pixarray.resize(18, 0);
+    for (const Bytes &b : {record, pixarray}) {
+        GuardedBytes g(b);
+        EXPECT_EQ(VOpmGraphicsFormat(g.data()), VOPM_FORMAT_UNKNOWN);
+        // With their length they are refused as unknown file bytes.
+        shtest::Reports reports;
+        VUpixarray a;
+        EXPECT_EQ(VOpmPixrepFromFormat(&a, g.data(), int32_t(b.size()), "test"), 0);
+        EXPECT_TRUE(reports.saw("2/4 Unknown format. [test]"));
+    }
+    // Kept as damaged inputs of the sniffer's fuzz program.
+    for (const char *name : {"record_signature", "pixarray_header"}) {
+        Bytes kept = read_file(std::string(QN_SOURCE_DIR) + "/fuzz/regressions/fuzz_imagesniff/" + name);
+        EXPECT_EQ(kept, std::string(name) == "record_signature" ? record : pixarray) << name;
     }
 }
 
@@ -115,8 +145,8 @@ TEST(ImageFileTest, GifReadsTheImageTheRightWayUp)
         EXPECT_EQ(r.a.color_table->count, 4);
         EXPECT_EQ(r.a.color_table->entry[3].red, 120);
         EXPECT_EQ(r.a.color_table->entry[3].blue, 104);
-        // The top image row is the last row in memory.
-        EXPECT_EQ(r.a.data[size_t(c.height - 1) * c.width + 1], g.pixels[1]);
+        // Row order 1: the top image row is the first row in memory.
+        EXPECT_EQ(r.a.data[1], g.pixels[1]);
         for (int y = 0; y < c.height; y++)
             for (int x = 0; x < c.width; x++)
                 ASSERT_EQ(top_pixel(r.a, x, y), g.pixels[size_t(y) * c.width + x]) << x << "," << y;
@@ -432,8 +462,10 @@ TEST(ImageFileTest, BmpTopDownAndBottomUpGiveEqualArrays)
         EXPECT_EQ(up.a.color_table->entry[1].blue, 3);
         ASSERT_EQ(up.a.data_size, down.a.data_size);
         EXPECT_EQ(std::memcmp(up.a.data, down.a.data, up.a.data_size), 0);
-        // The top image row is the first row in memory.
-        EXPECT_EQ(up.a.data[1], pix[1]);
+        // Row order 0: the top image row is the last row in memory, as a
+        // bottom-up file stores it.
+        EXPECT_EQ(up.a.data[size_t(c.height - 1) * c.width + 1], pix[1]);
+        EXPECT_EQ(up.a.data[1], pix[size_t(c.height - 1) * c.width + 1]);
         for (int y = 0; y < c.height; y++)
             for (int x = 0; x < c.width; x++)
                 ASSERT_EQ(top_pixel(up.a, x, y), pix[size_t(y) * c.width + x]);
@@ -648,6 +680,95 @@ TEST(ImageFileTest, RoundTripsKeepThePixels)
                     ASSERT_TRUE(top_color(again.a, x, y) == top_color(first.a, x, y)) << format << " " << x << "," << y;
             std::remove(path.c_str());
         }
+    }
+}
+
+// Logical row 0 of a pixel array is the top of the picture: the readers
+// put the first row of a top-down file there and the writers write it
+// first (PNM) or last (BMP, bottom-up).
+TEST(ImageFileTest, RowZeroIsTheTopRowOfTheFile)
+{
+    static const char pgm[] = "P5 1 2 255\n\x00\xff";
+    VUpixarray a;
+    ASSERT_EQ(VOpmPixrepFromFormat(&a, pgm, sizeof pgm - 1, "t"), 1);
+    EXPECT_TRUE(top_color(a, 0, 0) == (RGB{0, 0, 0}));
+    EXPECT_TRUE(top_color(a, 0, 1) == (RGB{255, 255, 255}));
+    VUpxFree(&a);
+
+    // A 1 x 2 array, black over white, written in both formats.
+    GRcolor_table table = {};
+    table.count = 2;
+    table.entry[1] = GRcolor_entry{255, 255, 255, 0};
+    VUpixarray bw;
+    VUpxDefault(&bw, 2, 1, &table, 0, 0, 0);
+    bw.data = static_cast<uint8_t *>(VUmalloc(bw.data_size));
+    VUpxSetPixel(&bw, 0, 0, 0);
+    VUpxSetPixel(&bw, 0, 1, 1);
+    std::string path = temp_path("o.ppm");
+    ASSERT_EQ(VOpmWriteInFormat(&bw, path.c_str(), VOPM_FORMAT_PNM, "t"), 1);
+    Bytes ppm = read_file(path);
+    Bytes expected = text("P6\n1 2\n255\n");
+    for (int v : {0, 0, 0, 255, 255, 255})
+        expected.push_back(uint8_t(v));
+    EXPECT_EQ(ppm, expected);
+    ASSERT_EQ(VOpmWriteInFormat(&bw, path.c_str(), VOPM_FORMAT_BMP, "t"), 1);
+    Bytes bmpFile = read_file(path);
+    ASSERT_EQ(bmpFile.size(), 1078u + 8u);
+    EXPECT_EQ(bmpFile[1078], 1) << "the bottom row (white) comes first";
+    EXPECT_EQ(bmpFile[1082], 0) << "the top row (black) last";
+    std::remove(path.c_str());
+    VUpxFree(&bw);
+}
+
+// The raw bytes of a GIF or PNM file in memory, without their length, are
+// read as far as their own header and blocks say and no further.
+TEST(ImageFileTest, RawGifAndPnmBytesReadWithoutTheirLength)
+{
+    GifSpec g;
+    g.width = 5;
+    g.height = 3;
+    g.pixels = pattern(5, 3, 4);
+    GifSpec gi = g;
+    gi.interlace = true;
+    const RGB K{0, 0, 0}, W{255, 255, 255};
+    Bytes p6 = text("P6 2 2 255\n");
+    for (int v : {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9})
+        p6.push_back(uint8_t(v));
+    Bytes p4 = text("P4\n3 2\n");
+    p4.push_back(0xA0);  // 1 0 1
+    p4.push_back(0x40);  // 0 1 0
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        int width, height;
+        std::vector<RGB> top;  // empty: the GIF pattern
+    } cases[] = {
+        {"gif", gif(g), 5, 3, {}},
+        {"interlaced gif", gif(gi), 5, 3, {}},
+        {"p6", p6, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}}},
+        {"p4", p4, 3, 2, {K, W, K, W, K, W}},
+        {"p2 ended by a line feed", text("P2 1 3 2\n2\n1\n0\n"), 1, 3, {W, {127, 127, 127}, K}},
+    };
+    for (const Case &c : cases) {
+        // The GIF trailer is never read: leave it out of the readable bytes.
+        Bytes b = c.bytes;
+        if (c.top.empty())
+            b.pop_back();
+        GuardedBytes guarded(b);
+        shtest::Reports reports;
+        VUpixarray a;
+        ASSERT_EQ(VOpmPixrepFromFormat(&a, guarded.data(), 0, "t"), 1) << c.what;
+        EXPECT_TRUE(reports.texts.empty()) << c.what;
+        EXPECT_EQ(a.width, c.width) << c.what;
+        EXPECT_EQ(a.height, c.height) << c.what;
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++) {
+                if (c.top.empty())
+                    EXPECT_EQ(top_pixel(a, x, y), g.pixels[size_t(y) * 5 + x]) << c.what;
+                else
+                    EXPECT_TRUE(top_color(a, x, y) == c.top[size_t(y) * c.width + x]) << c.what << " " << x << "," << y;
+            }
+        VUpxFree(&a);
     }
 }
 

@@ -4,6 +4,7 @@
 // of a stored pixmap whose file is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -136,12 +137,61 @@ TEST_F(PixmapTest, CreatesFromDataInMemory)
     VOpmGet(pm, VOPM_DETACHED, &detached, VOPM_FILE_NAME, &name, 0);
     EXPECT_EQ(detached, 1);
     EXPECT_EQ(name, nullptr);
-    double at[2] = {2, 0};  // the bottom image row
-    EXPECT_EQ(VOpmGetPixel(pm, at), 1u);
+    double top[2] = {2, 0}, bottom[2] = {2, 1};
+    EXPECT_EQ(VOpmGetPixel(pm, top), 2u);
+    EXPECT_EQ(VOpmGetPixel(pm, bottom), 1u);
 
     shtest::Reports reports;
-    EXPECT_EQ(VOpmCreate(nullptr, file.data()), 0u);  // bytes without their length
+    EXPECT_EQ(VOpmCreate(nullptr, file.data()), 0u);  // BMP bytes without their length
     EXPECT_TRUE(reports.saw("Invalid graphics data."));
+}
+
+// The raw bytes of a PNM or GIF file are graphics data in memory too, for
+// Create and for key 7 of Set.
+TEST_F(PixmapTest, CreatesAndReloadsFromRawFileBytes)
+{
+    static const char pgm[] = "P5 1 2 255\n\x00\xff";
+    VOhandle pm = keep(VOpmCreate(nullptr, pgm));
+    ASSERT_NE(pm, 0u);
+    GRcolor_table *t = nullptr;
+    VOpmGet(pm, VOPM_COLOR_TABLE, &t, 0);
+    ASSERT_NE(t, nullptr);
+    double top[2] = {0, 0}, bottom[2] = {0, 1};
+    EXPECT_EQ(t->entry[VOpmGetPixel(pm, top) & 255].red, 0) << "black on top";
+    EXPECT_EQ(t->entry[VOpmGetPixel(pm, bottom) & 255].red, 255) << "white below";
+
+    GifSpec g;
+    g.width = 3;
+    g.height = 2;
+    g.pixels = {1, 2, 3, 3, 2, 0};
+    Bytes gifBytes = gif(g);
+    int32_t before = 0, w = 0, h = 0;
+    VOpmGet(pm, VOPM_CHANGES, &before, 0);
+    ASSERT_EQ(VOpmSet(pm, VOPM_DATA, gifBytes.data(), 0), 1);
+    VOpmGet(pm, VOPM_WIDTH, &w, VOPM_HEIGHT, &h, 0);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    for (int i = 0; i < 6; i++) {
+        double at[2] = {double(i % 3), double(i / 3)};
+        EXPECT_EQ(VOpmGetPixel(pm, at), g.pixels[size_t(i)]) << i;
+    }
+    int32_t after = 0;
+    VOpmGet(pm, VOPM_CHANGES, &after, 0);
+    EXPECT_EQ(after, before + 1);
+}
+
+// A file read by name shows its top row at row 0 too.
+TEST_F(PixmapTest, FileIsReadTheRightWayUp)
+{
+    std::string path = dir_ + "/t.pgm";
+    write_file(path, text(std::string("P5 1 2 255\n\x00\xff", 13)));
+    VOhandle pm = keep(VOpmCreate(path.c_str(), nullptr));
+    ASSERT_NE(pm, 0u);
+    GRcolor_table *t = nullptr;
+    VOpmGet(pm, VOPM_COLOR_TABLE, &t, 0);
+    ASSERT_NE(t, nullptr);
+    double top[2] = {0, 0};
+    EXPECT_EQ(t->entry[VOpmGetPixel(pm, top) & 255].red, 0);
 }
 
 TEST_F(PixmapTest, SetReloadsAndUnknownKeysApplyNothing)
@@ -284,6 +334,57 @@ TEST_F(PixmapTest, DetachedPixmapRoundTripsThroughStreams)
     }
 }
 
+// Bodies of streams before release 22 carry no row order: their pixel
+// data holds the bottom image row first.
+TEST_F(PixmapTest, OlderBodyStoresTheBottomRowFirst)
+{
+    GifSpec g;
+    g.width = 3;
+    g.height = 2;
+    g.pixels = {0, 1, 2, 3, 2, 1};  // top row, then bottom row
+    Bytes file = gif(g);
+    VOpmGraphicsData record;
+    VOpmDataInit(&record, file.data(), uint32_t(file.size()));
+    VOhandle pm = keep(VOpmCreate(nullptr, &record));
+    ASSERT_NE(pm, 0u);
+    for (int32_t version : {21, 20}) {
+    // The frame of the stream as that release writes it, the body as now.
+    std::string now = shtest::write_stream('w', [&](VOhandle sm) { VOobSave(pm, sm); }, version);
+    // The body from the height on: height 2, width 3, depth 2, a word 0,
+    // six layout bytes, the swap flag, 4 colours of 3 bytes, the extra
+    // count, the data size and the 6 pixel bytes.
+    size_t at = now.find(std::string("\x02\0\0\0\x03\0\0\0\x02", 9));
+    ASSERT_NE(at, std::string::npos);
+    const size_t colours = at + 4 + 4 + 1 + 4 + 6 + 4;
+    ASSERT_EQ(now.substr(colours, 4), std::string("\x04\0\0\0", 4));
+    const size_t end = colours + 4 + 12 + 4 + 4 + 6;
+    ASSERT_LE(end, now.size());
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string old = now.substr(0, at) + u32(2) + u32(3) + u32(2) + u32(0) + now.substr(colours, 4 + 12) + u32(6) +
+                      std::string("\x03\x02\x01\x00\x01\x02", 6) + now.substr(end);
+    {
+        std::string bytes = old;
+        if (version == 20) {
+            // Before release 21 the colour table is the 1028-byte record.
+            GRcolor_table *t = nullptr;
+            VOpmGet(pm, VOPM_COLOR_TABLE, &t, 0);
+            ASSERT_NE(t, nullptr);
+            size_t tableAt = at + 16;
+            bytes = old.substr(0, tableAt) + std::string(reinterpret_cast<const char *>(t), sizeof *t) +
+                    old.substr(tableAt + 16);
+        }
+        shtest::read_stream(bytes, [&](VOhandle sm) {
+            VOhandle back = keep(VOobRetrieve(sm));
+            ASSERT_NE(back, 0u) << version;
+            for (int i = 0; i < 6; i++) {
+                double p[2] = {double(i % 3), double(i / 3)};
+                EXPECT_EQ(VOpmGetPixel(back, p), g.pixels[size_t(i)]) << version << " pixel " << i;
+            }
+        }, version);
+    }
+    }
+}
+
 TEST_F(PixmapTest, StoredPixmapWithoutItsFileComesBackAsTheQuestionMark)
 {
     std::string path = gif_file("gone.gif");
@@ -312,6 +413,16 @@ TEST_F(PixmapTest, StoredPixmapWithoutItsFileComesBackAsTheQuestionMark)
         EXPECT_GT(black, 100);
         double corner[2] = {0, 0};
         EXPECT_EQ(VOpmGetPixel(back, corner), 0u);
+        // The question mark stands upright: sampled at the middle of each
+        // cell of its 7 x 12 pattern, whose ones are counted from the bottom
+        // row, the hook is at the top and the dot at the bottom.
+        static const std::vector<int> ones = {10, 24, 31, 38, 46, 54, 57, 61, 64, 68, 72, 73, 74};
+        for (int row = 0; row < 12; row++)       // pattern row, 0 at the bottom
+            for (int column = 0; column < 7; column++) {
+                double at[2] = {(column + 0.5) * 64 / 7, (11 - row + 0.5) * 64 / 12};
+                bool one = std::find(ones.begin(), ones.end(), row * 7 + column) != ones.end();
+                EXPECT_EQ(VOpmGetPixel(back, at), one ? 1u : 0u) << "pattern cell " << column << "," << row;
+            }
         // Saved again, it carries its pixels in full.
         std::string again = shtest::write_stream('w', [&](VOhandle s2) { VOobSave(back, s2); });
         EXPECT_GT(again.size(), 4096u);

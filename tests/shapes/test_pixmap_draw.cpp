@@ -257,15 +257,63 @@ TEST_F(PixmapDrawTest, ImageStretchesItsPixmapOverTheRectangle)
 }
 
 // The picture the right way up: the top row of the pixmap is the top row
-// written. Kept off while the pixel-array conversion turns rows over
-// between a bottom-first pixmap and the device's top-first raster.
-TEST_F(PixmapDrawTest, DISABLED_RasterIsTheRightWayUp)
+// written, for an icon, for an image at its own size and at twice it, and
+// for a raster of the pixmap drawn directly.
+TEST_F(PixmapDrawTest, RasterIsTheRightWayUp)
 {
     VOhandle ic = icon(100, 100);
     VOicEval(ic, 3, &ctx_, nullptr);
     std::vector<mftest::Command> a = rasters();
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(rows(a[0]), kRows);
+
+    VOhandle im = image(10, 10, 13, 12);
+    VOimEval(im, 3, &ctx_, nullptr);
+    a = rasters();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(rows(a[0]), kRows);
+
+    VOhandle big = image(20, 20, 27, 25);
+    VOimEval(big, 3, &ctx_, nullptr);
+    a = rasters();
+    ASSERT_EQ(a.size(), 1u);
+    std::vector<std::vector<long>> r = rows(a[0]);
+    ASSERT_EQ(r.size(), 6u);
+    for (size_t y = 0; y < 6; y++)
+        for (size_t x = 0; x < 8; x++)
+            EXPECT_EQ(r[y][x], kRows[y / 2][x / 2]) << x << "," << y;
+
+    intptr_t raster = VOpmToRaster(pm_, 0);
+    ASSERT_NE(raster, 0);
+    GRpoint at{0, 0};
+    GRrasdraw(raster, &at);
+    GRrasfree(raster);
+    a = rasters();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(rows(a[0]), kRows);
+}
+
+// Colour matching applies on the first device opened (device 0) as on any
+// other: icons and images given no translation get one.
+TEST_F(PixmapDrawTest, ColourMatchingOnDeviceZero)
+{
+    int n = -1;
+    ASSERT_EQ(GRcurrent_dev(&n), 1);
+    EXPECT_EQ(n, 0) << "the metafile device is the first of the device table";
+    VOhandle ic = icon(100, 100);
+    VOhandle im = image(10, 10, 13, 12);
+    GRcolor_table *t = nullptr, *u = nullptr;
+    VOicGet(ic, VOIC_TRANSLATION, &t, 0);
+    VOimGet(im, VOIM_TRANSLATION, &u, 0);
+    EXPECT_NE(t, nullptr);
+    EXPECT_NE(u, nullptr);
+    // A new pixmap set without a translation gets one as well.
+    ASSERT_EQ(VOicSet(ic, VOIC_TRANSLATION, nullptr, 0), 1);
+    VOicGet(ic, VOIC_TRANSLATION, &t, 0);
+    ASSERT_EQ(t, nullptr);
+    ASSERT_EQ(VOicSet(ic, VOIC_PIXMAP, pm_, 0), 1);
+    VOicGet(ic, VOIC_TRANSLATION, &t, 0);
+    EXPECT_NE(t, nullptr);
 }
 
 // Drawing again reuses the raster; a changed pixel makes the next draw
