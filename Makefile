@@ -1,15 +1,16 @@
-# Entry points for a fresh machine: `make demo` runs the demo program,
-# `make check` builds everything, runs every test, then replays the fuzz
-# inputs (seeds and regressions) through the fuzz programs. All install the
-# missing Debian packages first. `make fuzz` fuzzes every program for
-# FUZZ_SECONDS seconds each.
+# Entry points for a fresh machine: `make demo` builds only what the demo
+# run needs (the library, qnnames, the fonts and tables, qnrun; the demo
+# views are committed) and runs it; `make check` builds everything, runs
+# every test, then replays the fuzz inputs (seeds and regressions) through
+# the fuzz programs. All install the missing Debian packages first.
+# `make fuzz` fuzzes every program for FUZZ_SECONDS seconds each.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup configure build demo test check asan bench fuzz-build fuzz fuzz-replay clean
+.PHONY: setup configure build demo-build demo test check asan bench fuzz-build fuzz fuzz-replay clean
 
 setup:
 	bash scripts/setup.sh
@@ -20,10 +21,17 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# The targets the demo run needs, and nothing else: no tests, no benchmarks.
+DEMO_TARGETS = qnkit qnnames qn_fonts qn_tables qnrun
+
+demo-build: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
+
+demo: demo-build
 	mkdir -p $(BUILD)/demo-frames
 	$(BUILD)/bin/qnrun demo/views/plant.v --frames $(BUILD)/demo-frames \
-		--rate 3 --pick details_button --pick back_button --pick pump_button --pick mode_toggle
+		--rate 3 --pick details_button --pick back_button --pick pump_button --pick mode_toggle \
+		--pick details_button --pick graphs_button
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

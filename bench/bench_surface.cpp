@@ -291,6 +291,46 @@ const Limit limits[] = {
     {"BM_HatchBlitFrame/240", 3},  /* PATCOPY: a hatched fill */
 };
 
+/* One line per goal: whether every case it covers stayed within its
+ * multiple of the memcpy timed beside it (the worst case is named), then
+ * one line for all of them. Cases a goal covers first are not counted
+ * again by a later, wider goal. */
+void print_goals(const RatioReporter &rep)
+{
+    std::map<std::string, const Limit *> owner;
+    for (const std::string &name : rep.order)
+        for (const Limit &l : limits)
+            if (name.compare(0, strlen(l.prefix), l.prefix) == 0) {
+                owner[name] = &l;
+                break;
+            }
+    int held = 0, missed = 0;
+    printf("\n");
+    for (const Limit &l : limits) {
+        const std::string *worst = nullptr;
+        double most = 0;
+        for (const std::string &name : rep.order) {
+            auto o = owner.find(name);
+            if (o == owner.end() || o->second != &l)
+                continue;
+            double x = rep.beside.at(name);
+            if (!worst || x > most) {
+                worst = &name;
+                most = x;
+            }
+        }
+        if (!worst) {
+            printf("goal %-24s at most %.1f x memcpy: not run\n", l.prefix, l.most);
+            continue;
+        }
+        bool ok = most <= l.most;
+        (ok ? held : missed)++;
+        printf("goal %-24s at most %.1f x memcpy: %s (worst %s at %.2f)\n", l.prefix, l.most,
+               ok ? "holds" : "MISSED", worst->c_str(), most);
+    }
+    printf("ratio goals: %d held, %d missed%s\n", held, missed, missed ? "" : " - all hold");
+}
+
 void print_ratios(const RatioReporter &rep)
 {
     auto m = rep.times.find("BM_MemcpyFrame");
@@ -311,6 +351,7 @@ void print_ratios(const RatioReporter &rep)
             snprintf(whole, sizeof whole, "%.2f", t / ref);
         printf("%-36s %11.1f %9.2f %13s %8s\n", name.c_str(), t * 1e6, x, whole, most);
     }
+    print_goals(rep);
 }
 
 } // namespace

@@ -103,6 +103,10 @@ void pl_dirty(PLsurface *s, int l, int t, int r, int b)
     const PLrect n{l, t, r, b};
     PLrect &d = s->dirty;
     d = d.right <= d.left ? n : rect_union(d, n);
+    // Only a window shown on an X server sends parts; for every other
+    // surface the union is all that is asked for.
+    if (!s->window || !pl_window_dirty(s->window, l, t, r, b))
+        return;
     // The new rectangle joins the part whose area grows least by it, unless
     // there is room for a part of its own and every join would grow more
     // than the new rectangle itself covers.
@@ -1095,6 +1099,32 @@ void pl_rop_run(const PLropk &k, uint32_t *d, const uint32_t *s, const uint32_t 
 
 /* ---- Spans --------------------------------------------------------------- */
 
+/* A run of one pixel value. A plain loop of 32-bit stores is left scalar
+ * at -O2 and fills a frame at about a third of the memory speed. On x86-64
+ * a long run is one string store, which the processor writes in whole
+ * cache lines without reading them first (0.6 of a memcpy of the frame,
+ * against 0.7 to 1.0 for the wide stores below); shorter runs, and other
+ * machines, take the wide stores, aligned to the vector size. */
+static void pl_fill_run(uint32_t *d, uint32_t v, int n)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (n >= 256) {
+        size_t count = (size_t)n;
+        __asm__ volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(v) : "memory");
+        return;
+    }
+#endif
+    int i = 0;
+    for (; i < n && ((uintptr_t)(d + i) & (sizeof(pl_vec) - 1)); i++)
+        d[i] = v;
+    const pl_vec w = pl_vec{} + v;
+    for (; i + 4 * PL_LANES <= n; i += 4 * PL_LANES)
+        for (int h = 0; h < 4; h++)
+            pl_vstore(d + i + h * PL_LANES, w);
+    for (; i < n; i++)
+        d[i] = v;
+}
+
 /* A 1-bit surface's pixels of a run (those where drawn is not zero, when
  * it is given) turned black or white. */
 static void pl_mono_run(uint32_t *row, const uint32_t *drawn, int n)
@@ -1108,15 +1138,22 @@ void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2)
 {
     if (x1 <= x0 || ink.kind == 0 || rop2 == PL_R2_NOP)
         return;
-    uint32_t *row = s->pixels + (size_t)y * s->stride;
     pl_dirty(s, x0, y, x1, y + 1);
+    pl_span_pixels(s, y, x0, x1, ink, rop2);
+}
+
+void pl_span_pixels(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2)
+{
+    if (x1 <= x0 || ink.kind == 0 || rop2 == PL_R2_NOP)
+        return;
+    uint32_t *row = s->pixels + (size_t)y * s->stride;
     PLrop3 rop = pl_rop3_of_rop2(rop2);
     bool mono = s->bits == 1;
     if (ink.kind == 1) {
         /* Copying the pen (the result is the pattern) stores its 24 colour
          * bits, as the general kernel would. */
         if (rop == 0xF0)
-            std::fill(row + x0, row + x1, ink.pixel & 0xFFFFFFu);
+            pl_fill_run(row + x0, ink.pixel & 0xFFFFFFu, x1 - x0);
         else
             pl_rop_run(pl_rop_ready(rop, 1, ink.pixel), row + x0, nullptr, nullptr, x1 - x0);
         if (mono)
@@ -1165,7 +1202,10 @@ int PLdc_fill_rect(PLdc *dc, const PLrect *r, PLbrush *br)
     int l = std::max(r->left, b.left), t = std::max(r->top, b.top);
     int rr = std::min(r->right, b.right), bb = std::min(r->bottom, b.bottom);
     PLink ink = pl_brush_ink(dc, br);
+    /* Every row is drawn whole: one change note covers them all. */
+    if (ink.kind != 0)
+        pl_dirty(dc->surface, l, t, rr, bb);
     for (int y = t; y < bb; y++)
-        pl_span(dc->surface, y, l, rr, ink, PL_R2_COPYPEN);
+        pl_span_pixels(dc->surface, y, l, rr, ink, PL_R2_COPYPEN);
     return 1;
 }

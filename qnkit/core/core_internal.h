@@ -179,4 +179,13 @@ FILE *VI_open_shipped(const char *name);
 typedef int32_t (*VImonochromeHook)(void);
 VImonochromeHook VIsetMonochromeHook(VImonochromeHook hook);
 
+// What a word of the graph tables is, so that no formatter builder is ever
+// called as an input class or the other way round: a built-in row holding
+// this word decides by its name, else the name under which the word was
+// found ("VD..." a graph formatter, "VN..." an input class), provided a graph
+// table has that name with that word; a null name takes any user row holding
+// the word. VI_WORD_NONE for a word of no graph table.
+enum { VI_WORD_NONE = 0, VI_WORD_FORMATTER = 1, VI_WORD_CLASS = 2 };
+int32_t VI_graph_word_kind(const char *name, const void *word);
+
 #endif

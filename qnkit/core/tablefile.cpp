@@ -334,6 +334,21 @@ void forget(LoadedTable &t) {
     t.loaded = false;
 }
 
+int32_t kind_by_name(const char *name) {
+    if (name == nullptr)
+        return VI_WORD_NONE;
+    if (std::strncmp(name, "VD", 2) == 0)
+        return VI_WORD_FORMATTER;
+    if (std::strncmp(name, "VN", 2) == 0)
+        return VI_WORD_CLASS;
+    return VI_WORD_NONE;
+}
+
+// The word a graph row points to, or null for an empty row.
+const void *row_word(const M_usrRow &row) {
+    return row.pointer != nullptr ? *static_cast<void *const *>(row.pointer) : nullptr;
+}
+
 struct DisplayContext {
     bool monochrome;
 };
@@ -343,7 +358,10 @@ struct DisplayContext {
 // icons let in.
 void add_display_entry(const RawEntry &e, DisplayContext &context) {
     void *formatter = nullptr;
-    if (!VIgetExtGraph(e.function.c_str(), &formatter)) {
+    // Only a formatter word may be called as a formatter builder: an input
+    // class (or anything else) named here is not linked.
+    if (!VIgetExtGraph(e.function.c_str(), &formatter) || formatter == nullptr ||
+        VI_graph_word_kind(e.function.c_str(), formatter) != VI_WORD_FORMATTER) {
         VEerrsignal(VE_WARNING, 4, "Display Format Not Linked", e.name.c_str());
         return;
     }
@@ -368,7 +386,10 @@ struct HandlerContext {
 // class and belongs to no widget set left out by the configuration.
 void add_handler_entry(const RawEntry &e, HandlerContext &context) {
     void *function = nullptr;
-    if (!VIusrsubr(e.function.c_str(), &function)) {
+    // Only an input-class word may be called as a class: a formatter, data
+    // or a plain function named here is not linked.
+    if (!VIusrsubr(e.function.c_str(), &function) || function == nullptr ||
+        VI_graph_word_kind(e.function.c_str(), function) != VI_WORD_CLASS) {
         VEerrsignal(VE_WARNING, 4, "Interaction Handler Not Linked", e.name.c_str());
         return;
     }
@@ -431,6 +452,21 @@ VImonochromeHook VIsetMonochromeHook(VImonochromeHook hook) {
     VImonochromeHook old = monochromeHook;
     monochromeHook = hook;
     return old;
+}
+
+int32_t VI_graph_word_kind(const char *name, const void *word) {
+    if (word == nullptr)
+        return VI_WORD_NONE;
+    // A built-in word is what its own row says, whatever name found it.
+    for (const M_usrRow *r = M__usrGraphs; r->name != nullptr; r++)
+        if (row_word(*r) == word)
+            return kind_by_name(r->name);
+    // A user word: the graph row of that name (any, without a name) must
+    // hold it.
+    for (const M_usrRow *r = M_usrGraphs; r->name != nullptr; r++)
+        if ((name == nullptr || VIstrcmp(r->name, name) == 0) && row_word(*r) == word)
+            return kind_by_name(r->name);
+    return VI_WORD_NONE;
 }
 
 extern "C" {

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <new>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 #include "qnkit/objects/objects_internal.h"
 #include "qn_environ.h"
 #include "qn_error.h"
@@ -514,10 +516,24 @@ void release_held(Stream *s)
     int32_t n = s->heldCount;
     s->held = nullptr;
     s->heldCount = s->heldCap = 0;
-    for (int32_t i = 0; i < n; i++)
+    /* Dynamic objects have no reference count: one the stream read that is
+     * attached to no object and held by no slot has no other holder, so it
+     * is freed (after the others, which may still let it go themselves). */
+    std::vector<VOhandle> dynamics;
+    for (int32_t i = 0; i < n; i++) {
+        if (vo_raw_type(held[i]) == VO_DYNAMIC) {
+            if (std::find(dynamics.begin(), dynamics.end(), held[i]) == dynamics.end())
+                dynamics.push_back(held[i]);
+            continue;
+        }
         VOobDereference(held[i]);
+    }
     if (held)
         VUfree(held);
+    for (VOhandle dyn : dynamics)
+        if (vo_raw_type(dyn) == VO_DYNAMIC && !vo_slot_holds_dynamic(dyn) &&
+            VO_services.dyDetachObject)
+            VO_services.dyDetachObject(dyn, 0);
 }
 
 /* A damaged stream gives up what it holds as soon as the outermost read

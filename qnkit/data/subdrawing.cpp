@@ -241,6 +241,28 @@ void sd_detach_view(VOhandle sd, VIEW *view, bool release)
         TviDestroy(view);
 }
 
+/* The names of the files being read for sub-drawings, innermost last. A
+ * name here is refused as a self-reference whatever becomes of its pool
+ * entry meanwhile (a placeholder released inside the load may remove it). */
+std::vector<std::string> sd_loading_files;
+
+bool sd_loading(const char *file)
+{
+    for (const std::string &name : sd_loading_files)
+        if (VIstrcmp(name.c_str(), file) == 0)
+            return true;
+    return false;
+}
+
+/* Marks a file as being read for the length of a scope. */
+class LoadingFile {
+public:
+    explicit LoadingFile(const char *file) { sd_loading_files.emplace_back(file); }
+    ~LoadingFile() { sd_loading_files.pop_back(); }
+    LoadingFile(const LoadingFile &) = delete;
+    LoadingFile &operator=(const LoadingFile &) = delete;
+};
+
 /* Reads a view file; anything but a view is released. Null on failure. */
 VIEW *sd_read_file(const char *file)
 {
@@ -299,6 +321,10 @@ bool sd_container_dynamic(VOhandle container, bool pre80, int depth)
 {
     for (VOhandle ob : sd_entries(container)) {
         if (sd_is_container(VOobType(ob))) {
+            /* A held drawing or deque counts by its own rules and dynamics
+             * as well as by what it holds. */
+            if (sd_object_dynamic(ob, pre80))
+                return true;
             if (depth < kMaxDepth && sd_container_dynamic(ob, pre80, depth + 1))
                 return true;
         } else if (sd_object_dynamic(ob, pre80)) {
@@ -454,8 +480,17 @@ VOhandle sd_create_view(const char *file, intptr_t viewArg, VOhandle position, d
         if (!view)
             return 0;
     } else {
+        /* A file still being read (its entry has no sub-drawing yet, or
+         * the entry went while it loads) refers to itself: every such
+         * reference inside it is refused the same way, and the entry stays
+         * until the outer load ends. */
+        if (sd_loading(file)) {
+            VEerrsignal(VE_WARNING, 4, kSelfReference, routine);
+            return 0;
+        }
         if (PoolEntry *e = pool_find(file)) {
             if (!e->sd) {
+                /* An entry left without its load. */
                 VEerrsignal(VE_WARNING, 4, kSelfReference, routine);
                 pool_remove(file);
                 return 0;
@@ -475,7 +510,10 @@ VOhandle sd_create_view(const char *file, intptr_t viewArg, VOhandle position, d
         }
         if (!view) {
             pool_enter(file);
-            view = sd_read_file(file);
+            {
+                LoadingFile loading(file);
+                view = sd_read_file(file);
+            }
             if (!view) {
                 /* A nested load may have removed the entry already. */
                 if (PoolEntry *e = pool_find(file); e && !e->sd)

@@ -492,6 +492,15 @@ int32_t TviFileSave(VIEW *view, const char *file, int32_t mode)
 {
     if (!va_view_ok(view, "TviFileSave", kBadView) || !file)
         return 0;
+    /* The writing modes go through the temporary file beside the target,
+     * renamed over it only once the whole view is written: a failed save
+     * leaves the previous file as it was. */
+    if (mode == 'w' || mode == 'W') {
+        FormFlag form(mode == 'W' ? 1 : 0);
+        return MAsave(view, file);
+    }
+    /* Any other mode is the stream's to refuse or to open for reading,
+     * which no view is written to. */
     VOhandle sm = VOsmFOpen(file, mode);
     if (!sm)
         return 0;

@@ -15,6 +15,7 @@
 #include "data_internal.h"
 #include "graphbody_internal.h"
 #include "viewfile_internal.h"
+#include "qnkit/graphs/graphs_internal.h"
 #include "qnkit/objects/objects_internal.h"
 #include "qnkit/runtime/rule_internal.h"
 #include "qn_deque.h"
@@ -252,6 +253,31 @@ void gb_drop(uint32_t id, void *record)
         VThtremove(V_read_symbol_table, (intptr_t)id);
 }
 
+/* A descriptor being freed while a file is read (a graph whose reading
+ * failed after its body was read, say, or the release of a failed read)
+ * is let go by the restore's table, so that nothing later in the read
+ * reaches freed memory through its id. Its entry stays, empty: the table
+ * may be walked while the records it names are released, and a later
+ * body naming the id makes a new descriptor there. */
+void gb_forget(VDP *vd)
+{
+    Restore *rt = rt_current();
+    if (!rt || !vd)
+        return;
+    auto it = rt->idOf.find(vd);
+    if (it == rt->idOf.end())
+        return;
+    uint32_t id = it->second;
+    rt->idOf.erase(it);
+    auto e = rt->entries.find(id);
+    if (e != rt->entries.end() && e->second.record == vd)
+        e->second.record = nullptr;
+    intptr_t named = 0;
+    if (V_read_symbol_table && VThtfind(V_read_symbol_table, (intptr_t)id, &named) &&
+        named == reinterpret_cast<intptr_t>(vd))
+        VThtremove(V_read_symbol_table, (intptr_t)id);
+}
+
 /* The rules ask for variables only. */
 void *ru_find(uint32_t id, int32_t)
 {
@@ -301,6 +327,7 @@ void vf_install()
     GB_hooks.getEntry = gb_get;
     GB_hooks.addEntry = gb_add;
     GB_hooks.dropEntry = gb_drop;
+    VG_hooks.forgetVd = gb_forget;
     RU_hooks.findEntry = ru_find;
     RU_hooks.recordId = ru_id;
 }

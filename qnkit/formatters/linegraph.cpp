@@ -56,6 +56,10 @@ struct LineRecord {
     uint8_t wrapped;
     uint8_t keepMarker;
     uint8_t havePrevious;
+    // 1 while the marker stands on the screen: only a marker that was
+    // drawn is erased, so a first update never paints where no marker was
+    // (its initial place lies half a slot left of the data box).
+    uint8_t markerShown;
     SlotRing *values;          // normalised (lines, steps: widened) values, 2 x n a row
     SlotRing *raw;             // raw values, 8 x n a row
     SlotRing *upper;           // lines and steps: widened positions of the range high
@@ -228,6 +232,10 @@ int32_t ln_rescale(double v, double a, double b, bool log)
     } else {
         t = b != a ? (v - a) / (b - a) : 0;
     }
+    // A value or range that is not a number (or infinite ends, whose
+    // quotient is) gives the low end; anything else saturates.
+    if (std::isnan(t))
+        return 0;
     return (int32_t)std::clamp(std::trunc(t * 32767.0), -32768.0, 32767.0);
 }
 
@@ -556,6 +564,9 @@ void ln_marker_at(LineRecord *r, int32_t slot)
 
 void ln_marker_erase(LineRecord *r)
 {
+    if (!r->markerShown)
+        return;
+    r->markerShown = 0;
     ln_fill_rect(r, r->marker[0], r->marker[1], r->marker[2], r->marker[3], ln_data_background(r));
     if (r->code == LN_LINE && !r->gridAxis)
         VDlineFloorLine(r, r->marker[0], r->marker[2] + 1);
@@ -666,6 +677,7 @@ void VDlineAdvance(LineRecord *r, int32_t list)
         if ((list == 1 || r->keepMarker) && r->markerWidth >= 0) {
             ln_marker_at(r, r->slot);
             ln_fill_rect(r, r->marker[0], r->marker[1], r->marker[2], r->marker[3], r->lineColor);
+            r->markerShown = 1;
         }
         return;
     }
@@ -795,6 +807,7 @@ int32_t ln_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
     r->marker[1] = y1;
     r->marker[2] = r->marker[0] + r->markerWidth;
     r->marker[3] = y2;
+    r->markerShown = 0;   // the context just drawn covers any old marker
     if (!r->head.opaque)
         r->floorOffset = 0;
     if (!r->timeAxis) {

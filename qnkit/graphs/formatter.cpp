@@ -11,6 +11,7 @@
 
 #include "formatter_internal.h"
 #include "graphs_internal.h"
+#include "qnkit/core/core_internal.h"
 #include "qn_error.h"
 #include "qn_graphattr.h"
 #include "qn_graphics.h"
@@ -348,6 +349,12 @@ void VPdgdf(QN_DATAGROUP *dg, intptr_t formatter)
     if (!dg)
         return;
     VDformatter *t = nullptr;
+    if (formatter &&
+        VI_graph_word_kind(nullptr, reinterpret_cast<const void *>(formatter)) == VI_WORD_CLASS) {
+        // An input class is never called as a formatter builder.
+        VEerrsignal(VE_SEVERE, 4, "Bad pointer to display formatter", "VPdgdf");
+        return;
+    }
     if (formatter) {
         try {
             t = reinterpret_cast<VDbuilder>(formatter)(nullptr);

@@ -33,6 +33,9 @@ struct VGhooks {
     int32_t (*effectivePriority)(QN_DATAGROUP *dg, uint32_t *out, int32_t n);
     /* Unbinds a descriptor from its data source variable. */
     void (*unbindVd)(VDP *vd);
+    /* Told of a descriptor about to be freed, so that a table naming it
+     * (the records of a view file being read) lets go of it first. */
+    void (*forgetVd)(VDP *vd);
 };
 
 extern VGhooks VG_hooks;

@@ -570,10 +570,8 @@ VUbfIteration *VUbfGetUndispData(QN_DATAGROUP *dg, VUbf *bf, VIaccessFunction *f
 
 int32_t VUbfShift(VUbf *bf, int32_t mode, int32_t step, int32_t flag)
 {
-    if (flag == 2)
+    if (flag == 2 || !bf)
         return 0;
-    if (!bf)
-        return 1;
     int32_t cap = bf->shown.capacity < 1 ? 1 : bf->shown.capacity;
     if (mode == 0)
         bq_scroll(bf);

@@ -26,6 +26,32 @@
 
 namespace {
 
+/* Pixel lengths and gaps are kept in 16 bits and offsets in 32: a graph's
+ * box comes from its stored viewport, which a damaged or odd file may make
+ * far larger than any window (or not a number), so the conversions
+ * saturate instead of leaving the type's range. */
+int16_t ld_short(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 32767.0)
+        return 32767;
+    if (v <= -32768.0)
+        return -32768;
+    return (int16_t)v;
+}
+
+int32_t ld_int(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return (int32_t)-2147483647 - 1;
+    return (int32_t)v;
+}
+
 /* Default context priorities; entry 0 is dropped last. */
 constexpr uint32_t kPriority[VX_NPRIORITY] = {
     0x1,      0x2,      0x10000,  0x4,       0x80000,   0x200000,  0x2000,    0x10,      0x400,     0x80,
@@ -379,7 +405,7 @@ int16_t ld_value_label_gap(const Pass &p, VItld *tld, double len)
         gap = w;
     if (len / 11 > gap)
         gap = len / 11;
-    return (int16_t)gap;
+    return ld_short(gap);
 }
 
 /* The tick-area steps of a row: each fits its axis label, lays out its
@@ -397,7 +423,7 @@ bool ld_step_time_row(Pass &p)
     ld_label_extent(tld, p.cw, p.ch, ext);
     if (!ld_reserve_bottom(p, 1, true, false, tld))
         return false;
-    p.ld->timePoint[0] = (double)(int32_t)((p.data()[0] + p.data()[2]) / 2);
+    p.ld->timePoint[0] = (double)ld_int((p.data()[0] + p.data()[2]) / 2);
     p.ld->timePoint[1] = oldBottom + (double)(int32_t)(ext[1] / 2) + 2;
     return true;
 }
@@ -413,8 +439,8 @@ bool ld_step_bottom_time(Pass &p, bool edges)
         double start, incr;
         ld_time(p.dg, &start, &incr);
         ld_time_range(p.dg, &td->low, &td->high);
-        td->pixelLength = (int16_t)(p.data()[2] - p.data()[0] + 1);
-        td->minLabelGap = (int16_t)(2 * p.cw);
+        td->pixelLength = ld_short(p.data()[2] - p.data()[0] + 1);
+        td->minLabelGap = ld_short(2 * p.cw);
         td->minTickGap = 3;
         td->minTickSpacing = td->minLabelSpacing = 0;
         if (incr == 1.0 && ld_whole(start)) {
@@ -520,7 +546,7 @@ bool ld_step_left_value(Pass &p, int32_t n, bool summed)
     bool labels = p.on(V_CTX_VTICLABELS), marks = p.on(V_CTX_VTICS);
     if (!tld || !tld->td)
         return ld_reserve_left(p, labels, marks, tld);
-    int16_t length = (int16_t)(p.data()[3] - p.data()[1] + 1);
+    int16_t length = ld_short(p.data()[3] - p.data()[1] + 1);
     ld_lay_value(p, tld, vd, summed, length);
     double saved[4];
     ld_copy(saved, p.data());
@@ -528,7 +554,7 @@ bool ld_step_left_value(Pass &p, int32_t n, bool summed)
         return false;
     if (ld_few_labels(tld->td)) {
         ld_copy(p.data(), saved);
-        ld_lay_value(p, tld, vd, summed, (int16_t)(length - 2));
+        ld_lay_value(p, tld, vd, summed, ld_short(length - 2.0));
         return ld_reserve_left(p, labels, marks, tld);
     }
     return true;
@@ -541,14 +567,14 @@ bool ld_step_left_time(Pass &p)
         tld = ld_time_tld(p.dg);
         VItd *td = tld->td;
         ld_time_range(p.dg, &td->low, &td->high);
-        int16_t length = (int16_t)(p.data()[3] - p.data()[1] + 1);
+        int16_t length = ld_short(p.data()[3] - p.data()[1] + 1);
         td->pixelLength = length;
         td->minTickGap = 4;
         double h = ld_font_height(tld->font);
         double gap = 3 * (h > 0 ? h : p.ch) / 2;
         if (20 * gap <= length)
             gap = (length + 10) / 20;
-        td->minLabelGap = (int16_t)gap;
+        td->minLabelGap = ld_short(gap);
         td->minTickSpacing = td->minLabelSpacing = 0;
         ld_lay(tld);
     }
@@ -782,9 +808,9 @@ void ld_zero_line(Pass &p)
         return;
     double extent = p.row.zero == Z::Height ? p.ld->slotSize[1] : p.ld->slotSize[0];
     if (vd->high <= 0)
-        p.ld->zeroOffset = (int32_t)extent;
+        p.ld->zeroOffset = ld_int(extent);
     else
-        p.ld->zeroOffset = (int32_t)((0 - vd->low) * extent / (vd->high - vd->low));
+        p.ld->zeroOffset = ld_int((0 - vd->low) * extent / (vd->high - vd->low));
 }
 
 /* Clears what a pass computes, keeping the code, the reference character,
@@ -816,6 +842,11 @@ int32_t ld_pass(QN_DATAGROUP *dg, VXld *ld)
 
     double *o = ld->outer, *d = ld->data;
     VGdgscreenvp(dg, o);
+    // A viewport that is not a number gives an empty box at the origin, so
+    // that every box the layout hands on is made of numbers.
+    for (int i = 0; i < 4; i++)
+        if (!std::isfinite(o[i]))
+            o[i] = 0;
     if (dg->vp[2] < 32767.0f)
         o[2] -= 1;
     if (dg->vp[3] < 32767.0f)
@@ -944,10 +975,10 @@ void ld_value_axis(QN_DATAGROUP *dg, VXld *ld, bool vertical, bool grid, bool ce
     VItd *td = tld->td;
     double length = vertical ? ld->slotSize[1] : ld->slotSize[0];
     if (centred)
-        length = (double)(int32_t)(length / 2);
+        length = (double)ld_int(length / 2);
     td->low = vd->low;
     td->high = vd->high;
-    td->pixelLength = (int16_t)length;
+    td->pixelLength = ld_short(length);
     td->minTickGap = 4;
     Pass p{dg, ld, ld_row(ld->code), eff, (double)ld->chWidth, (double)ld->chHeight};
     if (vertical) {
@@ -955,7 +986,7 @@ void ld_value_axis(QN_DATAGROUP *dg, VXld *ld, bool vertical, bool grid, bool ce
     } else {
         double ext[2];
         ld_label_extent(tld, p.cw, p.ch, ext);
-        td->minLabelGap = (int16_t)(2 * p.cw + ext[0]);
+        td->minLabelGap = ld_short(2 * p.cw + ext[0]);
     }
     ld_lay(tld);
     if (vertical) {
@@ -970,7 +1001,7 @@ void ld_value_axis(QN_DATAGROUP *dg, VXld *ld, bool vertical, bool grid, bool ce
         a.side = 1;
     }
     if (gridOn)
-        ld_grid(dg, a, (int32_t)((vertical ? d[2] - d[0] : d[3] - d[1]) + 2));
+        ld_grid(dg, a, ld_int((vertical ? d[2] - d[0] : d[3] - d[1]) + 2));
     ld_axis_draw(tld, a, frame);
 }
 
@@ -993,7 +1024,7 @@ void ld_time_axis(QN_DATAGROUP *dg, VXld *ld, int32_t frame)
     double first = ld->firstSlot >= 1 ? start + (ld->firstSlot - 1) * incr : start;
     int32_t slots = dg->slots > 1 ? dg->slots : 1;
     double sw = ld->slotSize[0];
-    double centre = d[0] + (double)(int32_t)(sw / 2);
+    double centre = d[0] + (double)ld_int(sw / 2);
     if (slots < 2) {
         // One slot: its time as a single label under it.
         if (a.labels) {
@@ -1007,9 +1038,9 @@ void ld_time_axis(QN_DATAGROUP *dg, VXld *ld, int32_t frame)
     VItd *td = tld->td;
     td->low = first;
     td->high = first + (slots - 1) * incr;
-    td->pixelLength = (int16_t)((slots - 1) * sw);
+    td->pixelLength = ld_short((slots - 1) * sw);
     bool whole = incr == 1.0 && ld_whole(first);
-    td->minTickGap = (int16_t)(whole ? sw : 3);
+    td->minTickGap = ld_short(whole ? sw : 3);
     td->minLabelGap = (int16_t)(2 * ld->chWidth);
     td->minTickSpacing = td->minLabelSpacing = 0;
     if (whole) {
@@ -1022,7 +1053,7 @@ void ld_time_axis(QN_DATAGROUP *dg, VXld *ld, int32_t frame)
     a.direction = 1;
     a.side = 1;
     if (grid) {
-        ld_grid(dg, a, (int32_t)(ld->slotSize[1] - 1));
+        ld_grid(dg, a, ld_int(ld->slotSize[1] - 1));
         a.gridLimit = 0;
     }
     ld_axis_draw(tld, a, frame);
@@ -1046,25 +1077,25 @@ void ld_dim_axis(QN_DATAGROUP *dg, VXld *ld, int32_t axis, bool left, uint32_t t
         return;
     double slot = left ? ld->slotSize[1] : ld->slotSize[0];
     if (code == 52)
-        slot = (double)(int32_t)(slot / n);
+        slot = (double)ld_int(slot / n);
     double length = (n - 1) * slot + (code == 49 ? 2 : code == 50 ? 1 : 0);
     VItd *td = tld->td;
     td->low = 1;
     td->high = n;
-    td->pixelLength = (int16_t)length;
+    td->pixelLength = ld_short(length);
     double ext[2];
     ld_label_extent(tld, ld->chWidth, ld->chHeight, ext);
-    td->minLabelGap = (int16_t)(2 * ld->chWidth + ext[0]);
+    td->minLabelGap = ld_short(2 * ld->chWidth + ext[0]);
     td->minLabelSpacing = 1;
     ld_lay(tld);
     bool edge = code == 49 || code == 50;
     if (left) {
         a.origin[0] = d[0] - 1;
-        a.origin[1] = edge ? d[1] - 1 : d[1] + (double)(int32_t)(slot / 2);
+        a.origin[1] = edge ? d[1] - 1 : d[1] + (double)ld_int(slot / 2);
         a.direction = 2;
         a.side = 3;
     } else {
-        a.origin[0] = edge ? d[0] - 1 : d[0] + (double)(int32_t)(slot / 2);
+        a.origin[0] = edge ? d[0] - 1 : d[0] + (double)ld_int(slot / 2);
         a.origin[1] = d[1] - 1;
         a.direction = 1;
         a.side = 1;
@@ -1165,8 +1196,8 @@ void ld_display(QN_DATAGROUP *dg, VXld *ld)
         if ((eff & V_CTX_LEGEND) && ld_placed(ld->legend)) {
             GRch_size(1, 1);
             double start[2] = {ld->legend[0],
-                               (double)(int32_t)((ld->legend[1] + ld->legend[3]) / 2) -
-                                   (double)(int32_t)(ld->legendSize[1] / 2)};
+                               (double)ld_int((ld->legend[1] + ld->legend[3]) / 2) -
+                                   (double)ld_int(ld->legendSize[1] / 2)};
             switch (row.style) {
             case S::Box: VXlegend(ld, start, fr); break;
             case S::Line: VXl_legend(ld, start, fr); break;

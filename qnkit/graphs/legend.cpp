@@ -475,7 +475,7 @@ int32_t VXfmttitle(const char *text, const double *box, double *outBox, int32_t 
             if (draw)
                 for (const TitleFailure &f : kTitleFailures)
                     if (f.code == failure)
-                        VEerrsignal(1, 4, f.text, "VXfmttitle");
+                        VEerrsignal(1, f.code, f.text, "VXfmttitle");
             out[0] = out[1] = out[2] = out[3] = 0;
         }
         return failure;

@@ -18,6 +18,7 @@
 #include "qn_string.h"
 #include "qnkit/graphs/graphs_internal.h"
 #include "qnkit/core/core_internal.h"
+#include "qnkit/data/data_internal.h"
 
 namespace {
 
@@ -93,6 +94,15 @@ intptr_t db_normalise(DefBlock *b)
     if (v <= b->low)
         return 0;
     double n = b->log ? (std::log10(v) - b->logLow) * b->scale : (v - b->low) * b->scale;
+    // A range so narrow that its scale overflowed: the quotient form keeps
+    // the value's place. Infinite ends can still make n not a number, which
+    // gives the low end; the rest saturates to 0..32767.
+    if (!std::isfinite(n) && !b->log)
+        n = (v - b->low) / (b->high - b->low) * 32767.0;
+    if (!(n > 0))
+        return 0;
+    if (n >= 32767.0)
+        return 32767;
     return (intptr_t)std::trunc(n);
 }
 
@@ -227,6 +237,15 @@ void vd_store_double(VDP *vd, char *at, double v)
     }
 }
 
+// After a write through a descriptor bound to a data source variable
+// (access mode 3, the base is the variable): whoever derives values from
+// that variable is told.
+void vd_written(VDP *vd)
+{
+    if ((vd->flags & VI_VD_ACCMODE) == 3 && vd->base)
+        dm_var_changed(static_cast<DSVAR *>(vd->base));
+}
+
 // Text into a text variable: whole when it fits the room (dimension 1, or
 // for a dimension of 1 the text already there), else cut and terminated.
 void vd_store_text(VDP *vd, char *at, const char *text)
@@ -351,6 +370,8 @@ void VPvddelete(VDP *vd)
     vd_unlink(vd);
     if (VG_hooks.unbindVd)
         VG_hooks.unbindVd(vd);
+    if (VG_hooks.forgetVd)
+        VG_hooks.forgetVd(vd);
     VIargfree(vd->block);
     vd_free_table(vd);
     vd_free(vd->name);
@@ -521,6 +542,7 @@ void VPvdaccess(VDP *vd, VIaccessFunction fn, const void *data, int32_t size)
     VIargfree(vd->block);
     vd->block = data && size >= 1 ? VIargcreate(data, (uint32_t)size) : nullptr;
     vd->access = fn;
+    dm_links_changed();  /* its values now come from the function */
 }
 
 void VGvdaccess(VDP *vd, VIaccessFunction *fn, void **block)
@@ -588,6 +610,10 @@ int32_t VIvdhasdefaccess(VDP *vd)
 
 int32_t VIvdcleardefaccess(VDP *vd)
 {
+    /* Called when what the descriptor reads or how it scales changed: whoever
+     * keeps values derived from it is told. */
+    if (vd)
+        dm_links_changed();
     if (!VIvdhasdefaccess(vd))
         return 0;
     VIargfree(vd->block);
@@ -681,6 +707,7 @@ void VPvdValue(VDP *vd, const void *value)
     } else {
         vd_store_text(vd, at, static_cast<const char *>(value));
     }
+    vd_written(vd);
 }
 
 void VPvdIValue(VDP *vd, int32_t v)
@@ -703,6 +730,7 @@ void VPvdIValue(VDP *vd, int32_t v)
         VIsprintf(text, sizeof text, "%d", v);
         vd_store_text(vd, at, text);
     }
+    vd_written(vd);
 }
 
 void VPvdDValue(VDP *vd, double v)
@@ -727,6 +755,7 @@ void VPvdDValue(VDP *vd, double v)
         *r.ptr = '\0';
         vd_store_text(vd, at, text);
     }
+    vd_written(vd);
 }
 
 void VPvdSValue(VDP *vd, const char *text)

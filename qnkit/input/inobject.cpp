@@ -9,6 +9,7 @@
 #include "qnkit/runtime/evreq_internal.h"
 #include "qnkit/runtime/proto_internal.h"
 #include "qnkit/runtime/select_internal.h"
+#include "qnkit/core/core_internal.h"
 #include "qn_color.h"
 #include "qn_datasource.h"
 #include "qn_dsapi.h"
@@ -491,7 +492,17 @@ InputObject *in_get(VOhandle h)
 
 const VNclass *in_class_table(VNclassFn fn)
 {
-    return fn ? fn(nullptr) : nullptr;
+    if (!fn)
+        return nullptr;
+    // A formatter builder that reached the technique (a damaged table or
+    // view) is never called as a class: it would fill the wrong table.
+    static VNclassFn checked = nullptr;
+    if (fn != checked) {
+        if (VI_graph_word_kind(nullptr, reinterpret_cast<const void *>(fn)) == VI_WORD_FORMATTER)
+            return nullptr;
+        checked = fn;
+    }
+    return fn(nullptr);
 }
 
 int32_t in_handle_input(VOhandle ob, VUerRequest *request, intptr_t label, VOhandle location)

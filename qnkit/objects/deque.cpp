@@ -418,8 +418,8 @@ int32_t VOdqSave(VOhandle dq, VOhandle stream)
 }
 
 /* Reads a deque; entries that come back as 0 leave no gap, and reading
- * stops at the end of the data. A count the data left cannot hold, or an
- * entry that is the deque itself, fails the read (0). */
+ * stops at the end of the data. A count the data left cannot hold, an
+ * entry that is the deque itself or a dynamic object fails the read (0). */
 VOhandle VOdqRetrieve(VOhandle stream)
 {
     VOsmObRef ref = {0, 0, 0};
@@ -435,6 +435,15 @@ VOhandle VOdqRetrieve(VOhandle stream)
     VOhandle dq = VOdqCreate(count < 1024 ? count : 1024);
     for (int32_t i = 0; dq && i < count && !vo_sm_failed(stream); i++) {
         VOhandle ob = vo_retrieve_typed(stream, nullptr, 0);
+        if (ob && vo_raw_type(ob) == VO_DYNAMIC) {
+            /* A deque holds its objects by reference, which a dynamic
+             * object does not count, and a drawing cannot draw one: the
+             * stream goes, and with it the dynamic object. */
+            vo_sm_damage(stream, "Object stream damaged: a list holds a dynamic object.",
+                         "VOdqRetrieve");
+            vo_sm_hold(stream, ob);
+            break;
+        }
         if (ob)
             VOdqAdd(dq, 't', (intptr_t)ob);
     }

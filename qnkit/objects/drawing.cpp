@@ -1021,9 +1021,18 @@ VOhandle VOdrRetrieve(VOhandle stream)
         if (!vo_sm_can_hold(stream, count, 1, routine))
             return vo_sm_close(stream, saved, 0);
         dr = VOdrCreate();
-        for (int32_t i = 0; dr && i < count && !vo_sm_failed(stream); i++)
-            if (VOhandle ob = vo_retrieve_typed(stream, nullptr, 0))
+        for (int32_t i = 0; dr && i < count && !vo_sm_failed(stream); i++) {
+            VOhandle ob = vo_retrieve_typed(stream, nullptr, 0);
+            if (ob && vo_raw_type(ob) == VO_DYNAMIC) {
+                /* Not an object to draw: the stream goes, and with it the
+                 * dynamic object, which nothing else holds. */
+                vo_sm_damage(stream, "Object stream damaged: a list holds a dynamic object.",
+                             routine);
+                vo_sm_hold(stream, ob);
+            } else if (ob) {
                 VOdrObAdd(dr, ob);
+            }
+        }
     } else {
         VOhandle dq = VOdqRetrieve(stream);
         if (dq) {

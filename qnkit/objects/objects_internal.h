@@ -161,6 +161,9 @@ int32_t vo_sm_nest(VOhandle stream, int32_t delta);
  * a reference to it until it closes (or, damaged, until the outermost read
  * returns). */
 void vo_sm_hold(VOhandle stream, VOhandle ob);
+/* 1 when a slot holds the dynamic object it read from a stream (slot.cpp):
+ * such an object is the slot's to release, not the stream's. */
+int32_t vo_slot_holds_dynamic(VOhandle ob);
 
 /* The number of live colour reference records (color.cpp). */
 int32_t vo_co_live();

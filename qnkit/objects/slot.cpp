@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include "objects_internal.h"
 #include "qn_error.h"
 #include "qn_slot.h"
@@ -227,10 +228,49 @@ void object_clone(const intptr_t *s, intptr_t *c, int32_t, VOhandle)
 {
     *c = (intptr_t)VOobReference(VOobClone((VOhandle)*s));
 }
+/* Dynamic objects read from a stream into a slot, with how many slots
+ * hold each. A dynamic object has no reference count: a slot that read one
+ * may be its only holder, and a stream that lets go of what it read must
+ * not free one a slot still holds. */
+std::unordered_map<VOhandle, int32_t> &slot_dynamics()
+{
+    static std::unordered_map<VOhandle, int32_t> held;
+    return held;
+}
+
+/* Notes a dynamic object a slot read. */
+void note_read_dynamic(VOhandle ob)
+{
+    if (ob && vo_raw_type(ob) == VO_DYNAMIC)
+        slot_dynamics()[ob]++;
+}
+
+/* Forgets one slot holding the object; true when it was a dynamic object
+ * a slot had read. */
+bool forget_read_dynamic(VOhandle ob)
+{
+    auto &held = slot_dynamics();
+    auto it = ob ? held.find(ob) : held.end();
+    if (it == held.end())
+        return false;
+    if (--it->second <= 0)
+        held.erase(it);
+    return true;
+}
+
 void object_deassign(intptr_t *s, int32_t, VOhandle)
 {
-    VOobDereference((VOhandle)*s);
+    VOhandle ob = (VOhandle)*s;
     *s = 0;
+    /* A dynamic object read into the slot goes with the slot unless an
+     * object it is attached to keeps it. */
+    if (forget_read_dynamic(ob)) {
+        if (!vo_slot_holds_dynamic(ob) && VO_services.dyDetachObject &&
+            vo_raw_type(ob) == VO_DYNAMIC)
+            VO_services.dyDetachObject(ob, 0);
+        return;
+    }
+    VOobDereference(ob);
 }
 void object_save(const intptr_t *s, VOhandle sm, int32_t, VOhandle)
 {
@@ -238,7 +278,9 @@ void object_save(const intptr_t *s, VOhandle sm, int32_t, VOhandle)
 }
 void object_retrieve(VOhandle sm, intptr_t *s, int32_t, VOhandle)
 {
-    *s = (intptr_t)VOobReference(vo_retrieve_typed(sm, nullptr, 0));
+    VOhandle ob = VOobReference(vo_retrieve_typed(sm, nullptr, 0));
+    note_read_dynamic(ob);
+    *s = (intptr_t)ob;
 }
 
 /* Dynamic objects attach to their owner through the display runtime. With
@@ -259,6 +301,7 @@ void dynamic_clone(const intptr_t *s, intptr_t *c, int32_t, VOhandle owner)
 }
 void dynamic_deassign(intptr_t *s, int32_t, VOhandle owner)
 {
+    forget_read_dynamic((VOhandle)*s);
     if (*s && VO_services.dyDetachObject)
         VO_services.dyDetachObject((VOhandle)*s, owner);
     else
@@ -397,6 +440,11 @@ void skip_value(VOhandle sm, int32_t letter, int32_t count)
 }
 
 } // namespace
+
+int32_t vo_slot_holds_dynamic(VOhandle ob)
+{
+    return ob && slot_dynamics().count(ob) ? 1 : 0;
+}
 
 QN_BEGIN_DECLS
 

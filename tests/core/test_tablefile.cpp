@@ -563,6 +563,62 @@ TEST_F(TableLoader, WidgetSetsFollowTheConfiguration) {
     EXPECT_EQ(MGalistnode(MGtab_name_alist(Mgetihtab(), "Motif Menu"), "WIDGETSET", nullptr), nullptr);
 }
 
+// A word of the other kind is never kept: an input class named as a display
+// format would be called as a formatter builder, a formatter named as a
+// handler as an input class. Each is reported as not linked, by its entry
+// name, and its neighbours stay.
+TEST_F(TableLoader, EntriesOfTheWrongKindAreNotLinked) {
+    struct Case {
+        bool display;
+        const char *text;
+        std::vector<std::string> kept;
+        const char *dropped;
+    } cases[] = {
+        {true, "\"Bar\" VDbar ; ;\n\"X\" VNbutton TYPE 1 ; ;\n\"Line\" VDline ; ;\n", {"Bar", "Line"}, "X"},
+        {true, "\"Null\" VNnull ; ;\n\"Pie\" VDpie ; ;\n", {"Pie"}, "Null"},
+        {false, "\"B\" VNbutton ; ;\n\"Y\" VDbar DEF_TEMPLATE \"button.v\" VARS 2 ; ;\n\"T\" VNtext ; ;\n",
+         {"B", "T"}, "Y"},
+        {false, "\"L\" VDline ; ;\n\"M\" VNmenu ; ;\n", {"M"}, "L"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        reports.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.display ? load_disp(c.text) : load_ih(c.text), 1);
+        testing::internal::GetCapturedStderr();
+        Mtab *t = c.display ? Mgetdisptab() : Mgetihtab();
+        EXPECT_EQ(names(t), c.kept);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].severity, 1);
+        EXPECT_EQ(reports[0].code, 4);
+        EXPECT_EQ(reports[0].message, c.display ? "Display Format Not Linked" : "Interaction Handler Not Linked");
+        EXPECT_EQ(reports[0].routine, c.dropped);
+        Mtabdelete(t);
+    }
+}
+
+TEST_F(TableLoader, GraphWordsKnowTheirKind) {
+    struct Case {
+        const char *name;
+        const void *word;
+        int32_t kind;
+    } cases[] = {
+        {"VDbar", &fmtBar, VI_WORD_FORMATTER},
+        {nullptr, &fmtLine, VI_WORD_FORMATTER},
+        {"VNbutton", &clsButton, VI_WORD_CLASS},
+        {nullptr, &clsNull, VI_WORD_CLASS},
+        // A built-in word is what its own row says, whatever name is given.
+        {"VDbar", &clsButton, VI_WORD_CLASS},
+        {"VNtext", &fmtPie, VI_WORD_FORMATTER},
+        // Words of no graph table, and no word at all.
+        {"VDbar", &reports, VI_WORD_NONE},
+        {nullptr, &monochromeAnswer, VI_WORD_NONE},
+        {"VDbar", nullptr, VI_WORD_NONE},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VI_graph_word_kind(c.name, c.word), c.kind) << (c.name ? c.name : "(null)");
+}
+
 TEST_F(TableLoader, TheKeyedHandlerFileComesFirst) {
     std::string keyed = dir_.write("keyed.stb", "\"Keyed\" VNbutton ; ;\n");
     set_config(18, keyed.c_str(), keyed.size() + 1);

@@ -22,10 +22,12 @@
 #include "qn_datasource.h"
 #include "qn_deque.h"
 #include "qn_drawing.h"
+#include "qn_dynamic.h"
 #include "qn_dsapi.h"
 #include "qn_memory.h"
 #include "qn_point.h"
 #include "qn_rectangle.h"
+#include "qn_rule.h"
 #include "qn_sftext.h"
 #include "qn_stream.h"
 #include "qn_subdrawing.h"
@@ -397,6 +399,68 @@ TEST_F(SubDrawing, FilesReferringToEachOtherEndToo)
     ASSERT_EQ(VOobType(inA), VO_SUBDRAWING);
     EXPECT_EQ(VOsdHasDummyView(inA), 1);
     EXPECT_TRUE(reports.saw("1/4 Self referenced subdrawings are not allowed. [VOsdCreate]"));
+}
+
+TEST_F(SubDrawing, AViewFileHoldingTwoSubDrawingsOfItselfIsReadOnce)
+{
+    dmtest::Reports reports;
+    const std::string self = "1/4 Self referenced subdrawings are not allowed. [VOsdCreate]";
+    std::string f = save(plain_view(), "twice.v");
+    {
+        VIEW *outer = TviCreate();
+        for (int i = 0; i < 2; i++) {
+            VOhandle sd = VOsdCreate(f.c_str(), 0, point(20.0 * i, 0), 1, nullptr);
+            ASSERT_NE(sd, 0u);
+            VOdrObAdd(outer->drawing, sd);
+        }
+        save(outer, "twice.v");
+    }
+    VOsdPoolReset();
+    // Read for a sub-drawing, the file refers to itself twice: both are
+    // refused, the load ends and its entry names the new sub-drawing.
+    VOhandle sd = hold(VOsdCreate(f.c_str(), 0, point(), 1, nullptr));
+    ASSERT_NE(sd, 0u);
+    EXPECT_EQ(reports.count(self), 2);
+    EXPECT_EQ(pooled(f), 1);
+    VOhandle dq = VOdrGetObjectDeque(VOsdDrGet(sd));
+    ASSERT_EQ(VOdqSize(dq), 2);
+    for (int32_t i = 1; i <= 2; i++)
+        EXPECT_EQ(VOsdHasDummyView((VOhandle)VOdqGetEntry(dq, i)), 1) << i;
+
+    // Loaded as a view, the first sub-drawing reads the file once more
+    // (where both references are refused) and the second shares it.
+    VOsdPoolReset();
+    VIEW *v = keep(TviLoad(f.c_str()));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(reports.count(self), 4);
+    dq = VOdrGetObjectDeque(v->drawing);
+    ASSERT_EQ(VOdqSize(dq), 2);
+    VOhandle first = (VOhandle)VOdqGetEntry(dq, 1), second = (VOhandle)VOdqGetEntry(dq, 2);
+    EXPECT_EQ(VOsdHasDummyView(first), 0);
+    EXPECT_EQ(VOsdHasDummyView(second), 0);
+    EXPECT_EQ(VOsdDrGet(first), VOsdDrGet(second));
+    VOsdPoolReset();
+}
+
+// ---- Dynamic content ----
+
+TEST_F(SubDrawing, AHeldDrawingWithRulesOrDynamicsMakesTheSubDrawingDynamic)
+{
+    enum Content { None, Rule, Dynamic };
+    for (Content c : {None, Rule, Dynamic}) {
+        SCOPED_TRACE(c);
+        VIEW *v = TviCreate();
+        VOhandle group = VOdrCreate();
+        VOdrObAdd(TviGetDrawing(v), group);
+        if (c == Rule)
+            ASSERT_NE(VOruAddToOb(group, VOruCreate(), -1), 0);
+        if (c == Dynamic)
+            ASSERT_NE(VOobDySet(group, VOdyCreate()), 0);
+        VOhandle sd = hold(VOsdCreate(nullptr, reinterpret_cast<intptr_t>(v), point(), 1.0, nullptr));
+        ASSERT_NE(sd, 0u);
+        EXPECT_EQ(VOsdGetDynamicFlag(sd), c == None ? 0 : 1);
+        EXPECT_EQ(VOsdHasDynamics(sd), c == None ? 0 : 1);
+    }
 }
 
 // ---- Placement ----

@@ -210,6 +210,54 @@ TEST_F(LineTest, SweepKeepsTheSlotAheadBlank)
         EXPECT_TRUE(near(centre(k, b, s) + half, y_of(20, b, s), kPixRed)) << k;
 }
 
+TEST_F(LineTest, SweepMarkerStaysInsideTheBox)
+{
+    // The marker of a sweep-mode line (a full-height bar in the line
+    // colour just right of the newest point) is erased in the
+    // data-background colour, green here. The graph starts 60 pixels in,
+    // so that the marker's starting place, half a slot left of the box, is
+    // on the window: no update may paint there, or anywhere outside the
+    // box, from the first one on; and every update leaves at most one
+    // marker, no trail of old ones.
+    for (int slots : {4, 10}) {
+        SCOPED_TRACE(slots);
+        QN_DATAGROUP *dg = graph(VDline, 1, slots, 0);
+        dg->vp[0] = 60.0f / W;
+        VPdgdatabkclrndx(dg, kGreen);
+        ASSERT_TRUE(start(dg));
+        double b[4], s[2];
+        box(dg, b, s);
+        ASSERT_GT(b[0] - s[0] / 2, 2) << "the marker's starting place is on the window";
+        // The first draw of a graph object: one iteration taken and moved
+        // to the displayed list, then the context and the displayed list.
+        values_[0] = 50;
+        ASSERT_EQ(VPdgtakedata(dg), 1);
+        VUbfShift(VGdgdfbuffer(dg), 0, 0, 1);
+        ASSERT_EQ(VIshowgraph(dg, 0, nullptr, nullptr, 2), 1);
+        ASSERT_EQ(VIshowgraph(dg, 1, nullptr, nullptr, 2), 1);
+        const int context = outside(b, kPixGreen);   // what the context itself draws around the box
+        const int h = (int)(b[3] - b[1]);
+        for (int i = 1; i <= 2 * slots + 1; i++) {
+            frame(dg, {i % 2 ? 30.0 : 70.0});
+            ASSERT_EQ(outside(b, kPixGreen), context) << "after update " << i;
+            int bars = 0;
+            for (int x = (int)b[0]; x <= (int)b[2]; x++)
+                bars += column(x, (int)b[1], (int)b[3], 0x000000) >= h - 1;
+            // Update i draws slot i mod slots (the first draw took slot 0);
+            // the marker then moves on to the next slot, except after the
+            // last one, where the old marker is gone and no new one is drawn.
+            if ((i + 1) % slots == 0) {
+                EXPECT_EQ(bars, 0) << "after update " << i << ": the last slot leaves no marker";
+            } else {
+                EXPECT_GE(bars, 1) << "after update " << i << ": the marker is drawn";
+                EXPECT_LE(bars, 2) << "after update " << i << ": one marker, two pixels wide";
+            }
+        }
+        VPdgdelete(dg);
+        mine_.pop_back();
+    }
+}
+
 TEST_F(LineTest, PageModeStartsEachPageWithoutASegment)
 {
     for (int scroll : {10, 25}) {   // more than the slots behaves as a page

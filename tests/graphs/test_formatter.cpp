@@ -303,6 +303,30 @@ TEST_F(FormatterTest, BindingRefusesATableWithoutEntryOrSetup)
     EXPECT_TRUE(reports.saw("2/4 Bad pointer to function [VPdgdfentry]"));
 }
 
+// An input-class word is never called as a formatter builder, even when it
+// would fill a table that looks like one (here a builder registered under
+// a class name): the binding refuses it and stays as it was.
+TEST_F(FormatterTest, BindingRefusesAnInputClassWord)
+{
+    M_usrRow *row = nullptr;
+    for (M_usrRow *r = M__usrGraphs; r->name; r++)
+        if (std::strcmp(r->name, "VNbutton") == 0)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    const void *kept = row->pointer;
+    static void *word_class = reinterpret_cast<void *>(&new_builder<3>);
+    ASSERT_EQ(VI_register_builtin_graph("VNbutton", &word_class), 1);
+
+    QN_DATAGROUP *dg = group("VDbar");
+    Reports reports;
+    builder_calls = 0;
+    VPdgdf(dg, formatter_named("VNbutton"));
+    EXPECT_TRUE(reports.saw("2/4 Bad pointer to display formatter [VPdgdf]"));
+    EXPECT_EQ(builder_calls, 0) << "the class word is never called";
+    EXPECT_EQ(VGdgdf(dg), reinterpret_cast<intptr_t>(word_bar)) << "binding unchanged";
+    row->pointer = kept;
+}
+
 TEST_F(FormatterTest, GraphRecordsReachTheBindingThroughTheirSeams)
 {
     QN_DATAGROUP *dg = group(nullptr);

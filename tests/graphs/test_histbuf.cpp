@@ -263,8 +263,10 @@ TEST_F(HistBuf, ShiftCases) {
         VUbfDestroy(bf);
         VPdgdelete(dg);
     }
-    EXPECT_EQ(VUbfShift(nullptr, 0, 0, 1), 1);
-    EXPECT_EQ(VUbfShift(nullptr, 0, 0, 2), 0);
+    // A null buffer shifts nothing: 0 for every mode and flag.
+    for (int32_t mode : {0, 1, 2})
+        for (int32_t flag : {0, 1, 2})
+            EXPECT_EQ(VUbfShift(nullptr, mode, 0, flag), 0) << "mode " << mode << " flag " << flag;
 }
 
 TEST_F(HistBuf, SelectionsWalkCountAndIndex) {

@@ -87,6 +87,7 @@ TEST_F(LegendTest, TitleFailuresGiveTheirCodesAndReportOnlyWhenDrawing)
         const char *report;
     } cases[] = {
         {"unsplittable", {0, 0, 30, 100}, 1, 10, "Text cannot be split to fit in viewport."},
+        {"abcdefghijk", {0, 0, 56, 100}, 1, 10, "Text cannot be split to fit in viewport."},
         {"too wide", {0, 0, 30, 100}, 0, 9, "Text too wide to fit in viewport."},
         {"a\nb\nc", {0, 0, 100, 20}, 0, 8, "Text too tall to fit in viewport."},
         {"tall", {0, 0, 100, 5}, 1, 8, "Text too tall to fit in viewport."},
@@ -100,7 +101,9 @@ TEST_F(LegendTest, TitleFailuresGiveTheirCodesAndReportOnlyWhenDrawing)
             mark();
             EXPECT_EQ(VXtitle(c.text, c.box, out, 5, draw, c.split), c.code) << c.text;
             EXPECT_EQ(out[0] + out[1] + out[2] + out[3], 0) << c.text << ": the out box is zeroed";
-            EXPECT_EQ(saw(c.report), draw == 1) << c.text;
+            // The warning carries the failure's own code, whose text it is.
+            std::string report = "1/" + std::to_string(c.code) + " " + c.report + " [VXfmttitle]";
+            EXPECT_EQ(saw(report), draw == 1) << c.text;
             if (draw && !c.split) {
                 EXPECT_TRUE(texts().empty()) << c.text << ": nothing drawn without split";
             }
