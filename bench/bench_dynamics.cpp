@@ -1,24 +1,27 @@
 // Dynamics update speed: a view of rectangles, ellipses, lines and texts in
-// a grid, each moving in x and changing its colour with one variable of a
-// memory data source; every frame sets the variables and draws the next
-// frame through TdpDrawNext (change test, erase, recompute, redraw, repair,
-// flush). Measured on the "X" device without a display, on the "X" device
+// a grid of a 1200 x 900 window, each with a dynamic object that recolours
+// it from an 8-colour palette (a threshold table on a number variable
+// descriptor) and moves it by (+2, +1) and back by (-2, -1) in turn (relative
+// moves in x and y from two more variable descriptors); three float
+// variables of a memory data source per object are set with TdsvSetValue,
+// then TdpDrawNext and TscFlush make the frame (change test, erase,
+// recompute, redraw, repair, flush; on an X server the flush waits for the
+// server). Measured on the "X" device without a display, on the "X" device
 // of the X server in $DISPLAY (an Xvfb, say) and on the metafile device.
 //
-// BM_Frame/<device>/objects:1000/erase:3 is a full frame of 1,000 changing
-// objects erased by drawing them in the back colour (the default method;
-// without a display also with methods 7, filling the old box, and 5, no
-// erase, to show what erasing costs);
-// BM_Changed/<device>/n changes n of a view of 10,000 objects, to show how
-// the cost grows with the number of changed objects. After the benchmarks,
-// with $DISPLAY set and wish on the path, bench/canvas_bench.tcl animates
-// the same 1,000 items on a Tk canvas of the same size on the same server
-// (every frame until the server has drawn it), and the ratio of its frame
-// time to ours is printed.
+// BM_Frame/<device>/objects:n is a full frame of n changing objects erased
+// by drawing them in the back colour (the default method; without a display
+// also with methods 7, filling the old box, and 5, no erase, to show what
+// erasing costs); BM_Changed/<device>/n changes n of a view of 10,000
+// objects, to show how the cost grows with the number of changed objects.
+// After the benchmarks, with $DISPLAY set and wish on the path,
+// bench/canvas_bench.tcl animates the same items on a Tk canvas of the same
+// size on the same server, and the ratio of its frame time to ours is
+// printed for 100, 1,000 and 10,000 items.
 //
 // Goals: a full frame of 1,000 objects under 0.5 ms on the "X" device
-// without a display, cost linear in the changed objects, at least 5 times
-// faster than the canvas.
+// without a display; 10,000 objects of which 100 change at most 1.5 times
+// the frame of a 100-object view; at least 5 times faster than the canvas.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,8 +56,8 @@
 
 namespace {
 
-constexpr int W = 800, H = 600;     // the window, and the drawing window shown
-constexpr double MOVE = 8.0;        // the largest move in x, drawing units
+constexpr int W = 1200, H = 900;    // the window, and the drawing window shown
+constexpr int PALETTE = 8;          // colours an object takes in turn
 
 enum Device { HEADLESS, XSERVER, METAFILE };
 
@@ -63,19 +66,24 @@ const char *device_string(Device d)
     switch (d) {
     case HEADLESS:
     case XSERVER:
-        return "X:=800x600+0+0";
+        return "X:=1200x900+0+0";
     case METAFILE:
         return "METAFILE:B::O/dev/null";
     }
     return "";
 }
 
-// The value of variable i in frame k: 0..1, different in every frame.
-double value_of(int64_t k, int i)
+// The colour variable of object i in frame k: the middle of one of the
+// PALETTE bands of 0..1, a different band in every frame.
+double colour_of(int64_t k, int i)
 {
-    double v = std::fmod(k * 0.137 + i * 0.0131, 1.0);
-    return v < 0 ? v + 1 : v;
+    return ((double)((k + i) % PALETTE) + 0.5) / PALETTE;
 }
+
+// The move of every object in frame k: (+2, +1) from where it started in
+// odd frames, back again in even ones.
+double dx_of(int64_t k) { return (k & 1) ? 2.0 : 0.0; }
+double dy_of(int64_t k) { return (k & 1) ? 1.0 : 0.0; }
 
 // A scene: the view of n objects, its variables and its drawport.
 struct Scene {
@@ -105,16 +113,21 @@ struct Scene {
         TdsEditAttributes(source, M_DS_MEMORY, -1, "bench");
         TdlAddDataSource(TviGetDataSourceList(view), source, nullptr);
         VOhandle dr = TviGetDrawing(view);
-        VOhandle colours[2] = {VOcoCreate('i', 2), VOcoCreate('i', 7)};
+        VOhandle colours[PALETTE];
+        for (int c = 0; c < PALETTE; c++)
+            colours[c] = VOcoCreate('i', c + 1);
         int cols = (int)std::ceil(std::sqrt(n * (double)W / H));
         int rows = (n + cols - 1) / cols;
         double cw = (double)W / cols, ch = (double)H / rows;
         for (int i = 0; i < n; i++) {
-            DSVAR *v = TdsCreateDsVar(source);
-            char name[32];
-            std::snprintf(name, sizeof name, "v%d", i);
-            TdsvEditAttributes(v, name, 8, 1, 1, -1);
-            vars.push_back(v);
+            DSVAR *v[3];
+            for (int j = 0; j < 3; j++) {
+                v[j] = TdsCreateDsVar(source);
+                char name[32];
+                std::snprintf(name, sizeof name, "%c%d", "cxy"[j], i);
+                TdsvEditAttributes(v[j], name, 8, 1, 1, -1);
+                vars.push_back(v[j]);
+            }
             double x0 = (i % cols) * cw + 1, y0 = (i / cols) * ch + 1;
             double x1 = x0 + cw * 0.6, y1 = y0 + ch * 0.6;
             VOattr a;
@@ -139,11 +152,12 @@ struct Scene {
                 break;
             }
             VOhandle dyn = VOdyCreate();
-            float lo = 0, hi = (float)MOVE;
-            VOdyAttachData(dyn, VO_DY_REL_MOVE_X, VOvdCreate(v, 'n', 0), &lo, &hi, 0, 0);
-            VOhandle table = VOttObCreate(VOvdCreate(v, 'n', 0), colours[0]);
-            VOttAddThresh(table, 16383, colours[1]);
+            VOhandle table = VOttObCreate(VOvdCreate(v[0], 'n', 0), colours[0]);
+            for (int c = 1; c < PALETTE; c++)
+                VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
             VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
+            VOdyAttachData(dyn, VO_DY_REL_MOVE_X, VOvdCreate(v[1], 'n', 0), nullptr, nullptr, 0, 0);
+            VOdyAttachData(dyn, VO_DY_REL_MOVE_Y, VOvdCreate(v[2], 'n', 0), nullptr, nullptr, 0, 0);
             VOdySetEraseMethod(dyn, eraseMethod);
             VOobDySet(ob, dyn);
             VOdrObAdd(dr, ob);
@@ -159,10 +173,14 @@ struct Scene {
         return nullptr;
     }
 
+    // The three variables of each of the first `changed` objects.
     void set_values(int changed)
     {
-        for (int i = 0; i < changed && i < (int)vars.size(); i++)
-            TdsvSetValue(vars[i], value_of(frame, i), 0, 0);
+        for (int i = 0; i < changed && 3 * i + 2 < (int)vars.size(); i++) {
+            TdsvSetValue(vars[3 * i], colour_of(frame, i), 0, 0);
+            TdsvSetValue(vars[3 * i + 1], dx_of(frame), 0, 0);
+            TdsvSetValue(vars[3 * i + 2], dy_of(frame), 0, 0);
+        }
     }
 
     // One frame: the first `changed` variables take new values, then the
@@ -287,7 +305,9 @@ int main(int argc, char **argv)
             continue;
         auto *frame = benchmark::RegisterBenchmark((std::string("BM_Frame/") + f.name).c_str(),
                                                    BM_Frame, f.device);
-        frame->ArgNames({"objects", "erase"})->Args({1000, VO_DY_ERASE_OBJECT});
+        frame->ArgNames({"objects", "erase"});
+        for (int n : {100, 1000, 10000})
+            frame->Args({n, VO_DY_ERASE_OBJECT});
         if (f.device == HEADLESS) /* the share of erasing and redrawing */
             frame->Args({1000, VO_DY_ERASE_BOX})->Args({1000, VO_DY_ERASE_NONE});
         frame->Unit(benchmark::kMillisecond);
@@ -309,7 +329,10 @@ int main(int argc, char **argv)
                 return m.second;
         return -1.0;
     };
-    double headless = ours("BM_Frame/headless/objects:1000/erase:3");
+    auto frame_ms = [&](const char *dev, int n) {
+        return ours(std::string("BM_Frame/") + dev + "/objects:" + std::to_string(n) + "/erase:3");
+    };
+    double headless = frame_ms("headless", 1000);
     if (headless > 0)
         std::printf("full frame, 1000 objects, X without a display: %.3f ms (goal < 0.5 ms)\n",
                     headless);
@@ -321,16 +344,23 @@ int main(int argc, char **argv)
             std::printf("%s, 10000 objects: 100 / 1000 / 10000 changed: %.3f / %.3f / %.3f ms "
                         "(per changed object from 1000 to 10000: %.2f us)\n",
                         dev, a, b, c, (c - b) / 9000.0 * 1000.0);
+        double small = frame_ms(dev, 100);
+        if (a > 0 && small > 0)
+            std::printf("%s, 100 changed of 10000 / a view of 100: %.3f / %.3f ms = %.2f "
+                        "(goal <= 1.5)\n",
+                        dev, a, small, a / small);
     }
     if (have_display()) {
-        double mine = ours("BM_Frame/xserver/objects:1000/erase:3");
-        double canvas = canvas_ms(1000, 200);
-        if (canvas < 0)
-            std::printf("canvas: not run (no wish, or no bench/canvas_bench.tcl)\n");
-        else if (mine > 0)
-            std::printf("canvas, 1000 items, same X server: %.3f ms per frame; ours %.3f ms: "
-                        "%.1f times faster (goal >= 5)\n",
-                        canvas, mine, canvas / mine);
+        for (int n : {100, 1000, 10000}) {
+            double mine = frame_ms("xserver", n);
+            double canvas = canvas_ms(n, n >= 10000 ? 40 : 200);
+            if (canvas < 0)
+                std::printf("canvas: not run (no wish, or no bench/canvas_bench.tcl)\n");
+            else if (mine > 0)
+                std::printf("canvas, %d items, same X server: %.3f ms per frame; ours %.3f ms: "
+                            "%.2f times faster (goal >= 5)\n",
+                            n, canvas, mine, canvas / mine);
+        }
     }
     return 0;
 }

@@ -1,28 +1,22 @@
 # The Tk canvas beside bench_dynamics: the same grid of items (rectangles,
-# ovals, lines and texts in turn) on a canvas of 800 x 600, each moving in
-# x by up to 8 units and changing its colour with the same value per frame
-# as there. Every frame ends with `update`, which also waits until the X
-# server has drawn it (XSync). Prints "ms_per_frame <ms>" and exits.
+# ovals, lines and two-letter texts in turn) on a canvas of 1200 x 900, each
+# recoloured from the same 8-colour palette and moved by (+2, +1) and back
+# by (-2, -1) in turn every frame. Every frame ends with `update idletasks`
+# and a round trip to the X server, so that the server has drawn it, as
+# bench_dynamics waits for it. Prints "ms_per_frame <ms>" and exits.
 #
 #   wish canvas_bench.tcl ?items? ?frames?
 package require Tk 8.6
 
 set n [expr {[llength $argv] > 0 ? [lindex $argv 0] : 1000}]
 set frames [expr {[llength $argv] > 1 ? [lindex $argv 1] : 200}]
-set W 800
-set H 600
-set move 8.0
-set colours {#0000ff #ff0000}
+set W 1200
+set H 900
+set palette {#000000 #ff0000 #00ff00 #0000ff #ffff00 #ff00ff #00ffff #808080}
 
 wm geometry . ${W}x${H}+0+0
 canvas .c -width $W -height $H -highlightthickness 0 -borderwidth 0 -background white
 pack .c
-
-# The value of item i in frame k, 0..1, as in bench_dynamics.
-proc value {k i} {
-    set v [expr {fmod($k * 0.137 + $i * 0.0131, 1.0)}]
-    expr {$v < 0 ? $v + 1 : $v}
-}
 
 set cols [expr {int(ceil(sqrt($n * double($W) / $H)))}]
 set rows [expr {($n + $cols - 1) / $cols}]
@@ -36,30 +30,34 @@ for {set i 0} {$i < $n} {incr i} {
     # Drawing y grows upward, canvas y downward.
     set top [expr {$H - $y1}]
     set bottom [expr {$H - $y0}]
+    set c [lindex $palette 0]
     switch [expr {$i % 4}] {
-        0 { set id [.c create rectangle $x0 $top $x1 $bottom -fill [lindex $colours 0] -outline {}] }
-        1 { set id [.c create oval $x0 $top $x1 $bottom -fill [lindex $colours 0] -outline {}] }
-        2 { set id [.c create line $x0 $bottom $x1 $top -fill [lindex $colours 0]] }
-        3 { set id [.c create text $x0 $bottom -text Tk -anchor sw -fill [lindex $colours 0]] }
+        0 { set id [.c create rectangle $x0 $top $x1 $bottom -fill $c -outline {}] }
+        1 { set id [.c create oval $x0 $top $x1 $bottom -fill $c -outline {}] }
+        2 { set id [.c create line $x0 $bottom $x1 $top -fill $c] }
+        3 { set id [.c create text $x0 $bottom -text Tk -anchor sw -fill $c] }
     }
     set item($i) $id
-    set base($i) [.c coords $id]
 }
 update
 
+# Frame k: item i takes colour (k + i) mod 8 of the palette; odd frames move
+# every item by (+2, +1), even ones back.
 proc frame {k} {
-    global n item base move colours
-    for {set i 0} {$i < $n} {incr i} {
-        set v [value $k $i]
-        set dx [expr {$v * $move}]
-        set c {}
-        foreach {x y} $base($i) {
-            lappend c [expr {$x + $dx}] $y
-        }
-        .c coords $item($i) {*}$c
-        .c itemconfigure $item($i) -fill [lindex $colours [expr {$v >= 0.5}]]
+    global n item palette
+    if {$k & 1} {
+        set dx 2
+        set dy -1
+    } else {
+        set dx -2
+        set dy 1
     }
-    update
+    for {set i 0} {$i < $n} {incr i} {
+        .c move $item($i) $dx $dy
+        .c itemconfigure $item($i) -fill [lindex $palette [expr {($k + $i) % 8}]]
+    }
+    update idletasks
+    winfo pointerxy .
 }
 
 # A few frames first, so that the X server and Tk have settled.

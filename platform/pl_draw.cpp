@@ -14,10 +14,36 @@
 
 namespace {
 
+/* Mask storage handed back by masks that are done, kept for the next ones
+ * so that drawing a shape allocates nothing once the sizes are known. A
+ * few are kept (masks may be alive two at a time), none above kSpareBytes. */
+constexpr size_t kSpares = 4, kSpareBytes = size_t(4) << 20;
+thread_local std::vector<std::vector<uint8_t>> mask_spares;
+
 struct Mask {
     PLrect r{};
     int w = 0, h = 0;
     std::vector<uint8_t> m;
+
+    Mask()
+    {
+        if (!mask_spares.empty()) {
+            m.swap(mask_spares.back());
+            mask_spares.pop_back();
+        }
+    }
+    ~Mask()
+    {
+        if (m.capacity() > 0 && m.capacity() <= kSpareBytes && mask_spares.size() < kSpares) {
+            try {
+                mask_spares.push_back(std::move(m));
+            } catch (...) {
+                /* Not kept: the storage is freed with the mask. */
+            }
+        }
+    }
+    Mask(const Mask &) = delete;
+    Mask &operator=(const Mask &) = delete;
 
     /* Covers the part of box inside the context's bounds; false when empty. */
     bool init(const PLdc *dc, PLrect box)
@@ -79,17 +105,30 @@ int run_end(const uint8_t *row, int x, int w)
 /* Combines the mask into the surface: value v takes inks[v]. */
 void apply(PLdc *dc, const Mask &mk, const PLink inks[4])
 {
+    if (dc->rop2 == PL_R2_NOP)
+        return;
+    /* The runs drawn are gathered into one change note, the rectangle
+     * around them, instead of one note a run. */
+    PLrect drawn{mk.w, mk.h, 0, 0};
     for (int y = 0; y < mk.h; y++) {
         const uint8_t *row = &mk.m[(size_t)y * mk.w];
         int x = 0;
         while (x < mk.w) {
             uint8_t v = row[x];
             int e = run_end(row, x, mk.w);
-            if (v)
-                pl_span(dc->surface, mk.r.top + y, mk.r.left + x, mk.r.left + e, inks[v], dc->rop2);
+            if (v && inks[v].kind != 0) {
+                pl_span_pixels(dc->surface, mk.r.top + y, mk.r.left + x, mk.r.left + e, inks[v],
+                               dc->rop2);
+                drawn.left = std::min(drawn.left, x);
+                drawn.right = std::max(drawn.right, e);
+                drawn.top = std::min(drawn.top, y);
+                drawn.bottom = y + 1;
+            }
             x = e;
         }
     }
+    pl_dirty(dc->surface, mk.r.left + drawn.left, mk.r.top + drawn.top, mk.r.left + drawn.right,
+             mk.r.top + drawn.bottom);
 }
 
 /* Cosmetic styles in pixels. */
@@ -234,7 +273,9 @@ void fill_row_crossings(Mask &mk, int y, std::vector<std::pair<double, int>> &cr
 /* The fill of fill_poly_mask, every edge tried on every row. */
 void fill_poly_mask_direct(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
 {
-    std::vector<std::pair<double, int>> cross;
+    /* Kept from call to call: the rows' crossings allocate nothing once
+     * grown. */
+    thread_local std::vector<std::pair<double, int>> cross;
     for (int y = mk.r.top; y < mk.r.bottom; y++) {
         double sy = y + 0.5;
         cross.clear();
@@ -266,7 +307,12 @@ void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool wi
         double lo, hi, x0, y0, dx, dy;
         int dir;
     };
-    std::vector<Edge> edges;
+    /* Kept from call to call, as the crossings of the direct walk. */
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<const Edge *> active;
+    thread_local std::vector<std::pair<double, int>> cross;
+    edges.clear();
+    active.clear();
     edges.reserve((size_t)n);
     for (int i = 0; i < n; i++) {
         int j = (i + 1) % n;
@@ -282,9 +328,7 @@ void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool wi
         edges.push_back(Edge{up ? y0 : y1, up ? y1 : y0, xs[i], y0, xs[j] - xs[i], y1 - y0, up ? 1 : -1});
     }
     std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.lo < b.lo; });
-    std::vector<const Edge *> active;
     size_t next = 0;
-    std::vector<std::pair<double, int>> cross;
     for (int y = mk.r.top; y < mk.r.bottom; y++) {
         double sy = y + 0.5;
         cross.clear();
@@ -727,18 +771,25 @@ int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
          * each pixel once. */
         PLink pink = no_pen ? PLink{} : pl_solid_ink(pl_resolve(dc, pen->d.color));
         int in = no_pen ? 0 : 1;
-        for (int y = std::max(t, bd.top); y < std::min(b, bd.bottom); y++) {
+        /* With a brush that draws, every row is covered whole (border and
+         * inside together): one change note for the rectangle. */
+        const bool whole = brush.kind != 0 && dc->rop2 != PL_R2_NOP;
+        auto span = whole ? pl_span_pixels : pl_span;
+        const int y0 = std::max(t, bd.top), y1 = std::min(b, bd.bottom);
+        const int x0 = std::max(l, bd.left), x1 = std::min(r, bd.right);
+        if (whole)
+            pl_dirty(dc->surface, x0, y0, x1, y1);
+        for (int y = y0; y < y1; y++) {
             bool edge = in && (y == t || y == b - 1);
-            int x0 = std::max(l, bd.left), x1 = std::min(r, bd.right);
             if (edge) {
-                pl_span(dc->surface, y, x0, x1, pink, dc->rop2);
+                span(dc->surface, y, x0, x1, pink, dc->rop2);
                 continue;
             }
             if (in && l >= bd.left && l < bd.right)
-                pl_span(dc->surface, y, l, l + 1, pink, dc->rop2);
-            pl_span(dc->surface, y, std::max(l + in, bd.left), std::min(r - in, bd.right), brush, dc->rop2);
+                span(dc->surface, y, l, l + 1, pink, dc->rop2);
+            span(dc->surface, y, std::max(l + in, bd.left), std::min(r - in, bd.right), brush, dc->rop2);
             if (in && r - 1 > l && r - 1 >= bd.left && r - 1 < bd.right)
-                pl_span(dc->surface, y, r - 1, r, pink, dc->rop2);
+                span(dc->surface, y, r - 1, r, pink, dc->rop2);
         }
         return 1;
     }

@@ -67,7 +67,8 @@ struct PLsurface {
     uint32_t *pixels;   /* 0x00RRGGBB */
     PLrect dirty;       /* union of what was drawn since PLsurface_clear_dirty; empty when right <= left */
     PLrect parts[4];    /* the same drawing as up to four rectangles that together cover it, */
-    int nparts;         /* so that a window sends far-apart changes without what lies between */
+    int nparts;         /* so that a window sends far-apart changes without what lies between
+                           (kept for the framebuffers of windows on an X server only) */
     PLwindow *window;   /* the window whose framebuffer this is, else null */
     int selected;       /* contexts holding it (internal bookkeeping) */
     int doomed;         /* deleted while selected (internal bookkeeping) */

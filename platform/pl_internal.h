@@ -86,6 +86,10 @@ int pl_dc_bounds(const PLdc *dc, PLrect *out);
  * turned black or white. */
 uint32_t pl_resolve(const PLdc *dc, PLcolor c);
 void pl_dirty(PLsurface *s, int l, int t, int r, int b);
+/* Notes a drawn rectangle for the window's next flush (pl_dirty calls it
+ * for a window's framebuffer); 1 when the window is shown on an X server
+ * (its surface then keeps its parts too), else 0. */
+int pl_window_dirty(PLwindow *w, int l, int t, int r, int b);
 
 /* An ink: what one pixel of a fill or line becomes before the raster
  * operation.  Solid inks are one pixel value; hatches and patterns are
@@ -108,6 +112,9 @@ PLink pl_solid_ink(uint32_t pixel);
 /* Combines one run of a row [x0, x1) with the ink by the raster operation;
  * the run is inside the bounds already.  Every fill and outline ends here. */
 void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2);
+/* pl_span without the change note, for callers that note the rectangle of
+ * all their runs once (pl_dirty) instead of run by run. */
+void pl_span_pixels(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2);
 
 /* Longest run of a hatch or pattern handed out at once. */
 enum { PL_RUN = 1024 };

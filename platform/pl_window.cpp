@@ -11,7 +11,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <X11/extensions/XShm.h>
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <time.h>
 
 #include <algorithm>
@@ -40,6 +43,20 @@ struct PLwindow {
     bool selected_input = false;
     GC gc = nullptr;
     XImage *image = nullptr;
+    /* What was drawn since the last flush, one bit per tile of kTile x kTile
+     * pixels, tileWords words a row: the flush sends these tiles only. */
+    std::vector<uint64_t> tiles;
+    int tileCols = 0, tileRows = 0, tileWords = 0;
+    bool tilesAny = false;
+    /* The image shared with the X server (MIT-SHM), else null: changed
+     * pixels are copied into it and put from there. shmBusy: a put from it
+     * may still be read by the server (no sync since). */
+    XImage *shmImage = nullptr;
+    XShmSegmentInfo shmInfo{};
+    bool shmBusy = false;
+    /* The flush's rectangles, kept for the next flush (no allocation once
+     * they are large enough). */
+    std::vector<PLrect> puts;
 };
 
 namespace {
@@ -52,6 +69,17 @@ std::vector<PLwindow *> windows;
 std::deque<PLmsg> queue;
 PLwindow *focus_window = nullptr;
 bool keys[256];
+bool shm_allowed = true;
+bool shm_failed = false;    /* set by the error handler while attaching */
+
+constexpr int kTile = 8;           /* pixels a side of a change tile */
+constexpr size_t kMaxPuts = 512;   /* more rectangles than this go as the few parts */
+
+int shm_error(Display *, XErrorEvent *)
+{
+    shm_failed = true;
+    return 0;
+}
 
 int x_error(Display *, XErrorEvent *)
 {
@@ -78,6 +106,92 @@ Display *display_for_new()
     return (dpy && visual_ok()) ? dpy : nullptr;
 }
 
+void drop_shm(PLwindow *w)
+{
+    if (!w->shmImage)
+        return;
+    if (dpy) {
+        XShmDetach(dpy, &w->shmInfo);
+        XSync(dpy, False);
+    }
+    w->shmImage->data = nullptr;
+    XDestroyImage(w->shmImage);
+    w->shmImage = nullptr;
+    shmdt(w->shmInfo.shmaddr);
+    w->shmInfo = XShmSegmentInfo{};
+    w->shmBusy = false;
+}
+
+/* An image of the window's size in memory shared with the server, when the
+ * server offers the extension and can reach the memory (a local server);
+ * else none, and the flush puts through the socket. */
+void make_shm(PLwindow *w)
+{
+    drop_shm(w);
+    if (!shm_allowed || !dpy || !w->xwin || !XShmQueryExtension(dpy))
+        return;
+    int scr = DefaultScreen(dpy);
+    /* The image keeps the address of the segment record: it is the
+     * window's own. */
+    XShmSegmentInfo &info = w->shmInfo;
+    info = XShmSegmentInfo{};
+    XImage *img = XShmCreateImage(dpy, DefaultVisual(dpy, scr), (unsigned)DefaultDepth(dpy, scr), ZPixmap, nullptr,
+                                  &info, (unsigned)w->surface->width, (unsigned)w->surface->height);
+    if (!img)
+        return;
+    if (img->bits_per_pixel != 32 || img->bytes_per_line < w->surface->width * 4) {
+        XDestroyImage(img);
+        return;
+    }
+    size_t bytes = (size_t)img->bytes_per_line * (size_t)img->height;
+    info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (info.shmid < 0) {
+        XDestroyImage(img);
+        info = XShmSegmentInfo{};
+        return;
+    }
+    info.shmaddr = static_cast<char *>(shmat(info.shmid, nullptr, 0));
+    if (info.shmaddr == reinterpret_cast<char *>(-1)) {
+        shmctl(info.shmid, IPC_RMID, nullptr);
+        XDestroyImage(img);
+        info = XShmSegmentInfo{};
+        return;
+    }
+    info.readOnly = False;
+    img->data = info.shmaddr;
+    XSync(dpy, False);
+    shm_failed = false;
+    XErrorHandler previous = XSetErrorHandler(shm_error);
+    Bool attached = XShmAttach(dpy, &info);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    /* The segment goes away with its last user, whatever happens to us. */
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    if (!attached || shm_failed) {
+        img->data = nullptr;
+        XDestroyImage(img);
+        shmdt(info.shmaddr);
+        info = XShmSegmentInfo{};
+        return;
+    }
+    w->shmImage = img;
+    w->shmBusy = false;
+}
+
+void make_tiles(PLwindow *w)
+{
+    w->tileCols = (w->surface->width + kTile - 1) / kTile;
+    w->tileRows = (w->surface->height + kTile - 1) / kTile;
+    w->tileWords = (w->tileCols + 63) / 64;
+    try {
+        w->tiles.assign((size_t)w->tileWords * (size_t)w->tileRows, 0);
+    } catch (...) {
+        w->tiles.clear();
+        w->tileWords = 0;
+    }
+    w->tilesAny = false;
+}
+
 void make_image(PLwindow *w)
 {
     if (!dpy || !w->xwin)
@@ -91,10 +205,16 @@ void make_image(PLwindow *w)
     w->image = XCreateImage(dpy, DefaultVisual(dpy, scr), DefaultDepth(dpy, scr), ZPixmap, 0,
                             (char *)w->surface->pixels, (unsigned)w->surface->width, (unsigned)w->surface->height, 32,
                             w->surface->stride * 4);
+    make_tiles(w);
+    make_shm(w);
 }
 
 void drop_x(PLwindow *w)
 {
+    drop_shm(w);
+    w->tiles.clear();
+    w->tileWords = 0;
+    w->tilesAny = false;
     if (w->image) {
         w->image->data = nullptr;
         XDestroyImage(w->image);
@@ -314,10 +434,14 @@ void flush_all(bool wait)
     for (PLwindow *w : windows)
         PLwindow_flush(w);
     if (dpy) {
-        if (wait)
+        if (wait) {
             XSync(dpy, False);
-        else
+            /* The server has read every shared image put so far. */
+            for (PLwindow *w : windows)
+                w->shmBusy = false;
+        } else {
             XFlush(dpy);
+        }
     }
 }
 
@@ -712,22 +836,158 @@ int PLwindow_validate(PLwindow *w, const PLrect *r)
     return 1;
 }
 
+namespace {
+
+/* The changed tiles as rectangles (pixels, clipped to the surface): runs of
+ * tiles along each tile row, a run continued by the same run on the next
+ * rows growing downward. False when there are more than max. */
+bool tile_rects(const PLwindow *w, std::vector<PLrect> &out, size_t max)
+{
+    struct Run {
+        int c0, c1, r0;  /* tile columns c0..c1, from tile row r0 on */
+    };
+    /* Reused from flush to flush. */
+    static std::vector<Run> open, next;
+    open.clear();
+    auto close = [&](const Run &o, int rowEnd) {
+        out.push_back(PLrect{o.c0 * kTile, o.r0 * kTile, std::min((o.c1 + 1) * kTile, w->surface->width),
+                             std::min(rowEnd * kTile, w->surface->height)});
+    };
+    for (int row = 0; row < w->tileRows; row++) {
+        next.clear();
+        const uint64_t *bits = w->tiles.data() + (size_t)row * (size_t)w->tileWords;
+        size_t j = 0;  /* the open runs before j are continued or closed */
+        int c = 0;
+        while (c < w->tileCols) {
+            uint64_t word = bits[c >> 6] >> (c & 63);
+            if (!word) {
+                c = ((c >> 6) + 1) << 6;
+                continue;
+            }
+            c += __builtin_ctzll(word);
+            if (c >= w->tileCols)
+                break;
+            int start = c;
+            while (c < w->tileCols && ((bits[c >> 6] >> (c & 63)) & 1))
+                c++;
+            while (j < open.size() && open[j].c0 < start)
+                close(open[j++], row);
+            if (j < open.size() && open[j].c0 == start && open[j].c1 == c - 1)
+                next.push_back(open[j++]);
+            else
+                next.push_back(Run{start, c - 1, row});
+        }
+        while (j < open.size())
+            close(open[j++], row);
+        open.swap(next);
+        if (out.size() > max)
+            return false;
+    }
+    for (const Run &o : open)
+        close(o, w->tileRows);
+    return out.size() <= max;
+}
+
+/* Puts one rectangle of the window's pixels on the server. */
+void put_rect(PLwindow *w, const PLrect &d)
+{
+    unsigned width = (unsigned)(d.right - d.left), height = (unsigned)(d.bottom - d.top);
+    if (!width || !height)
+        return;
+    if (w->shmImage) {
+        /* The server may still read an earlier put from the shared image:
+         * overwriting it waits for the server first. */
+        if (w->shmBusy) {
+            XSync(dpy, False);
+            w->shmBusy = false;
+        }
+        const PLsurface *s = w->surface;
+        for (int y = d.top; y < d.bottom; y++)
+            std::memcpy(w->shmImage->data + (size_t)y * (size_t)w->shmImage->bytes_per_line + (size_t)d.left * 4,
+                        s->pixels + (size_t)y * (size_t)s->stride + d.left, (size_t)width * 4);
+        XShmPutImage(dpy, w->xwin, w->gc, w->shmImage, d.left, d.top, d.left, d.top, width, height, False);
+        return;
+    }
+    XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top, width, height);
+}
+
+}  // namespace
+
+int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
+{
+    if (!w || w->tiles.empty())
+        return w && w->xwin ? 1 : 0;
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, w->surface->width);
+    b = std::min(b, w->surface->height);
+    if (r <= l || b <= t)
+        return 1;
+    int c0 = l / kTile, c1 = (r - 1) / kTile, r0 = t / kTile, r1 = (b - 1) / kTile;
+    for (int row = r0; row <= r1; row++) {
+        uint64_t *bits = w->tiles.data() + (size_t)row * (size_t)w->tileWords;
+        for (int word = c0 >> 6; word <= c1 >> 6; word++) {
+            int lo = std::max(c0, word << 6) - (word << 6), hi = std::min(c1, (word << 6) + 63) - (word << 6);
+            uint64_t mask = (hi == 63 ? ~0ull : ((1ull << (hi + 1)) - 1)) & ~((1ull << lo) - 1);
+            bits[word] |= mask;
+        }
+    }
+    w->tilesAny = true;
+    return 1;
+}
+
 int PLwindow_flush(PLwindow *w)
 {
     if (!PLwindow_valid(w))
         return 0;
     PLsurface *s = w->surface;
     if (s->dirty.right > s->dirty.left && dpy && w->xwin && w->image && w->gc) {
-        // Parts may overlap after joins; each is sent as it stands, which
-        // costs at most a few rows twice.
-        for (int i = 0; i < s->nparts; i++) {
-            const PLrect &d = s->parts[i];
-            XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top,
-                      (unsigned)(d.right - d.left), (unsigned)(d.bottom - d.top));
+        std::vector<PLrect> &rects = w->puts;
+        rects.clear();
+        bool tiled = false;
+        if (w->tilesAny) {
+            try {
+                tiled = tile_rects(w, rects, kMaxPuts);
+            } catch (...) {
+                tiled = false;
+            }
         }
+        if (tiled) {
+            for (const PLrect &d : rects)
+                put_rect(w, d);
+        } else {
+            // Parts may overlap after joins; each is sent as it stands, which
+            // costs at most a few rows twice.
+            for (int i = 0; i < s->nparts; i++)
+                put_rect(w, s->parts[i]);
+        }
+        if (w->shmImage)
+            w->shmBusy = true;
+    }
+    if (w->tilesAny) {
+        std::fill(w->tiles.begin(), w->tiles.end(), 0);
+        w->tilesAny = false;
     }
     PLsurface_clear_dirty(s);
     return 1;
+}
+
+void PLdisplay_use_shm(int on)
+{
+    shm_allowed = on != 0;
+    for (PLwindow *w : windows) {
+        if (!w->xwin)
+            continue;
+        if (shm_allowed)
+            make_shm(w);
+        else
+            drop_shm(w);
+    }
+}
+
+int PLwindow_uses_shm(const PLwindow *w)
+{
+    return PLwindow_valid(w) && w->shmImage ? 1 : 0;
 }
 
 int pl_window_move_area(PLwindow *w, int sx, int sy, int width, int height, int dx, int dy)

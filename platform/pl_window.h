@@ -99,8 +99,13 @@ int PLdisplay_connected(void);
 void PLdisplay_size(int *w, int *h);
 /* Shows everything drawn into the windows since the last flush and waits
  * until the X server has it (peeking at the queue shows it without
- * waiting); 1. */
+ * waiting); 1. Only the parts drawn since are sent, through memory shared
+ * with the server when it offers the MIT-SHM extension and can reach it. */
 int PLflush(void);
+/* With 0 the windows (those there and those made later) put their pixels
+ * through the socket even where shared memory would work; 1 (the default)
+ * uses it where it works. */
+void PLdisplay_use_shm(int on);
 
 /* ---- Windows ------------------------------------------------------------- */
 
@@ -135,6 +140,8 @@ void *PLwindow_user(const PLwindow *w);
 void PLwindow_set_user(PLwindow *w, void *user);
 PLwndproc PLwindow_set_proc(PLwindow *w, PLwndproc proc);
 unsigned long PLwindow_xid(const PLwindow *w);
+/* 1 when the window's flush puts through memory shared with the server. */
+int PLwindow_uses_shm(const PLwindow *w);
 /* Adds a rectangle (null: the whole client area) to the update rectangle. */
 int PLwindow_invalidate(PLwindow *w, const PLrect *r, int erase);
 /* 1 and the update rectangle when it is not empty, else 0. */

@@ -126,8 +126,36 @@ struct DMhooks {
 
 extern DMhooks DM_hooks;
 
-/* Releases a model record read from a file that its reader does not keep:
- * a view, a list, a data source or a chain of variables (dsapi.cpp). */
+/* Change notices of variables, for whoever keeps values derived from them
+ * (the dynamics). dm_var_changed: the values of the variable may have
+ * changed (a store, a read, an initialisation). dm_links_changed: what a
+ * variable descriptor reads may have changed in a way no single variable
+ * can tell (a descriptor bound or unbound, a buffer handed out, a function
+ * call). Both do nothing until the runtime installs its receivers. */
+extern void (*dm_var_notice)(DSVAR *var);
+extern void (*dm_links_notice)(void);
+/* Set for good once a variable's buffer was handed out (its values may
+ * then change with no notice at all). */
+extern bool dm_raw_buffers;
+inline void dm_var_changed(DSVAR *var)
+{
+    if (dm_var_notice && var)
+        dm_var_notice(var);
+}
+inline void dm_links_changed()
+{
+    if (dm_links_notice)
+        dm_links_notice();
+}
+inline void dm_buffer_handed_out()
+{
+    dm_raw_buffers = true;
+    dm_links_changed();
+}
+
+/* Releases a model record read from a file that its reader does not keep,
+ * whatever its kind: a view, a list, a data source, a chain of variables,
+ * a call, an argument, a local datum or a chain of references (dsapi.cpp). */
 void dm_release_record(void *record);
 
 /* Fills row 24 of the object-type interface (variable-descriptor objects)
@@ -142,5 +170,11 @@ void vo_sd_install();
 /* A free-standing copy of a data source with clones of its function calls
  * and variables (dsrecords.cpp; TdsClone hands it out). */
 DATASOURCE *dm_dsrc_clone(DATASOURCE *source);
+
+/* The registry of live data sources and variables (dslive.cpp): a record
+ * is added when its check code is set and dropped before it is freed;
+ * kind is M_CHK_DSRC or M_CHK_DSVAR. TdsLive and TdsvLive answer from it. */
+void dm_live_add(const void *record, int32_t kind);
+void dm_live_drop(const void *record, int32_t kind);
 
 #endif

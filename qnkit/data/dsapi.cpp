@@ -14,6 +14,7 @@
 #include "qn_dstream.h"
 #include "qn_error.h"
 #include "qn_fcncall.h"
+#include "qn_memory.h"
 #include "qn_string.h"
 #include "qn_vardesc.h"
 #include "qn_view.h"
@@ -346,6 +347,17 @@ DSVAR *bound_var(VDP *vd)
     return VGvd_accmode(vd) == 3 ? static_cast<DSVAR *>(VGvdbase(vd)) : nullptr;
 }
 
+/* Frees a chain of reference records. */
+void free_gvc_chain(GVC *g)
+{
+    while (g) {
+        GVC *next = g->next;
+        g->check = 0;
+        VUfree(g);
+        g = next;
+    }
+}
+
 }  // namespace
 
 void dm_release_record(void *record)
@@ -369,6 +381,28 @@ void dm_release_record(void *record)
             MRvspc(nullptr, v);
             v = next;
         }
+        break;
+    /* The records no reader keeps on their own, read as the top of a
+     * file of the wrong kind: released with what they own. */
+    case M_CHK_FCN:
+        MRfcncall(static_cast<FCN *>(record));
+        break;
+    case M_CHK_ARG: {
+        auto *arg = static_cast<ARG *>(record);
+        Mcleararg(arg);
+        arg->check = 0;
+        VUfree(arg);
+        break;
+    }
+    case M_CHK_LOCDAT: {
+        auto *loc = static_cast<LOCDAT *>(record);
+        free_gvc_chain(loc->links);
+        loc->links = nullptr;
+        Mlocdelete(loc);
+        break;
+    }
+    case M_CHK_GVC:
+        free_gvc_chain(static_cast<GVC *>(record));
         break;
     default:
         break;
@@ -1095,9 +1129,14 @@ DATASOURCE *TdsvGetDataSource(DSVAR *variable)
     return ok_var(variable, "TdsvGetDataSource") ? variable->dsrc : nullptr;
 }
 
+/* The caller may write the values through the buffer from now on, where
+ * no store can tell: whoever derives values from variables is told so. */
 void *TdsvGetBuffer(DSVAR *variable)
 {
-    return ok_var(variable, "TdsvGetBuffer") ? variable->buffer : nullptr;
+    if (!ok_var(variable, "TdsvGetBuffer"))
+        return nullptr;
+    dm_buffer_handed_out();
+    return variable->buffer;
 }
 
 char *TdsvGetName(DSVAR *variable)
@@ -1265,9 +1304,13 @@ int32_t TdsvSetTypedValue(DSVAR *variable, int32_t vtype, void *value, int32_t r
         VEerrsignal(VE_SEVERE, 4, kUnknownType, routine);
         return 0;
     }
-    if (vtype == V_T_TYPE && type == V_T_TYPE)
-        return store_text(variable, index, text);
+    if (vtype == V_T_TYPE && type == V_T_TYPE) {
+        int32_t stored = store_text(variable, index, text);
+        dm_var_changed(variable);
+        return stored;
+    }
     dm_store(static_cast<char *>(variable->buffer) + index * elem_size(type), type, d);
+    dm_var_changed(variable);
     return 1;
 }
 
@@ -1509,6 +1552,7 @@ void *TvdPutBuffer(VDP *descriptor, void *buffer)
 {
     if (!VIvdvalid(descriptor, "TvdPutBuffer"))
         return nullptr;
+    dm_buffer_handed_out();
     void *base = VGvdbase(descriptor);
     void *old = nullptr;
     switch (VGvd_accmode(descriptor)) {

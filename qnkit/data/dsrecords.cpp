@@ -332,6 +332,7 @@ DATASOURCE *MCdsrcTyped(VIEW *view, int32_t type)
     auto *s = static_cast<DATASOURCE *>(VUmalloc(sizeof(DATASOURCE)));
     std::memset(s, 0, sizeof *s);
     s->check = M_CHK_DSRC;
+    dm_live_add(s, M_CHK_DSRC);
     s->type = (uint8_t)type;
     s->state = M_DS_CLOSED;
     s->defaultName = 1;
@@ -453,6 +454,7 @@ int32_t MRdsrc(DATASOURCE *source)
     ds_free(source->fdsName);
     ds_free(source->name);
     source->check = 0;
+    dm_live_drop(source, M_CHK_DSRC);
     VUfree(source);
     return 1;
 }
@@ -641,6 +643,7 @@ DSVAR *MCvspc(DATASOURCE *source, const char *format, double initval)
     auto *v = static_cast<DSVAR *>(VUmalloc(sizeof(DSVAR)));
     std::memset(v, 0, sizeof *v);
     v->check = M_CHK_DSVAR;
+    dm_live_add(v, M_CHK_DSVAR);
     v->format = ds_copy(format);
     v->initval = dm_narrow_float(initval);
     v->columns = 1;
@@ -723,6 +726,7 @@ int32_t MRvspc(DATASOURCE *source, DSVAR *var)
     ds_free(var->format);
     ds_free(var->name);
     var->check = 0;
+    dm_live_drop(var, M_CHK_DSVAR);
     VUfree(var);
     return 1;
 }
@@ -909,6 +913,13 @@ int32_t MGvdsnumbufbytes(DSVAR *var) { return var->bufferBytes; }
 /* Stores the value converted to the element type (low bits of integers,
  * never clamped); an index outside the dimensions (text: outside the
  * buffer) or an unknown type is reported and stores nothing. */
+QN_END_DECLS
+void (*dm_var_notice)(DSVAR *var) = nullptr;
+void (*dm_links_notice)(void) = nullptr;
+bool dm_raw_buffers = false;
+QN_BEGIN_DECLS
+
+
 int32_t MPvdsvalue(DSVAR *var, double value, int32_t row, int32_t column)
 {
     int32_t type = MGvdstype(var);
@@ -930,6 +941,7 @@ int32_t MPvdsvalue(DSVAR *var, double value, int32_t row, int32_t column)
         return 0;
     }
     dm_store(static_cast<char *>(var->buffer) + index * size, type, value);
+    dm_var_changed(var);
     return 1;
 }
 
@@ -1071,6 +1083,7 @@ int32_t MPvdsXferBindings(DSVAR *target, DSVAR *origin)
 {
     if (!target || !origin || target->check != M_CHK_DSVAR)
         return 0;
+    dm_links_changed();
     /* The address of the reference just moved; the walk ends when the head
      * of the origin's list stays the same (a reference that cannot move). */
     uintptr_t handled = 0;
@@ -1111,6 +1124,7 @@ DSVAR *MGvdsclone(DSVAR *var)
         return nullptr;
     auto *c = static_cast<DSVAR *>(VUmalloc(sizeof(DSVAR)));
     *c = *var;
+    dm_live_add(c, M_CHK_DSVAR);
     c->name = ds_copy(var->name);
     c->format = ds_copy(var->format);
     c->buffer = MPallocdatbuf(MGvdstype(var), var->bufferCount, &c->bufferBytes);

@@ -704,12 +704,33 @@ void Mssterm(DATASOURCE *source)
     source->state = M_DS_CLOSED;
 }
 
+/* Tells of the values a read or an initialisation gave: the variable, or
+ * every variable of the source. A function call may write into variables
+ * of other sources through its arguments: that is told as a change of
+ * links. */
+static void ss_notice(DATASOURCE *source, DSVAR *variable)
+{
+    if (source->type == M_DS_FUNCTION) {
+        dm_links_changed();
+        return;
+    }
+    if (variable) {
+        dm_var_changed(variable);
+        return;
+    }
+    for (DSVAR *v = source->vars; v; v = v->next)
+        if (v->check == M_CHK_DSVAR)
+            dm_var_changed(v);
+}
+
 int32_t Mssread(DATASOURCE *source, DSVAR *variable)
 {
     if (!source || source->state != M_DS_OPEN)
         return 0;
     const MssHandlers *row = ss_row(source);
-    return row && row->read ? row->read(source, variable) : 0;
+    int32_t result = row && row->read ? row->read(source, variable) : 0;
+    ss_notice(source, variable);
+    return result;
 }
 
 int32_t Msswrite(DATASOURCE *source, DSVAR *variable)
@@ -726,8 +747,10 @@ int32_t Msswrite(DATASOURCE *source, DSVAR *variable)
  * buffer goes) receives the variable's initial value; texts are kept. */
 int32_t Mssinitvals(DATASOURCE *source, const char *)
 {
-    if (source && source->vars)
+    if (source && source->vars) {
         Mtraverse(source->vars, ss_initval, nullptr);
+        ss_notice(source, nullptr);
+    }
     return 1;
 }
 

@@ -473,6 +473,7 @@ int32_t VOvdSwitch(VOhandle ob, VDP *vdp)
     }
     VDP *old = r->vdp;
     r->vdp = vdp;
+    dm_links_changed();
     VPvdparent(vdp, reinterpret_cast<void *>((uintptr_t)ob));
     vd_release_vdp(old);
     return 1;

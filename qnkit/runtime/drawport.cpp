@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include "drawport_internal.h"
+#include "dynamic_internal.h"
 #include "runtime_internal.h"
 #include "qn_blink.h"
 #include "qn_deque.h"
@@ -614,7 +615,7 @@ int32_t TdpDrawNext(DRAWPORT *dp)
         return 0;
     Pass pass(d, true);
     if (VOhandle list = dyn_list(d, false))
-        VOvpFastEvalObject(d->viewport, list, M_UPDATE, nullptr, nullptr, 1);
+        dy_walk_update(d, d->viewport, d->drawing, list);
     return 1;
 }
 
@@ -897,6 +898,7 @@ int32_t TdpDestroy(DRAWPORT *dp)
     DRAWPORT *d = dp_check(dp, "TdpDestroy");
     if (!d)
         return 0;
+    dy_walk_forget(d);
     {
         ScreenScope scope(d->screen);
         if (drawn(d))

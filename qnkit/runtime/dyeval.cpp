@@ -502,6 +502,8 @@ int32_t VOdyChanged(VOhandle dyn, VOhandle ob)
         return 0;
     if (st->flags & DY_S_CHANGED)
         return 1;
+    /* The values are compared now: later notices mark it again. */
+    d->marked = 0;
     bool changed = false;
     for (DyAction *a = d->actions; a; a = a->next) {
         if (dy_refresh_ranges(a))

@@ -134,6 +134,7 @@ void recompute_kinds(DyObject *d)
     for (DyAction *a = d->actions; a; a = a->next)
         k |= dy_is_geometry_kind(a->kind) ? DY_K_GEOMETRY : DY_K_ATTRIBUTE;
     d->kinds = k;
+    dy_links_touch();
 }
 
 /* ---- Sources ---- */
@@ -362,6 +363,7 @@ void set_range_vars(DyAction *a, VDP *min, VDP *max)
     a->rangeMaxVar = max;
     if (min || max)
         a->flags |= DY_A_RANGE;
+    dy_links_touch();
 }
 
 const char *default_format(int type)
@@ -389,6 +391,7 @@ void set_format(DyAction *a, const char *format)
 
 void free_state(DyState *st)
 {
+    dy_links_touch();
     while (DyPathNote *n = st->notes) {
         st->notes = n->next;
         VUfree(n);
@@ -419,6 +422,7 @@ void prune(DyObject *d)
 
 void free_dynamic(DyObject *d)
 {
+    dy_links_touch();
     VOhandle dyn = vo_handle(d);
     while (DyState *st = d->objects) {
         d->objects = st->next;
@@ -451,6 +455,7 @@ DyState *attach_state(DyObject *d, VOhandle ob, int32_t off)
         return st;
     auto *st = static_cast<DyState *>(VUmalloc(sizeof(DyState)));
     memset(st, 0, sizeof *st);
+    dy_links_touch();
     st->object = ob;
     st->flags = DY_S_CHANGED | ((off & 1) ? (uint32_t)DY_S_OFF : 0u);
     DyState **tail = &d->objects;
@@ -1010,6 +1015,7 @@ int32_t VOdySetRange(VOhandle dyn, int32_t kind, VOhandle source, const float *m
     } else {
         a->flags &= ~DY_A_RANGE;
     }
+    dy_links_touch();
     return 1;
 }
 
@@ -1437,6 +1443,7 @@ void vo_dy_install()
 {
     vo_install_row(VO_DYNAMIC, dy_row);
     VO_services.dyGet = VOobDyGet;
+    dy_notice_install();
     VO_services.dyAttachObject = VOdyAttachObject;
     VO_services.dyDetachObject = seam_detach;
     VO_services.dyClone = VOdyClone;

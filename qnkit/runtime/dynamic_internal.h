@@ -132,6 +132,10 @@ struct DyObject {
     DyAction *actions;      /* in evaluation order */
     int32_t refMode;        /* reference point mode, 16 by default */
     VOhandle slots;
+    /* change notices (dywalk.cpp) */
+    uint32_t watchSerial;   /* dy_links_serial when watch was decided */
+    uint8_t watch;          /* 1 every action's variable tells its changes, 2 not */
+    uint8_t marked;         /* a notice came since the last change test */
 };
 
 /* ---- Accessors (dynamic.cpp) ---- */
@@ -171,6 +175,30 @@ void dy_free(VOhandle dyn);
  * dynamic object is freed by its last detach), so only a program that
  * reads streams of bare dynamic objects needs this. */
 int32_t dy_collect_unattached();
+
+/* ---- Change notices and the update pass (dywalk.cpp) ---- */
+
+/* Bumped by every change of what the dynamics take their values from
+ * (actions, attached objects, bindings, threshold entries): watch decisions
+ * and the drawports' list copies made before are stale. */
+extern uint32_t dy_links_serial;
+inline void dy_links_touch()
+{
+    dy_links_serial++;
+}
+/* 1: the update pass leaves out unchanged watched objects; 0: every pass
+ * is a full walk (for comparisons). */
+extern int dy_walk_mode;
+/* Installs the receivers of the data model's change notices. */
+void dy_notice_install();
+/* Whether every action of the dynamic object takes values that tell their
+ * changes (decided once per links serial). */
+bool dy_watched(DyObject *d);
+/* The update pass (mode 17) of a drawport over its list of dynamic
+ * objects, leaving out what cannot have changed. */
+int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOhandle list);
+/* Forgets the drawport's copy of its list (the drawport is destroyed). */
+void dy_walk_forget(const void *dp);
 
 /* ---- Values (dyupdate.cpp) ---- */
 

@@ -62,14 +62,17 @@ const char *default_format(int type)
 
 /* ---- Sources ---- */
 
+/* A live record always carries its type byte, so a handle whose type byte
+ * (read without the pool check) names another type is answered without
+ * the full handle check; only the likely matches pay for it. */
 bool is_vd(VOhandle h)
 {
-    return h && VOvdValid(h);
+    return h && vo_type(h) == VO_VARDESC && VOvdValid(h);
 }
 
 bool is_tt(VOhandle h)
 {
-    return h && VOttValid(h);
+    return h && vo_type(h) == VO_THRESHOLD && VOttValid(h);
 }
 
 VDP *source_vdp(const DyAction *a)

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "runtime_internal.h"
+#include "dynamic_internal.h"
 #include "qnkit/data/data_internal.h"
 #include "qnkit/data/vdobject_internal.h"
 #include "qnkit/shapes/shapes_internal.h"
@@ -688,16 +689,19 @@ VOhandle VOttGetParent(VOhandle table)
 
 int32_t VOttAddThresh(VOhandle table, int32_t key, intptr_t datum)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     return tt_set(table, false, true, 0, key, datum, "VOttAddThresh");
 }
 
 int32_t VOttSetDatum(VOhandle table, int32_t key, intptr_t datum)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     return tt_set(table, false, false, 0, key, datum, "VOttSetDatum");
 }
 
 int32_t VOttDelThresh(VOhandle table, int32_t key)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     return tt_delete(table, false, 0, key, "VOttDelThresh");
 }
 
@@ -715,6 +719,7 @@ int32_t VOttHasThresh(VOhandle table, int32_t key)
 
 int32_t VOttScale(VOhandle table, double factor, double offset)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     Table *t = tt_get(table);
     Table *b = t ? tt_base(t, "VOttScale") : nullptr;
     if (!b)
@@ -731,16 +736,19 @@ int32_t VOttScale(VOhandle table, double factor, double offset)
 
 int32_t VOttAddBitset(VOhandle table, uint32_t mask, int32_t value, intptr_t datum)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     return tt_set(table, true, true, mask, value, datum, "VOttAddBitset");
 }
 
 int32_t VOttSetBitset(VOhandle table, uint32_t mask, int32_t value, intptr_t datum)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     return tt_set(table, true, false, mask, value, datum, "VOttSetBitset");
 }
 
 int32_t VOttDelBitset(VOhandle table, uint32_t mask, int32_t value)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     return tt_delete(table, true, mask, value, "VOttDelBitset");
 }
 
@@ -766,6 +774,7 @@ int32_t VOttUpdate(VOhandle table)
 
 int32_t VOttReset(VOhandle table)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     Table *t = tt_get(table);
     if (!t)
         return 0;
@@ -775,6 +784,7 @@ int32_t VOttReset(VOhandle table)
 
 int32_t VOttChangeRange(VOhandle table, double minimum, double maximum)
 {
+    dy_links_touch();  /* the table's answer may change with no new value */
     Table *t = tt_get(table);
     VDP *vdp = t ? VOvdGetVdp(t->vd) : nullptr;
     if (!vdp)

@@ -1,0 +1,386 @@
+// The update pass that visits only dynamic objects whose variables told of
+// a change: random workloads (fore colour through threshold tables, moves,
+// scales, visibility, ranged values, descriptors on raw memory that give no
+// notice, dynamic objects shared by two objects, every erase method,
+// overlapping objects) run once with that pass and once with the full walk
+// of every dynamic object; every frame's pixels and every object's box and
+// colour must be the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/pl_window.h"
+#include "qn_color.h"
+#include "qn_drawing.h"
+#include "qn_drawport.h"
+#include "qn_ddw.h"
+#include "qn_dsapi.h"
+#include "qn_dynamic.h"
+#include "qn_ellipse.h"
+#include "qn_graphics.h"
+#include "qn_line.h"
+#include "qn_objects.h"
+#include "qn_point.h"
+#include "qn_rectangle.h"
+#include "qn_screen.h"
+#include "qn_subdrawing.h"
+#include "qn_text.h"
+#include "qn_threshold.h"
+#include "qn_tscreen.h"
+#include "qn_vardesc.h"
+#include "qn_vdobject.h"
+#include "qn_viewapi.h"
+#include "qnkit/data/data_internal.h"
+#include "qnkit/drivers/windows/driver_internal.h"
+#include "qnkit/runtime/dynamic_internal.h"
+
+namespace {
+
+constexpr int W = 240, H = 180;
+constexpr int PALETTE = 4;
+
+struct Frame {
+    uint64_t pixels;                 // a hash of the window's pixels
+    std::vector<double> boxes;       // four per object
+    std::vector<int> colours;        // palette index of each object's fore colour
+    bool operator==(const Frame &o) const
+    {
+        return pixels == o.pixels && boxes == o.boxes && colours == o.colours;
+    }
+};
+
+class DyWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PLdisplay_set_headless(1);
+        GXset_devtype_maker("X", DDw_make_table);
+        vo_sd_install();
+        savedMode_ = dy_walk_mode;
+    }
+    void TearDown() override
+    {
+        dy_walk_mode = savedMode_;
+        PLdisplay_set_headless(0);
+    }
+
+    // Builds the scene of the seed, runs the frames and returns them.
+    std::vector<Frame> run(unsigned seed, int walkMode, int objects, int frames)
+    {
+        dy_walk_mode = walkMode;
+        std::mt19937 rnd(seed);
+        auto uni = [&](double lo, double hi) {
+            return std::uniform_real_distribution<double>(lo, hi)(rnd);
+        };
+        auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); };
+
+        std::vector<Frame> out;
+        VOhandle screen = TscOpen(("X:=" + std::to_string(W) + "x" + std::to_string(H) + "+0+0").c_str(),
+                                  nullptr);
+        EXPECT_NE(screen, 0u);
+        if (!screen)
+            return out;
+        VIEW *view = TviReference(TviCreate());
+        DATASOURCE *source = TdsCreate();
+        TdsEditAttributes(source, M_DS_MEMORY, -1, "walk");
+        TdlAddDataSource(TviGetDataSourceList(view), source, nullptr);
+        VOhandle dr = TviGetDrawing(view);
+        VOhandle colours[PALETTE];
+        for (int c = 0; c < PALETTE; c++)
+            colours[c] = VOcoCreate('i', c + 1);
+
+        std::vector<DSVAR *> vars;
+        std::vector<double> raw(objects * 2, 0.0);  // read by descriptors that tell nothing
+        auto var = [&]() {
+            DSVAR *v = TdsCreateDsVar(source);
+            TdsvEditAttributes(v, ("v" + std::to_string(vars.size())).c_str(), 8, 1, 1, -1);
+            vars.push_back(v);
+            return v;
+        };
+        // Number descriptors on new variables of the source.
+        std::vector<VOhandle> vds;
+        auto nvd = [&]() {
+            VOhandle vd = VOvdCreate(var(), 'n', 0);
+            vds.push_back(vd);
+            return vd;
+        };
+        std::vector<VOhandle> obs;
+        std::vector<VIEW *> inner;
+        VOhandle shared = 0;
+        // A dynamic object on a variable of the source: a colour table and a
+        // move in x.
+        auto colour_and_move = [&]() {
+            VOhandle dyn = VOdyCreate();
+            VOhandle table = VOttObCreate(nvd(), colours[0]);
+            for (int c = 1; c < PALETTE; c++)
+                VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+            VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
+            VOdyAttachData(dyn, VO_DY_REL_MOVE_X, nvd(), nullptr, nullptr, 0, 0);
+            return dyn;
+        };
+        for (int i = 0; i < objects; i++) {
+            if (pick(8) == 0) {
+                // A sub-drawing whose view holds a dynamic rectangle on the
+                // same data source; itself moved by dynamics or not.
+                VIEW *v = TviCreate();
+                inner.push_back(v);
+                VOattr ia;
+                VOuAtInit(&ia);
+                ia.foreground = colours[0];
+                ia.fillStatus = 'f';
+                VOhandle r = VOreCreate(VOptCreate('w', 0, 0, 0), VOptCreate('w', 12, 9, 0), &ia);
+                VOobDySet(r, colour_and_move());
+                VOdrObAdd(TviGetDrawing(v), r);
+                VOhandle sd = VOsdCreate(nullptr, reinterpret_cast<intptr_t>(v),
+                                         VOptCreate('w', uni(10, W * 0.6), uni(10, H * 0.6), 0), 1, nullptr);
+                // Dynamic mode 1 or 2: the sub-drawing updates its view's
+                // dynamics in the update pass.
+                VOsdSetDynamicFlag(sd, 1 + pick(2));
+                if (pick(2))
+                    VOobDySet(sd, colour_and_move());
+                VOdrObAdd(dr, sd);
+                obs.push_back(sd);
+                continue;
+            }
+            // Overlapping objects all over a small area.
+            double x0 = uni(10, W * 0.6), y0 = uni(10, H * 0.6);
+            double x1 = x0 + uni(8, 60), y1 = y0 + uni(8, 40);
+            VOattr a;
+            VOuAtInit(&a);
+            a.foreground = colours[0];
+            a.fillStatus = pick(2) ? 'f' : 'h';
+            VOhandle ob = 0;
+            switch (pick(4)) {
+            case 0:
+                ob = VOreCreate(VOptCreate('w', x0, y0, 0), VOptCreate('w', x1, y1, 0), &a);
+                break;
+            case 1:
+                ob = VOelCreate(VOptCreate('w', x1, (y0 + y1) / 2, 0),
+                                VOptCreate('w', (x0 + x1) / 2, (y0 + y1) / 2, 0),
+                                VOptCreate('w', (x0 + x1) / 2, y1, 0), &a);
+                break;
+            case 2:
+                ob = VOlnCreate(VOptCreate('w', x0, y0, 0), VOptCreate('w', x1, y1, 0), &a);
+                break;
+            default:
+                ob = VOtxCreate("Ab", VOptCreate('w', x0, y0, 0), &a);
+                break;
+            }
+            VOhandle dyn = 0;
+            if (shared && pick(5) == 0) {
+                dyn = shared;  // a second object on the same dynamic object
+            } else {
+                dyn = VOdyCreate();
+                VOhandle table = VOttObCreate(nvd(), colours[0]);
+                for (int c = 1; c < PALETTE; c++)
+                    VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+                VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
+                float lo = 0, hi = 10;
+                switch (pick(5)) {
+                case 0:
+                    VOdyAttachData(dyn, VO_DY_REL_MOVE_X, nvd(), nullptr, nullptr, 0, 0);
+                    VOdyAttachData(dyn, VO_DY_REL_MOVE_Y, nvd(), &lo, &hi, 0, 0);
+                    break;
+                case 1:
+                    VOdyAttachData(dyn, VO_DY_SCALE, nvd(), nullptr, nullptr, 0, 0);
+                    break;
+                case 2:
+                    VOdyAttachData(dyn, VO_DY_VISIBLE, nvd(), nullptr, nullptr, 0, 0);
+                    break;
+                case 3: {
+                    // A descriptor on raw memory: no notice, visited every pass.
+                    VDP *vdp = VPvdcreate(&raw[2 * i], 8);
+                    VOdyAttachData(dyn, VO_DY_REL_MOVE_X, VOvdCreate(vdp, 'n', 0), nullptr, nullptr, 0, 0);
+                    break;
+                }
+                default:
+                    break;
+                }
+                VOdySetEraseMethod(dyn, 1 + pick(7));
+                if (pick(3) == 0)
+                    VOdySetEraseColor(dyn, colours[pick(PALETTE)]);
+                shared = dyn;
+            }
+            VOobDySet(ob, dyn);
+            VOdrObAdd(dr, ob);
+            obs.push_back(ob);
+        }
+        TviOpenData(view);
+        for (DSVAR *v : vars)
+            TdsvSetValue(v, 0.0, 0, 0);
+        double window[4] = {0, 0, W, H};
+        DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
+        EXPECT_NE(dp, nullptr);
+        VOhandle previous = VOscSelect(screen);
+        int n = -1;
+        GRcurrent_dev(&n);
+        if (previous)
+            VOscSelect(previous);
+        PLsurface *surface = (n >= 0 && DDw_device_array[n]) ? PLwindow_surface(DDw_device_array[n]->window)
+                                                             : nullptr;
+        EXPECT_NE(surface, nullptr);
+        TdpDraw(dp);
+        TscFlush(screen);
+        for (int f = 0; dp && surface && f < frames; f++) {
+            // A few variables change, some keep their value, one frame in
+            // five changes nothing at all.
+            if (pick(5) != 0)
+                for (int k = 0, m = 1 + pick(4); k < m; k++) {
+                    DSVAR *v = vars[pick((int)vars.size())];
+                    double value = pick(4) == 0 ? 0.0 : uni(0, 1.5);
+                    TdsvSetValue(v, value, 0, 0);
+                }
+            if (pick(3) == 0)
+                raw[2 * pick(objects)] = uni(0, 6);
+            // A write through a descriptor, as input objects make it.
+            if (pick(3) == 0)
+                VPvdDValue(VOvdGetVdp(vds[pick((int)vds.size())]), uni(0, 1.5));
+            TdpDrawNext(dp);
+            TscFlush(screen);
+            Frame fr;
+            uint64_t h = 1469598103934665603ull;
+            for (int y = 0; y < surface->height; y++)
+                for (int x = 0; x < surface->width; x++)
+                    h = (h ^ surface->pixels[(size_t)y * surface->stride + x]) * 1099511628211ull;
+            fr.pixels = h;
+            for (VOhandle ob : obs) {
+                double box[4] = {0, 0, 0, 0}, px[4];
+                VOobBox(ob, box, px);
+                fr.boxes.insert(fr.boxes.end(), box, box + 4);
+                VOattr a;
+                VOobAtGet(ob, &a);
+                int c = -1;
+                for (int k = 0; k < PALETTE; k++)
+                    if (a.foreground == colours[k])
+                        c = k;
+                fr.colours.push_back(c);
+            }
+            out.push_back(fr);
+        }
+        if (dp)
+            TdpDestroy(dp);
+        TviDereference(view);
+        TviDestroy(view);
+        for (VIEW *v : inner)
+            TviDestroy(v);
+        TscClose(screen);
+        return out;
+    }
+
+    int savedMode_ = 1;
+};
+
+TEST_F(DyWalk, MarkedOnlyPassGivesTheFramesOfTheFullWalk)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<Frame> full = run(seed, 0, 30, 40);
+        std::vector<Frame> marked = run(seed, 1, 30, 40);
+        ASSERT_EQ(full.size(), 40u);
+        ASSERT_EQ(marked.size(), full.size());
+        for (size_t f = 0; f < full.size(); f++) {
+            EXPECT_EQ(marked[f].pixels, full[f].pixels) << "frame " << f;
+            EXPECT_EQ(marked[f].boxes, full[f].boxes) << "frame " << f;
+            EXPECT_EQ(marked[f].colours, full[f].colours) << "frame " << f;
+        }
+    }
+}
+
+// A store of a variable marks exactly the dynamic objects that read it, also
+// through a threshold table; a store of another variable marks none.
+TEST_F(DyWalk, StoreMarksTheDependentsOfTheVariable)
+{
+    DATASOURCE *source = TdsCreate();
+    TdsEditAttributes(source, M_DS_MEMORY, -1, "marks");
+    DSVAR *a = TdsCreateDsVar(source), *b = TdsCreateDsVar(source);
+    TdsvEditAttributes(a, "a", 8, 1, 1, -1);
+    TdsvEditAttributes(b, "b", 8, 1, 1, -1);
+    VOhandle direct = VOdyCreate(), tabled = VOdyCreate();
+    VOdyAttachData(direct, VO_DY_REL_MOVE_X, VOvdCreate(a, 'n', 0), nullptr, nullptr, 0, 0);
+    VOhandle table = VOttCreate(VOvdCreate(a, 'n', 0), VO_TT_INT, 0);
+    VOttAddThresh(table, 16383, 1);
+    VOdyAttachData(tabled, VO_DY_VISIBLE, table, nullptr, nullptr, 0, 0);
+    DyObject *d1 = dy_get(direct), *d2 = dy_get(tabled);
+    ASSERT_TRUE(d1 && d2);
+    EXPECT_TRUE(dy_watched(d1));
+    EXPECT_TRUE(dy_watched(d2));
+    d1->marked = d2->marked = 0;
+    TdsvSetValue(b, 0.5, 0, 0);
+    EXPECT_EQ(d1->marked, 0);
+    EXPECT_EQ(d2->marked, 0);
+    TdsvSetValue(a, 0.5, 0, 0);
+    EXPECT_EQ(d1->marked, 1);
+    EXPECT_EQ(d2->marked, 1);
+    dy_free(direct);
+    dy_free(tabled);
+    TdsDestroy(source);
+}
+
+} // namespace
+
+namespace {
+
+// Changes that come with no store of a variable still reach the objects:
+// a threshold table's datum replaced, and a value written through a buffer
+// that was handed out.
+TEST_F(DyWalk, TableEditsAndHandedOutBuffersReachTheObject)
+{
+    VOhandle screen = TscOpen("X:=120x90+0+0", nullptr);
+    ASSERT_NE(screen, 0u);
+    VIEW *view = TviReference(TviCreate());
+    DATASOURCE *source = TdsCreate();
+    TdsEditAttributes(source, M_DS_MEMORY, -1, "edits");
+    TdlAddDataSource(TviGetDataSourceList(view), source, nullptr);
+    DSVAR *v = TdsCreateDsVar(source);
+    TdsvEditAttributes(v, "v", 8, 1, 1, -1);
+    VOhandle colours[3] = {VOcoCreate('i', 1), VOcoCreate('i', 2), VOcoCreate('i', 3)};
+    VOattr a;
+    VOuAtInit(&a);
+    a.foreground = colours[0];
+    a.fillStatus = 'f';
+    VOhandle ob = VOreCreate(VOptCreate('w', 10, 10, 0), VOptCreate('w', 40, 30, 0), &a);
+    VOhandle dyn = VOdyCreate();
+    VOhandle table = VOttObCreate(VOvdCreate(v, 'n', 0), colours[0]);
+    ASSERT_EQ(VOttAddThresh(table, 16383, colours[1]), 1);
+    ASSERT_EQ(VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0), 1);
+    VOobDySet(ob, dyn);
+    VOdrObAdd(TviGetDrawing(view), ob);
+    TviOpenData(view);
+    double window[4] = {0, 0, 120, 90};
+    DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
+    ASSERT_NE(dp, nullptr);
+    TdpDraw(dp);
+    auto fore = [&]() {
+        VOattr now;
+        VOobAtGet(ob, &now);
+        return now.foreground;
+    };
+    for (int i = 0; i < 3; i++)  // the copy of the list is made, then used
+        TdpDrawNext(dp);
+    EXPECT_EQ(fore(), colours[0]);
+    TdsvSetValue(v, 0.7, 0, 0);
+    TdpDrawNext(dp);
+    EXPECT_EQ(fore(), colours[1]) << "a store";
+    TdpDrawNext(dp);
+    ASSERT_EQ(VOttSetDatum(table, 16383, colours[2]), 1);
+    TdpDrawNext(dp);
+    EXPECT_EQ(fore(), colours[2]) << "the table's datum replaced, the value kept";
+    TdpDrawNext(dp);
+    bool rawBefore = dm_raw_buffers;
+    auto *buffer = static_cast<double *>(TdsvGetBuffer(v));
+    ASSERT_NE(buffer, nullptr);
+    TdpDrawNext(dp);
+    *buffer = 0.1;  // no store tells of this one
+    TdpDrawNext(dp);
+    EXPECT_EQ(fore(), colours[0]) << "a value written through the buffer";
+    TdpDestroy(dp);
+    TviDereference(view);
+    TviDestroy(view);
+    TscClose(screen);
+    dm_raw_buffers = rawBefore;  // the other tests watch variables again
+}
+
+} // namespace
