@@ -40,14 +40,22 @@ FT_Library ft_library()
     return lib;
 }
 
+/* The fontconfig configuration of this layer: a private one, released at
+ * exit. Other libraries of the process (Xft under Tk) use fontconfig's
+ * default configuration and still hold its fonts at exit, so this layer
+ * never finalises fontconfig as a whole (FcFini would abort on them). */
+FcConfig *fc_config = nullptr;
+
+void fc_release() { FcConfigDestroy(fc_config); }
+
 bool fc_ready()
 {
     static int state = 0;
     if (state == 0) {
-        state = FcInit() ? 1 : -1;
-        /* Fontconfig keeps its configuration until told to let it go. */
+        fc_config = FcInitLoadConfigAndFonts();
+        state = fc_config ? 1 : -1;
         if (state > 0)
-            atexit(FcFini);
+            atexit(fc_release);
     }
     return state > 0;
 }
@@ -112,10 +120,10 @@ std::string match_file(const char *face, int weight, int italic)
         FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? weight : 400));
         FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcConfigSubstitute(fc_config, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult res;
-        FcPattern *m = FcFontMatch(nullptr, pat, &res);
+        FcPattern *m = FcFontMatch(fc_config, pat, &res);
         FcChar8 *path = nullptr;
         if (m && FcPatternGetString(m, FC_FILE, 0, &path) == FcResultMatch && path)
             file = (const char *)path;
@@ -388,7 +396,7 @@ int PLfont_face_available(const char *face)
     FcPattern *pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, (const FcChar8 *)face);
     FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
-    FcFontSet *fs = FcFontList(nullptr, pat, os);
+    FcFontSet *fs = FcFontList(fc_config, pat, os);
     int n = fs ? fs->nfont : 0;
     if (fs)
         FcFontSetDestroy(fs);
@@ -404,7 +412,7 @@ int PLfont_enum_families(int (*fn)(const char *family, void *ctx), void *ctx)
     FcPattern *pat = FcPatternCreate();
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
     FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
-    FcFontSet *fs = FcFontList(nullptr, pat, os);
+    FcFontSet *fs = FcFontList(fc_config, pat, os);
     std::vector<std::string> names;
     for (int i = 0; fs && i < fs->nfont; i++) {
         FcChar8 *fam = nullptr;

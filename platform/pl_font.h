@@ -8,6 +8,7 @@
 #define PL_FONT_H
 
 #include "platform/pl_gfx.h"
+#include "qn_export.h"
 
 /* What a font is asked for, and what it describes itself as.
  * height < 0: character height (the em) of -height pixels; height > 0: cell
@@ -48,9 +49,10 @@ struct PLtextmetrics {
 };
 
 /* A font made from the description; null when no font file can be had.
- * The face asked for need not exist: the nearest installed face is used. */
-PLfont *PLfont_create(const PLfontdesc *d);
-void PLfont_delete(PLfont *f);
+ * The face asked for need not exist: the nearest installed face is used.
+ * Exported, with PLfont_delete, for the extensions that make fonts. */
+QN_API PLfont *PLfont_create(const PLfontdesc *d);
+QN_API void PLfont_delete(PLfont *f);
 /* The font's description: what it was made from, with the face it really
  * uses. */
 int PLfont_describe(const PLfont *f, PLfontdesc *out);

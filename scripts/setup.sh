@@ -4,7 +4,7 @@
 set -eu
 pkgs="cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev
   libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-  xvfb x11-utils tcl8.6-dev tk8.6-dev tk8.6-blt2.5 hershey-fonts-data clang libclang-rt-dev"
+  xvfb xauth x11-utils tcl8.6-dev tk8.6-dev tk8.6-blt2.5 hershey-fonts-data clang libclang-rt-dev"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"

@@ -329,6 +329,7 @@ Link rd_dsrc(In &in, DATASOURCELIST *list)
     if (!ds)
         return l;
     ds->check = M_CHK_DSRC;
+    dm_live_add(ds, M_CHK_DSRC);
     ds->list = list;
     l.next = in.ptr();
     ds->type = in.u8();
@@ -478,6 +479,7 @@ Link rd_dsvar(In &in, DATASOURCE *owner, std::vector<DSVAR *> *defaultSelects)
     if (defaultSelect && defaultSelects)
         defaultSelects->push_back(var);
     var->check = M_CHK_DSVAR;
+    dm_live_add(var, M_CHK_DSVAR);
     l.rec = var;
     return l;
 }
@@ -735,11 +737,13 @@ void free_record(void *rec, const Entry &e)
         free_text(ds->name);
         free_text(ds->fdsName);
         ds->check = 0;
+        dm_live_drop(ds, M_CHK_DSRC);
         VUfree(ds);
         break;
     }
     case K_DSVAR: {
         auto *var = static_cast<DSVAR *>(rec);
+        dm_live_drop(var, M_CHK_DSVAR);
         if (var->buffer)
             VUfree(var->buffer);
         free_text(var->format);

@@ -53,6 +53,9 @@ QN_API DATASOURCE *TdsCustom2FdsCreate(const char *set, const char *text);
 QN_API int32_t TdsDestroy(DATASOURCE *source);
 QN_API int32_t TdsDeleteDataSource(DATASOURCE *source);
 QN_API int32_t TdsValid(void *p);
+/* 1 when p is a data source that the library made and has not released;
+ * the address is only looked up, never read. */
+QN_API int32_t TdsLive(const void *p);
 QN_API DATASOURCE *TdsClone(DATASOURCE *source);
 QN_API int32_t TdsSave(DATASOURCE *source, const char *file, int32_t mode);
 QN_API DATASOURCE *TdsLoad(const char *file);
@@ -96,6 +99,8 @@ QN_API int32_t TdsSetFcnByName(DATASOURCE *source, int32_t type, const char *nam
 QN_API DSVAR *TdsvCreate(void);
 QN_API int32_t TdsvDestroy(DSVAR *variable);
 QN_API int32_t TdsvValid(void *p);
+/* The same for a data source variable. */
+QN_API int32_t TdsvLive(const void *p);
 QN_API DSVAR *TdsvClone(DSVAR *variable);
 QN_API DSVAR *TdsvCloneSublist(DSVAR *variable, int32_t n);
 QN_API int32_t TdsvGetListLength(DSVAR *variable);
