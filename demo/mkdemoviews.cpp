@@ -1,9 +1,9 @@
 /* The generator of the demo views: builds the plant picture and its detail
  * view through the library's public calls (drawings, shapes, an "FDSeval"
  * data source, dynamics, threshold tables, rules, a bar graph, a dial and a
- * digital readout, a button and a toggle) and saves both in the text form
- * of the view file, as plant.v and detail.v in the folder named on the
- * command line. qnrun runs them; `make demo` shows them. */
+ * digital readout, a button and a toggle), and a view of one graph of each
+ * further type, and saves them in the text form of the view file, as
+ * plant.v, detail.v and graphs.v in the folder named on the command line. qnrun runs them; `make demo` shows them. */
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,6 +60,8 @@ struct Variable {
     const char *expression;
     double low, high;  /* the range that ranged actions and tables see */
     bool held = false; /* a switch: the expression reads the variable ($1) */
+    int elements = 1;  /* a vector of this many elements (the program fills element 0) */
+    bool text = false; /* a text of elements - 1 characters (the program gives character 0) */
 };
 
 const Variable kVariables[] = {
@@ -76,6 +78,16 @@ const Variable kVariables[] = {
     /* what the button and the toggle write themselves, kept as written */
     {"pump_button", "$1", 0, 32767, true},
     {"mode_item", "$1", 1, 2, true},
+    /* the real-time graphs' day and time of day (10000 units a second,
+     * one second a read) and the spectrograms' vector */
+    {"day", "0", 0, 10},
+    {"clock", "i * 10000", 0, 300000},
+    {"spectrum", "50 + 45 * sin(i / 5)", 0, 100, false, 16},
+    /* one-letter texts: the valve's state (C closed below half, O open)
+     * and the pressure's band (B to J); the moving crate's size */
+    {"valve_state", "67 + 12 * floor(2 * saw(i, 24))", 0, 127, false, 2, true},
+    {"band", "65 + floor(p)", 0, 127, false, 2, true},
+    {"zoom", "0.8 + 0.3 * sin(i / 7)", 0.5, 1.1},
 };
 
 DSVAR *plant_variable(DATASOURCE *ds, const char *name)
@@ -96,7 +108,8 @@ DATASOURCE *add_plant_source(VIEW *view)
     TdsSetFcnArg(ds, V_FDS_READ, 1, 9, &read);
     for (const Variable &v : kVariables) {
         DSVAR *var = TdsCreateDsVar(ds);
-        TdsvEditAttributes(var, v.name, 8, -1, -1, -1);
+        TdsvEditAttributes(var, v.name, v.text ? V_T_TYPE : 8, v.elements > 1 ? 1 : -1,
+                           v.elements > 1 ? v.elements : -1, -1);
         if (v.held)
             TdsvSetFcnByName(var, V_FDS_SELECT, "Read Data Source Value");
         char *text = const_cast<char *>(v.expression);
@@ -453,18 +466,236 @@ VIEW *detail_view()
         readout(text(dr, 5, y, "  0.00", c.ink, c.back), ds, r.variable, r.format);
         y -= 70;
     }
-    graph(dr, ds, c, VDbar, 70, 20, 310, 180, "Plant values",
+    graph(dr, ds, c, VDbar, 70, 20, 185, 180, "Plant values",
           {{"level_a", "Tank A", 40, 110, 230},
            {"level_b", "Tank B", 200, 80, 220},
            {"flow", "Flow", 80, 220, 120},
            {"pressure", "Pressure", 255, 150, 0}},
           "values_graph");
+    // Beside it the levels and the flow as shares of their sum.
+    graph(dr, ds, c, VDpie, 195, 20, 310, 180, "Shares",
+          {{"level_a", "Tank A", 40, 110, 230},
+           {"level_b", "Tank B", 200, 80, 220},
+           {"flow", "Flow", 80, 220, 120}},
+          "values_pie");
     // Below it the pressure on a dial and the tank levels in figures.
     graph(dr, ds, c, VDdial, 70, -150, 185, 5, "Pressure", {{"pressure", "bar", 255, 150, 0}},
           "pressure_dial");
     graph(dr, ds, c, VDdigits, 195, -150, 310, 5, "Levels",
           {{"level_a", "Tank A", 40, 110, 230}, {"level_b", "Tank B", 200, 80, 220}},
           "levels_readout");
+    // Under the rows the four values on a raster strip chart.
+    VOhandle strip = graph(dr, ds, c, VDstripras, -265, -180, 55, -95, "Recent values",
+                           {{"level_a", "Tank A", 40, 110, 230},
+                            {"level_b", "Tank B", 200, 80, 220},
+                            {"flow", "Flow", 80, 220, 120},
+                            {"pressure", "Pressure", 255, 150, 0}},
+                           "values_strip");
+    VPdgslots(VOdgGetDgp(strip), 60);
+    button(dr, -250, -205, "Graphs", "graphs_button", c.buttonFace, c.ink, kGoTo, "graphs.v");
+    button(dr, -100, -205, "Back", "back_button", c.buttonFace, c.ink, kBack);
+    button(dr, 100, -205, "Quit", "quit_button", c.quitFace, c.ink, kQuit);
+    return view;
+}
+
+/* ---- The graphs view: one graph of each further type, live ----
+ *
+ * The view's area between the title and the buttons is a grid of 7
+ * columns by 6 rows; graph k takes cell k, counted along the rows from the
+ * top left. */
+struct Cell {
+    double x0, y0, x1, y1;
+};
+
+Cell graph_cell(int k)
+{
+    const int columns = 7, rows = 6;
+    const double left = -315, right = 315, bottom = -180, top = 195, gap = 4;
+    const double w = (right - left) / columns, h = (top - bottom) / rows;
+    const int col = k % columns, row = (k / columns) % rows;
+    const double x0 = left + col * w, y1 = top - row * h;
+    return Cell{x0 + gap / 2, y1 - h + gap / 2, x0 + w - gap / 2, y1 - gap / 2};
+}
+
+/* A graph of the type in grid cell k. */
+[[maybe_unused]] VOhandle cell_graph(VOhandle dr, DATASOURCE *ds, const Palette &c, VDbuilder type, int k,
+                    const char *title, const std::vector<GraphVariable> &vars, const char *name)
+{
+    const Cell cell = graph_cell(k);
+    return graph(dr, ds, c, type, cell.x0, cell.y0, cell.x1, cell.y1, title, vars, name);
+}
+
+/* Strip charts, waterfalls and stacked panels: cells 0 to 13. */
+void add_strip_graphs(VOhandle dr, DATASOURCE *ds, const Palette &c)
+{
+    const std::vector<GraphVariable> four = {{"level_a", "Tank A", 40, 110, 230},
+                                             {"level_b", "Tank B", 200, 80, 220},
+                                             {"flow", "Flow", 80, 220, 120},
+                                             {"valve", "Valve", 255, 150, 0}};
+    const std::vector<GraphVariable> two(four.begin(), four.begin() + 2);
+    const struct {
+        VDbuilder type;
+        const char *title, *name;
+    } kinds[] = {
+        {VDstrip, "Strip", "strip_graph"},
+        {VDstripras, "Raster strip", "stripras_graph"},
+        {VDvstrip, "Down strip", "vstrip_graph"},
+        {VDvstrip_r, "Down raster", "vstrip_r_graph"},
+        {VDwaterfall, "Waterfall", "waterfall_graph"},
+        {VDwaterfall_r, "Up raster", "waterfall_r_graph"},
+        {VDvstrip97, "Down rows", "vstrip97_graph"},
+        {VDvstrip_r97, "Down rows raster", "vstrip_r97_graph"},
+        {VDwaterfall97, "Up rows", "waterfall97_graph"},
+        {VDwaterfall_r97, "Up rows raster", "waterfall_r97_graph"},
+        {VDbarplstacked, "Bars", "barplstacked_graph"},
+        {VDlinestacked, "Lines", "linestacked_graph"},
+        {VDstripstacked, "Strips", "stripstacked_graph"},
+        {VDlinefstacked, "Filled", "linefstacked_graph"},
+    };
+    int k = 0;
+    for (const auto &g : kinds) {
+        // Each keeps the last samples: 40 along a chart, 12 a stacked panel.
+        VOhandle ob = cell_graph(dr, ds, c, g.type, k, g.title, k < 10 ? four : two, g.name);
+        VPdgslots(VOdgGetDgp(ob), k < 10 ? 40 : 12);
+        if (k >= 10)
+            VPdgcontext(VOdgGetDgp(ob), V_CTX_LEGEND, 0);  // the panels need the room
+        k++;
+    }
+}
+
+/* Real-time, XY and spectrogram graphs: cells 14 to 24 (18 and 19 are
+ * kept for the stacked spectrograms). */
+void add_realtime_xy_graphs(VOhandle dr, DATASOURCE *ds, const Palette &c)
+{
+    const GraphVariable day = {"day", "Day", 200, 200, 200}, clock = {"clock", "Time", 200, 200, 200};
+    const GraphVariable a = {"level_a", "Tank A", 40, 110, 230}, b = {"level_b", "Tank B", 200, 80, 220},
+                        flow = {"flow", "Flow", 80, 220, 120}, valve = {"valve", "Valve", 255, 150, 0};
+    VOhandle rt = cell_graph(dr, ds, c, VDrtline, 14, "Real-time", {day, clock, a, b}, "rtline_graph");
+    VOhandle st = cell_graph(dr, ds, c, VDrtstep, 15, "Real-time steps", {day, clock, flow, valve}, "rtstep_graph");
+    for (VOhandle g : {rt, st}) {
+        VPdgslots(VOdgGetDgp(g), 30);
+        VPdgdfaddarg(VOdgGetDgp(g), "Time Resolution", "10000");
+    }
+    // The spectrograms colour the vector by four thresholds.
+    const VIctt heat[] = {{8191, 4}, {16383, 12}, {24575, 3}, {32767, 7}};
+    const struct {
+        VDbuilder type;
+        const char *title, *name;
+        int cell;
+        int panels;
+    } spectra[] = {{VDspectro, "Spectrogram", "spectro_graph", 16, 1},
+                   {VDspectrointp, "Smooth spectrogram", "spectrointp_graph", 17, 1},
+                   {VDspectrostacked, "Stacked spectrograms", "spectrostacked_graph", 18, 2},
+                   {VDspectrointpstkd, "Stacked smooth spectrograms", "spectrointpstkd_graph", 19, 2}};
+    for (const auto &g : spectra) {
+        const GraphVariable spectrum = {"spectrum", "Spectrum", 255, 255, 255};
+        VOhandle ob = cell_graph(dr, ds, c, g.type, g.cell, g.title,
+                                 std::vector<GraphVariable>((size_t)g.panels, spectrum), g.name);
+        QN_DATAGROUP *dg = VOdgGetDgp(ob);
+        VPdgslots(dg, 30);
+        VPdgscroll_amount(dg, 5);
+        // A cell holds two stacked panels only bare (an outline, no title,
+        // colour bar, axes or labels), each of the first 8 elements.
+        if (g.panels > 1) {
+            VPdgcontext(dg, ~0u, 0);
+            VPdgcontext(dg, V_CTX_OPAQUE | V_CTX_OUTLINE, 1);
+        }
+        for (int i = 1; i <= g.panels; i++)
+            if (VDP *vd = VGdgvd(dg, i)) {
+                VPvddim(vd, 1, 1, g.panels > 1 ? 8 : 16);
+                VPvdctt(vd, 4, heat);
+            }
+    }
+    const struct {
+        VDbuilder type;
+        const char *title, *name;
+        int cell;
+        std::vector<GraphVariable> vars;
+    } plots[] = {
+        {VDscatter, "Scatter", "scatter_graph", 20, {a, b}},
+        {VDweb, "Web", "web_graph", 21, {a, b, flow, valve}},
+        {VDimpulse, "Impulses", "impulse_graph", 22, {a, flow}},
+        {VDimpulseto0, "Impulses to zero", "impulseto0_graph", 23, {b, valve}},
+        {VDmultiyweb, "Multi-axis web", "multiyweb_graph", 24, {a, b, flow, valve, b, a}},
+    };
+    for (const auto &g : plots) {
+        VOhandle ob = cell_graph(dr, ds, c, g.type, g.cell, g.title, g.vars, g.name);
+        VPdgslots(VOdgGetDgp(ob), 20);
+    }
+}
+
+/* Text, shape, pie and meter graphs: cells 25 to 40. */
+void add_text_shape_graphs(VOhandle dr, DATASOURCE *ds, const Palette &c)
+{
+    const GraphVariable a = {"level_a", "Tank A", 40, 110, 230}, b = {"level_b", "Tank B", 200, 80, 220},
+                        flow = {"flow", "Flow", 80, 220, 120}, valve = {"valve", "Valve", 255, 150, 0},
+                        pressure = {"pressure", "bar", 255, 150, 0}, angle = {"angle", "Angle", 200, 150, 60},
+                        zoom = {"zoom", "Size", 200, 150, 60}, crate = {"crate", "Crate", 200, 150, 60},
+                        state = {"valve_state", "Valve", 240, 240, 240}, band = {"band", "Band", 240, 240, 240};
+    const struct {
+        VDbuilder type;
+        const char *title, *name;
+        std::vector<GraphVariable> vars;
+        int slots;
+    } kinds[] = {
+        {VDpie, "Pie", "pie_graph", {a, b, flow}, 1},
+        {VDmeter, "Meter", "meter_graph", {pressure}, 1},
+        {VDradial, "Radial", "radial_graph", {a, flow}, 16},
+        {VDne_radial, "Radial trail", "ne_radial_graph", {b, valve}, 1},
+        {VDrects, "Cells", "rects_graph", {a, b, flow}, 1},
+        {VDcprects, "Compact cells", "cprects_graph", {a, b, flow}, 1},
+        {VDbox, "Boxes", "box_graph", {a, b, flow}, 1},
+        {VDcircle, "Circles", "circle_graph", {flow, a}, 1},
+        {VDtriangle, "Triangles", "triangle_graph", {valve, a, b}, 1},
+        {VDsize, "Sizes", "size_graph", {a, b}, 1},
+        // The title names the view shown: the crate, turned by the angle,
+        // sized by the zoom and moved along with the conveyor's crate.
+        {VDmovedrawing, "crate.v", "movedrawing_graph", {angle, zoom, crate, a}, 1},
+        {VDmessage, "Valve log", "message_graph", {state}, 4},
+        {VDnull, "Empty", "null_graph", {a}, 1},
+        {VDtext, "Band", "text_graph", {band, valve}, 1},
+        {VDtitle, "Valve", "title_graph", {state}, 1},
+        {VDvector, "Vector", "vector_graph", {a, b, flow}, 1},
+    };
+    int k = 25;
+    for (const auto &g : kinds) {
+        VOhandle ob = cell_graph(dr, ds, c, g.type, k++, g.title, g.vars, g.name);
+        VPdgslots(VOdgGetDgp(ob), g.slots);
+        if (g.type == VDmeter)
+            VPdgcontext(VOdgGetDgp(ob), V_CTX_LEGEND, 0);  // the dial needs the room
+    }
+}
+
+/* The small view the graphs view's moving drawing shows: a crate around
+ * the origin. */
+VIEW *crate_view()
+{
+    Palette c;
+    VIEW *view = TviCreate();
+    TviPutComment(view, "qnkit demo: the crate a moving drawing shows");
+    VOhandle dr = TviGetDrawing(view);
+    VOdrSetScale(dr, 1.0);
+    rect(dr, -10, -8, 10, 8, c.crate);
+    rect(dr, -10, -8, 10, 8, c.ink, 'u');
+    line(dr, -10, -8, 10, 8, c.ink, 1);
+    line(dr, -10, 8, 10, -8, c.ink, 1);
+    return view;
+}
+
+VIEW *graphs_view()
+{
+    Palette c;
+    VIEW *view = TviCreate();
+    TviPutComment(view, "qnkit demo: the plant's values on more graph types");
+    VOhandle dr = TviGetDrawing(view);
+    VOdrSetScale(dr, 1.0);
+    VOdrBackcolor(dr, c.back);
+    DATASOURCE *ds = add_plant_source(view);
+
+    text(dr, 0, 215, "Plant graphs", c.ink, c.back);
+    add_strip_graphs(dr, ds, c);
+    add_realtime_xy_graphs(dr, ds, c);
+    add_text_shape_graphs(dr, ds, c);
     button(dr, -100, -205, "Back", "back_button", c.buttonFace, c.ink, kBack);
     button(dr, 100, -205, "Quit", "quit_button", c.quitFace, c.ink, kQuit);
     return view;
@@ -478,6 +709,8 @@ struct Output {
 const Output kOutputs[] = {
     {"plant.v", plant_view},
     {"detail.v", detail_view},
+    {"graphs.v", graphs_view},
+    {"crate.v", crate_view},
 };
 
 }  // namespace
@@ -486,7 +719,7 @@ int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n"
-                             "writes the demo views plant.v and detail.v into FOLDER\n",
+                             "writes the demo views plant.v, detail.v, graphs.v and crate.v into FOLDER\n",
                      argv[0]);
         return 2;
     }

@@ -4,13 +4,16 @@
 // data group after data group until one fails, once as it stands and once
 // with the other form's magic. Every group read is saved again in both
 // forms and read back, which must work without damage; at the end every
-// group, descriptor and stream made along the way must be gone.
+// group, descriptor and stream made along the way must be gone. A copy of
+// every group is also set up, drawn twice with new data, asked every query
+// and released on a metafile device (fuzz_graphstep.h).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "fuzz_graphstep.h"
 #include "fuzz_support.h"
 #include "qn_datagroup.h"
 #include "qn_datarec.h"
@@ -118,6 +121,14 @@ std::vector<uint8_t> save_groups(const std::vector<QN_DATAGROUP *> &groups, int 
     return bytes;
 }
 
+bool every_group_has_a_format(const std::vector<QN_DATAGROUP *> &groups)
+{
+    for (QN_DATAGROUP *dg : groups)
+        if (!VGdgdf(dg))
+            return false;
+    return true;
+}
+
 int count_groups() { return (int)(intptr_t)VGdgget(0); }
 
 int count_unattached()
@@ -150,6 +161,7 @@ void unbind_placeholders(const std::vector<QN_DATAGROUP *> &groups)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qnfuzz::quiet_errors();
+    qnfuzz::graph_tables();
     if (size < 2 + 4 || size > (1u << 20))
         return 0;
     const int32_t version = kVersions[data[0] % (sizeof kVersions / sizeof kVersions[0])];
@@ -166,6 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         read_groups(input.data(), input.size(), version, groups);
         read.entries.clear();
     }
+    // Every group read is also set up, drawn twice, queried and released.
+    for (QN_DATAGROUP *dg : groups)
+        qnfuzz::exercise_graph(dg);
 
     for (int access : {'w', 'W'}) {
         Table again;
@@ -181,8 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 abort();
         // What a read made, written again, is what was written: every
         // field the reader keeps is kept (ids come from the table, and the
-        // binary form keeps every number bit for bit).
-        if (withTable && access == 'w') {
+        // binary form keeps every number bit for bit). A group without a
+        // format (its name unknown to the display-format table) is written
+        // without one and read back with the default format, so the
+        // comparison holds when every group has a format.
+        if (withTable && access == 'w' && every_group_has_a_format(groups)) {
             Table third;
             install(&third);
             if (save_groups(back, access, version) != bytes)

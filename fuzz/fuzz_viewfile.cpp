@@ -1,14 +1,17 @@
 // View files: the input is read as a view file on a memory stream, as it
 // stands and with its magic swapped for the other form's (so every body is
 // tried in the binary and the text form); whatever record came back is
-// saved again in both forms, which must read back, and then released. No
+// saved again in both forms, which must read back, and then released; a
+// copy of every graph of a view is drawn on the way (fuzz_graphstep.h). No
 // object made along the way may outlive its holders.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_graphstep.h"
 #include "fuzz_support.h"
+#include "qn_graphobj.h"
 #include "qn_datasource.h"
 #include "qn_fcncall.h"
 #include "qn_deque.h"
@@ -22,6 +25,7 @@
 #include "qn_viewapi.h"
 #include "qn_viewfile.h"
 #include "qnkit/data/viewfile_internal.h"
+#include "qnkit/graphs/graphs_internal.h"
 #include "qnkit/objects/objects_internal.h"
 #include "qnkit/runtime/rule_internal.h"
 #include "qnkit/shapes/shapes_internal.h"
@@ -103,6 +107,22 @@ void release(void *record)
     }
 }
 
+// A copy of every graph of a view read is set up, drawn twice with new
+// data, asked every query and released (fuzz_graphstep.h).
+void exercise_graphs(void *record)
+{
+    if (MGcheckf(record) != M_CHK_VIEW)
+        return;
+    std::vector<QN_DATAGROUP *> groups;
+    VOdrTraverse(TviGetDrawing(static_cast<VIEW *>(record)), [](VOhandle ob, intptr_t arg) -> int32_t {
+        if (VOdgValid(ob))
+            reinterpret_cast<std::vector<QN_DATAGROUP *> *>(arg)->push_back(VOdgGetDgp(ob));
+        return 0;
+    }, reinterpret_cast<intptr_t>(&groups));
+    for (QN_DATAGROUP *dg : groups)
+        qnfuzz::exercise_graph(dg);
+}
+
 // What the library writes of a record it read must read back.
 void save_and_reload(void *record)
 {
@@ -134,6 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         vo_shapes_install();
         vo_ru_install();
         vf::vf_install();
+        vo_dg_install();
+        qnfuzz::graph_tables();
         return true;
     }();
     (void)ready;
@@ -156,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (M_svstversion != 0 || V_read_symbol_table)
             abort();  // a restore leaves the version and the table as it found them
         if (record) {
+            exercise_graphs(record);
             save_and_reload(record);
             release(record);
         }

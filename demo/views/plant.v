@@ -62,7 +62,7 @@ O: 0x1820304B 18 0
 O: 0x1000C240 34 0
 O: 0x10014380 22 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C470 37 128 d: 3 d: ffffffff
+O: 0x1001C478 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 104 d: 2c d: 18
 O: 0x10020520 24 110
 P: 0x00000006 d: 1 d: 1 d: 1
@@ -84,7 +84,7 @@ O: 0x286EE64B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
 O: 0x1000C260 34 0
 O: 0x10018434 17 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C4A0 37 128 d: 3 d: ffffffff
+O: 0x1001C4B0 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 2 d: 1 d: c d: 29 d: 18
 O: 0x10020548 24 110
 P: 0x00000007 d: 1 d: 1 d: 1
@@ -121,7 +121,7 @@ O: 0x1820304B 18 0
 O: 0x1000C280 34 0
 O: 0x100143E0 22 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C4D0 37 128 d: 3 d: ffffffff
+O: 0x1001C4E8 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 104 d: 2c d: 18
 O: 0x10020598 24 110
 P: 0x0000000A d: 1 d: 1 d: 1
@@ -139,7 +139,7 @@ O: 0x6E6E784B 18 0 d: 8 d: 1 d: 22
 O: 0x1000C2A0 34 0
 O: 0x100285F0 11 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C500 37 128 d: 3 d: ffffffff
+O: 0x1001C520 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 3 d: 1 d: 17
 O: 0x100245E0 23 128 d: 18
 O: 0x100205C0 24 110
@@ -160,7 +160,7 @@ O: 0x6E6E784B 18 0 d: 8 d: 1 d: 22
 O: 0x1000C2C0 34 0
 O: 0x10028610 11 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C530 37 128 d: 3 d: ffffffff
+O: 0x1001C558 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 3 d: 1 d: 17
 O: 0x10024620 23 128 d: 18
 O: 0x100205E8 24 110
@@ -183,7 +183,7 @@ O: 0x100103D0 15 128 d: 64 d: ffffffc4 d: 0 d: 22
 O: 0x1000C2E0 34 0
 O: 0x1002C680 16 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C560 37 128 d: 3 d: ffffffff
+O: 0x1001C590 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 3 d: 1 d: 17
 O: 0x10024660 23 128 d: 18
 O: 0x10020610 24 110
@@ -209,7 +209,7 @@ O: 0x9696A04B 18 0 d: 0 d: 1 d: 1 d: 66 d: 0 d: 22
 O: 0x1000C300 34 0
 O: 0x10030710 3 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C590 37 128 d: 3 d: ffffffff
+O: 0x1001C5C8 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 3 d: 1 d: 17
 O: 0x100246A0 23 128 d: 18
 O: 0x10020638 24 110
@@ -230,7 +230,7 @@ O: 0x10010430 15 128 d: ffffffe2 d: ffffff9e d: 0 d: 22
 O: 0x1000C320 34 0
 O: 0x1002C6B8 16 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C5C0 37 128 d: 6 d: ffffffff
+O: 0x1001C600 37 128 d: 6 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 24 d: 1e d: 18
 O: 0x10020660 24 110
 P: 0x00000012 d: 1 d: 1 d: 1
@@ -258,7 +258,7 @@ O: 0xE628284B 18 0 d: 3 d: 1 d: 22
 O: 0x1000C340 34 0
 O: 0x10028630 11 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C5F0 37 128 d: 6 d: ffffffff
+O: 0x1001C638 37 128 d: 6 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 24 d: 1e d: 18
 O: 0x10020688 24 110
 P: 0x00000014 d: 1 d: 1 d: 1
@@ -278,7 +278,7 @@ O: 0x1820304B 18 0
 O: 0x1000C360 34 0
 O: 0x10014470 22 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C620 37 128 d: 3 d: ffffffff
+O: 0x1001C670 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 104 d: 2c d: 18
 O: 0x100206B0 24 110
 P: 0x00000016 d: 1 d: 1 d: 1
@@ -300,7 +300,7 @@ O: 0xC8963C4B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
 O: 0x1000C380 34 0
 O: 0x10018460 17 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C650 37 128 d: 3 d: ffffffff
+O: 0x1001C6A8 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 4 d: 20 d: 18
 O: 0x100206D8 24 110
 P: 0x00000018 d: 1 d: 1 d: 1
@@ -435,7 +435,7 @@ O: 0x10014500 22 128
     C: 0  d: 1
     C: 0  d: 1
     C"button.v"
-P: 0xEBDB7A71 d: 1
+P: 0x666CE2B1 d: 1
     C"Pump" d: 0 d: 1 d: 1 1 d: 0 d: 13
      d: 22
 O: 0x1000C420 34 0
@@ -529,7 +529,7 @@ O: 0x100145C0 22 128
     C: 0  d: 1
     C: 0  d: 1
     C"toggle.v"
-P: 0xEBDBC721 d: 2
+P: 0x666D36D1 d: 2
     C"Auto"
     C"Manual" d: 0 d: 1 d: 2 1 2 d: 0
      d: 13 d: 22
@@ -547,7 +547,7 @@ O: 0x286EE64B 18 0 d: 0 d: 1 d: 2 d: 66 d: 0 d: 22
 O: 0x1000C460 34 0
 O: 0x10018670 17 128 d: 1 d: 21
 O: 0x100081B8 33 0 d: 25
-O: 0x1001C680 37 128 d: 3 d: ffffffff
+O: 0x1001C6E0 37 128 d: 3 d: ffffffff
 O: 0xFFFFFFFF 63 0 d: 10 d: 1 d: 1 d: 3 d: 1 d: 17
 O: 0x100246E0 23 128 d: 18
 O: 0x10020700 24 110
@@ -877,31 +877,121 @@ P: 0x00000056
 P: 0x00000000 d: 1
 P: 0x00000054 d: 1bc
 P: 0x0000001D
-P: 0x00000000
+P: 0x00000057
     C"8" 0 d: 1 d: 1 d: 1
     C"mode_item"
-P: 0x00000057
-P: 0x00000020 d: 1 d: 4 d: 378
 P: 0x00000058
+P: 0x00000020 d: 1 d: 4 d: 378
+P: 0x00000059
 P: 0x00000020
     C"Read Data Source Value"
     C"FDSeval"
-P: 0x00000059 d: 309
-P: 0x00000059
+P: 0x0000005A d: 309
 P: 0x0000005A
+P: 0x0000005B
     C"expression" d: 3
     C"$1" d: 309
-P: 0x0000005A
 P: 0x0000005B
+P: 0x0000005C
     C"Value $1" d: 0
 P: 0x0000001D d: 309
-P: 0x0000005B
+P: 0x0000005C
 P: 0x00000000
     C"Value $2" d: 0
 P: 0x00000000 d: 0 d: 22b
-P: 0x00000057
-P: 0x0000005C d: 0
+P: 0x00000058
+P: 0x0000005D d: 0
 P: 0x0000001C d: 22b
-P: 0x0000005C
+P: 0x0000005D
 P: 0x00000000 d: 1
-P: 0x0000005A
+P: 0x0000005B d: 1bc
+P: 0x00000057
+P: 0x0000005E
+    C"8" 0 d: 1 d: 1 d: 1
+    C"day"
+P: 0x00000000
+P: 0x00000020 d: 1 d: 4 d: 378
+P: 0x0000005F
+P: 0x00000020
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000060 d: 309
+P: 0x00000060
+P: 0x00000000
+    C"expression" d: 3
+    C"0" d: 0 d: 1bc
+P: 0x0000005E
+P: 0x00000061
+    C"8" 0 d: 1 d: 1 d: 1
+    C"clock"
+P: 0x00000000
+P: 0x00000020 d: 1 d: 4 d: 378
+P: 0x00000062
+P: 0x00000020
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000063 d: 309
+P: 0x00000063
+P: 0x00000000
+    C"expression" d: 3
+    C"i * 10000" d: 0 d: 1bc
+P: 0x00000061
+P: 0x00000064
+    C"8" 0 d: 10 d: 1 d: 10
+    C"spectrum"
+P: 0x00000000
+P: 0x00000020 d: 1 d: 4 d: 378
+P: 0x00000065
+P: 0x00000020
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000066 d: 309
+P: 0x00000066
+P: 0x00000000
+    C"expression" d: 3
+    C"50 + 45 * sin(i / 5)" d: 0 d: 1bc
+P: 0x00000064
+P: 0x00000067
+    C"9d" d: 20 0 d: 2 d: 1 d: 2
+    C"valve_state"
+P: 0x00000000
+P: 0x00000020 d: 1 d: 4 d: 378
+P: 0x00000068
+P: 0x00000020
+    C"Eval String"
+    C"FDSeval"
+P: 0x00000069 d: 309
+P: 0x00000069
+P: 0x00000000
+    C"expression" d: 3
+    C"67 + 12 * floor(2 * saw(i, 24))" d: 0 d: 1bc
+P: 0x00000067
+P: 0x0000006A
+    C"9d" d: 20 0 d: 2 d: 1 d: 2
+    C"band"
+P: 0x00000000
+P: 0x00000020 d: 1 d: 4 d: 378
+P: 0x0000006B
+P: 0x00000020
+    C"Eval String"
+    C"FDSeval"
+P: 0x0000006C d: 309
+P: 0x0000006C
+P: 0x00000000
+    C"expression" d: 3
+    C"65 + floor(p)" d: 0 d: 1bc
+P: 0x0000006A
+P: 0x00000000
+    C"8" 0 d: 1 d: 1 d: 1
+    C"zoom"
+P: 0x00000000
+P: 0x00000020 d: 1 d: 4 d: 378
+P: 0x0000006D
+P: 0x00000020
+    C"Eval String"
+    C"FDSeval"
+P: 0x0000006E d: 309
+P: 0x0000006E
+P: 0x00000000
+    C"expression" d: 3
+    C"0.8 + 0.3 * sin(i / 7)" d: 0

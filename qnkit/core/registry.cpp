@@ -26,13 +26,14 @@ M_usrRow M__usrGraphs[] = {
     rg_row("VDimpulse"), rg_row("VDimpulseto0"), rg_row("VDindicator"), rg_row("VDknob"), rg_row("VDlegend"),
     rg_row("VDline"), rg_row("VDlinedist"), rg_row("VDlinefill"), rg_row("VDlinefstacked"),
     rg_row("VDlinestacked"), rg_row("VDmessage"), rg_row("VDmeter"), rg_row("VDmovedrawing"),
-    rg_row("VDmultiyweb"), rg_row("VDne_radial"), rg_row("VDpie"), rg_row("VDpig"), rg_row("VDpigdist"),
+    rg_row("VDmultiyweb"), rg_row("VDne_radial"), rg_row("VDnull"), rg_row("VDpie"), rg_row("VDpig"), rg_row("VDpigdist"),
     rg_row("VDpoints"), rg_row("VDptsline"), rg_row("VDradial"), rg_row("VDrects"), rg_row("VDrtline"),
     rg_row("VDrtstep"), rg_row("VDscatter"), rg_row("VDsize"), rg_row("VDspectro"), rg_row("VDspectrointp"),
     rg_row("VDspectrointpstkd"), rg_row("VDspectrostacked"), rg_row("VDstep"), rg_row("VDstrip"),
-    rg_row("VDstripras"), rg_row("VDstripstacked"), rg_row("VDtitle"), rg_row("VDtriangle"),
-    rg_row("VDvector"), rg_row("VDvstrip"), rg_row("VDvstrip_r"), rg_row("VDwaterfall"),
-    rg_row("VDwaterfall_r"), rg_row("VDweb"),
+    rg_row("VDstripras"), rg_row("VDstripstacked"), rg_row("VDtext"), rg_row("VDtitle"), rg_row("VDtriangle"),
+    rg_row("VDvector"), rg_row("VDvstrip"), rg_row("VDvstrip97"), rg_row("VDvstrip_r"), rg_row("VDvstrip_r97"),
+    rg_row("VDwaterfall"), rg_row("VDwaterfall97"), rg_row("VDwaterfall_r"), rg_row("VDwaterfall_r97"),
+    rg_row("VDweb"),
     rg_row("VNbutton"), rg_row("VNcheck"), rg_row("VNchecklist"), rg_row("VNcombine"), rg_row("VNcombiner"),
     rg_row("VNmcheck"), rg_row("VNmenu"), rg_row("VNmmenu"), rg_row("VNmradio"), rg_row("VNmslider"),
     rg_row("VNmtext"), rg_row("VNmtoggle"), rg_row("VNmulti"), rg_row("VNmultiplexor"), rg_row("VNnull"),
@@ -43,8 +44,8 @@ M_usrRow M__usrGraphs[] = {
     rg_row("VNwslider"), rg_row("VNwtext"), rg_row("VNwtoggle"), rg_row("VNxy"),
     rg_row(nullptr),
 };
-const int32_t M__NumUsrGraphs = 116;
-static_assert(sizeof M__usrGraphs / sizeof M__usrGraphs[0] == 117, "116 graph rows and the null row");
+const int32_t M__NumUsrGraphs = 122;
+static_assert(sizeof M__usrGraphs / sizeof M__usrGraphs[0] == 123, "122 graph rows and the null row");
 
 const M_usrRow M__usrData[] = {rg_row(nullptr)};
 const int32_t M__NumUsrData = 0;

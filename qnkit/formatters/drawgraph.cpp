@@ -43,17 +43,10 @@ struct DrawRecord {
     VOhandle drawing;          // the view's drawing
 };
 
-// Drawing graphs whose view is being drawn right now, enclosing one
-// another. A view that shows itself (directly or through others) would
-// otherwise load and draw itself until the stack runs out.
-int32_t dw_depth = 0;
-
-struct DepthScope {
-    DepthScope() { dw_depth++; }
-    ~DepthScope() { dw_depth--; }
-    DepthScope(const DepthScope &) = delete;
-    DepthScope &operator=(const DepthScope &) = delete;
-};
+// Views being drawn right now, enclosing one another, are counted by the
+// shared nesting count (formatter_common.h), which the moving drawing
+// shares.
+using DepthScope = FmtViewScope;
 
 DrawRecord *dw_record(QN_DATAGROUP *dg) { return static_cast<DrawRecord *>(VGdgdfdata(dg)); }
 
@@ -225,7 +218,7 @@ int32_t dw_setup(QN_DATAGROUP *dg)
                     dw_routine);
         return 0;
     }
-    if (dw_depth >= VD_DRAWING_MAX_DEPTH) {
+    if (fmt_view_depth() >= VD_DRAWING_MAX_DEPTH) {
         VEerrsignal(VE_SEVERE, 6, "Drawing graphs nested too deep (more than 8); view not shown.", dw_routine);
         return 0;
     }

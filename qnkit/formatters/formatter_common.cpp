@@ -552,3 +552,20 @@ void *dp_array(int64_t n, size_t size)
 void dp_context(DialBase *r, const DpPass &p) { VOgGenericDraw(vd_dial_context_cb, r, r->box, p.clip, p.obscured); }
 
 uint32_t dp_context_flags(const DialBase *r, uint32_t mask) { return r->head.dg ? r->head.dg->context & mask : 0; }
+
+void *fmt_element_array(int64_t n, size_t size)
+{
+    if (n < 1 || size == 0 || (uint64_t)n > FMT_ELEMENT_ARRAY_MAX / size)
+        return nullptr;
+    void *p = VUmalloc((size_t)n * size);
+    std::memset(p, 0, (size_t)n * size);
+    return p;
+}
+
+namespace {
+int32_t fmt_view_nesting = 0;
+}
+
+int32_t fmt_view_depth() { return fmt_view_nesting; }
+FmtViewScope::FmtViewScope() { fmt_view_nesting++; }
+FmtViewScope::~FmtViewScope() { fmt_view_nesting--; }

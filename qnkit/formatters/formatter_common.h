@@ -357,4 +357,28 @@ template <typename T> void dp_free(T *&p)
 void dp_context(DialBase *r, const DpPass &p);
 uint32_t dp_context_flags(const DialBase *r, uint32_t mask);
 
+
+/* ---- Per-element arrays of the grid formatters ---- */
+
+/* A zeroed array of n items of size bytes through VUmalloc, or null when
+ * n is below 1 or n x size (in 64-bit arithmetic) exceeds the bound of
+ * one per-element array (256 MiB), so that a grid too large for memory
+ * fails its setup instead of ending the process. */
+void *fmt_element_array(int64_t n, size_t size);
+inline constexpr uint64_t FMT_ELEMENT_ARRAY_MAX = 256ull << 20;
+
+/* ---- Nesting of graphs that draw views inside views ---- */
+
+/* Views shown by drawing graphs and moving drawings that are being set up
+ * or drawn right now, enclosing one another: a view that shows itself
+ * (directly or through others) would otherwise load and draw itself until
+ * the stack runs out. One count serves every graph type that shows a view. */
+int32_t fmt_view_depth();
+struct FmtViewScope {
+    FmtViewScope();
+    ~FmtViewScope();
+    FmtViewScope(const FmtViewScope &) = delete;
+    FmtViewScope &operator=(const FmtViewScope &) = delete;
+};
+
 #endif

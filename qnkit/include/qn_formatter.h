@@ -56,7 +56,7 @@ enum {
     V_Q_TITLECHARSIZE = 4,    /* character size: 32-bit */
     V_Q_CLIPPING = 5,         /* one byte, 1 for new style: answered by VPdgdfquery */
     V_Q_LEGSIZE = 6,          /* legend size: 2 doubles */
-    V_Q_DATASLOTSIZE = 7,     /* four 32-bit words */
+    V_Q_DATASLOTSIZE = 7,     /* cell size: 2 doubles, column width and row height */
     V_Q_SLOTAT = 8,           /* slot under a point: 32-bit */
     V_Q_VDPS = 9,             /* data points inside an area */
     V_Q_VALUEAT = 10,         /* value at a point: 8 bytes */

@@ -60,15 +60,16 @@ TEST(RegistryTables, BuiltInTablesAreSortedAndCounted)
             EXPECT_EQ(t.rows[i].extra, 0);
     }
     // The 112 rows of the graph types and classes, and the altimeter, the
-    // random art, the digital clock and the 2-D slider's own word, which
-    // need rows to bind by name.
-    EXPECT_EQ(M__NumUsrGraphs, 116);
+    // random art, the digital clock, the 2-D slider's own word, the empty
+    // graph, the text graph and the four vertical strip charts of the
+    // second file, which need rows to bind by name.
+    EXPECT_EQ(M__NumUsrGraphs, 122);
     EXPECT_STREQ(M__usrGraphs[0].name, "VD3d");
     EXPECT_STREQ(M__usrGraphs[2].name, "VDalt12");
-    EXPECT_STREQ(M__usrGraphs[77].name, "VDweb");
-    EXPECT_STREQ(M__usrGraphs[78].name, "VNbutton");
-    EXPECT_STREQ(M__usrGraphs[114].name, "VNwtoggle");
-    EXPECT_STREQ(M__usrGraphs[115].name, "VNxy");
+    EXPECT_STREQ(M__usrGraphs[83].name, "VDweb");
+    EXPECT_STREQ(M__usrGraphs[84].name, "VNbutton");
+    EXPECT_STREQ(M__usrGraphs[120].name, "VNwtoggle");
+    EXPECT_STREQ(M__usrGraphs[121].name, "VNxy");
     EXPECT_EQ(M__NumRegFcnDescs, 32);
     // The qnnames of this build has no user rows.
     EXPECT_EQ(M_usrGraphs[0].name, nullptr);

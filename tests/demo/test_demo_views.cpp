@@ -27,7 +27,7 @@
 namespace {
 
 const std::string kViews = std::string(QN_SOURCE_DIR) + "/demo/views";
-const char *const kViewFiles[] = {"plant.v", "detail.v"};
+const char *const kViewFiles[] = {"plant.v", "detail.v", "graphs.v", "crate.v"};
 
 std::string read_file(const std::string &path)
 {

@@ -1325,6 +1325,7 @@ DATASOURCE *TdsCustom2FdsCreate(const char *, const char *);
 int32_t TdsDestroy(DATASOURCE *);
 int32_t TdsDeleteDataSource(DATASOURCE *);
 int32_t TdsValid(void *);
+int32_t TdsLive(const void *);
 DATASOURCE *TdsClone(DATASOURCE *);
 int32_t TdsSave(DATASOURCE *, const char *, int32_t);
 DATASOURCE *TdsLoad(const char *);
@@ -1363,6 +1364,7 @@ int32_t TdsSetFcnByName(DATASOURCE *, int32_t, const char *);
 DSVAR *TdsvCreate(void);
 int32_t TdsvDestroy(DSVAR *);
 int32_t TdsvValid(void *);
+int32_t TdsvLive(const void *);
 DSVAR *TdsvClone(DSVAR *);
 DSVAR *TdsvCloneSublist(DSVAR *, int32_t);
 int32_t TdsvGetListLength(DSVAR *);
@@ -3065,6 +3067,209 @@ void VNtexteditUserEcho(VOhandle, int32_t, int32_t);
 void VNtexteditCleanup(VOhandle);
 void VNtexteditFreeData(VOhandle);
 
+/* real-time graphs, XY plots and spectrograms: real-time (qn_rtgraph.h) */
+VDformatter *VDrtlineFormatter(VDformatter *);
+VDformatter *VDrtstepFormatter(VDformatter *);
+int32_t VDrtlineSetup(QN_DATAGROUP *);
+int32_t VDrtlineDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDrtlineDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDrtlineTakeData(QN_DATAGROUP *);
+int32_t VDrtlineCleanup(void *);
+int32_t VDrtlineQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDrtlineMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+/* spectrograms (qn_spectro.h) */
+VDformatter *VDspectroFormatter(VDformatter *);
+VDformatter *VDspectrointpFormatter(VDformatter *);
+int32_t VDspectroSetup(QN_DATAGROUP *);
+int32_t VDspectroDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDspectroDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDspectroTakeData(QN_DATAGROUP *);
+int32_t VDspectroCleanup(void *);
+int32_t VDspectroQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDspectroMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+VDformatter *VDspectrostackedFormatter(VDformatter *);
+VDformatter *VDspectrointpstkdFormatter(VDformatter *);
+int32_t VDspectrostackedSetup(QN_DATAGROUP *);
+int32_t VDspectrostackedDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDspectrostackedDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDspectrostackedTakeData(QN_DATAGROUP *);
+int32_t VDspectrostackedCleanup(void *);
+int32_t VDspectrostackedQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDspectrostackedMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+/* XY plots (qn_xy.h) */
+VDformatter *VDscatterFormatter(VDformatter *);
+VDformatter *VDwebFormatter(VDformatter *);
+VDformatter *VDimpulseFormatter(VDformatter *);
+VDformatter *VDimpulseto0Formatter(VDformatter *);
+VDformatter *VDmultiywebFormatter(VDformatter *);
+int32_t VDscatterSetup(QN_DATAGROUP *);
+int32_t VDscatterDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDscatterDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDscatterTakeData(QN_DATAGROUP *);
+int32_t VDscatterCleanup(void *);
+int32_t VDscatterQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDscatterMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
+/* pies, meters, radial plots, cells and shapes, moving drawings, message lists, empty, text and vector graphs */
+/* (qn_pie.h) */
+VDformatter *VDpieFormatter(VDformatter *);
+int32_t VDpieSetup(QN_DATAGROUP *);
+int32_t VDpieDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDpieDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDpieTakeData(QN_DATAGROUP *);
+int32_t VDpieQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDpieMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDpieCleanup(void *);
+/* (qn_meter.h) */
+VDformatter *VDmeterFormatter(VDformatter *);
+int32_t VDmeterSetup(QN_DATAGROUP *);
+int32_t VDmeterDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDmeterDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDmeterTakeData(QN_DATAGROUP *);
+int32_t VDmeterQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDmeterMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDmeterCleanup(void *);
+/* (qn_radial.h) */
+VDformatter *VDradialFormatter(VDformatter *);
+VDformatter *VDne_radialFormatter(VDformatter *);
+int32_t VDradialSetup(QN_DATAGROUP *);
+int32_t VDradialDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDradialDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDradialTakeData(QN_DATAGROUP *);
+int32_t VDradialQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDradialMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDradialCleanup(void *);
+/* (qn_rects.h) */
+VDformatter *VDrectsFormatter(VDformatter *);
+VDformatter *VDcprectsFormatter(VDformatter *);
+int32_t VDrectsSetup(QN_DATAGROUP *);
+int32_t VDrectsDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDrectsDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDrectsTakeData(QN_DATAGROUP *);
+int32_t VDrectsQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDrectsMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDrectsCleanup(void *);
+/* (qn_shapes.h) */
+VDformatter *VDboxFormatter(VDformatter *);
+VDformatter *VDcircleFormatter(VDformatter *);
+VDformatter *VDtriangleFormatter(VDformatter *);
+int32_t VDshapesSetup(QN_DATAGROUP *);
+int32_t VDshapesDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDshapesDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDshapesTakeData(QN_DATAGROUP *);
+int32_t VDshapesQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDshapesMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDshapesCleanup(void *);
+/* (qn_sizegraph.h) */
+VDformatter *VDsizeFormatter(VDformatter *);
+int32_t VDsizeSetup(QN_DATAGROUP *);
+int32_t VDsizeDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDsizeDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDsizeTakeData(QN_DATAGROUP *);
+int32_t VDsizeQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDsizeMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDsizeCleanup(void *);
+/* (qn_movedrawing.h) */
+VDformatter *VDmovedrawingFormatter(VDformatter *);
+int32_t VDmovedrawingSetup(QN_DATAGROUP *);
+int32_t VDmovedrawingDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDmovedrawingDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDmovedrawingTakeData(QN_DATAGROUP *);
+int32_t VDmovedrawingQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDmovedrawingMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDmovedrawingCleanup(void *);
+/* (qn_msglist.h) */
+VDformatter *VDmessageFormatter(VDformatter *);
+int32_t VDmessageSetup(QN_DATAGROUP *);
+int32_t VDmessageDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDmessageDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDmessageTakeData(QN_DATAGROUP *);
+int32_t VDmessageQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDmessageMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDmessageCleanup(void *);
+/* (qn_nullgraph.h) */
+VDformatter *VDnullFormatter(VDformatter *);
+int32_t VDnullSetup(QN_DATAGROUP *);
+int32_t VDnullDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDnullDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDnullTakeData(QN_DATAGROUP *);
+int32_t VDnullQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDnullMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDnullCleanup(void *);
+/* (qn_textgraph.h) */
+VDformatter *VDtitleFormatter(VDformatter *);
+VDformatter *VDtextFormatter(VDformatter *);
+int32_t VDtextSetup(QN_DATAGROUP *);
+int32_t VDtextDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDtextDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDtextTakeData(QN_DATAGROUP *);
+int32_t VDtextQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDtextMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDtextCleanup(void *);
+/* (qn_vectorgraph.h) */
+VDformatter *VDvectorFormatter(VDformatter *);
+int32_t VDvectorSetup(QN_DATAGROUP *);
+int32_t VDvectorDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDvectorDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDvectorTakeData(QN_DATAGROUP *);
+int32_t VDvectorQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDvectorMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+int32_t VDvectorCleanup(void *);
+
+/* strip charts, vertical strip charts, waterfalls and stacked graphs */
+/* (qn_strip.h) */
+extern VDbuilder VDstrip;
+extern VDbuilder VDstripras;
+extern VDbuilder VDvstrip;
+extern VDbuilder VDvstrip_r;
+extern VDbuilder VDwaterfall;
+extern VDbuilder VDwaterfall_r;
+VDformatter *VDstripFormatter(VDformatter *);
+VDformatter *VDstriprasFormatter(VDformatter *);
+VDformatter *VDvstripFormatter(VDformatter *);
+VDformatter *VDvstrip_rFormatter(VDformatter *);
+VDformatter *VDwaterfallFormatter(VDformatter *);
+VDformatter *VDwaterfall_rFormatter(VDformatter *);
+int32_t VDstripSetup(QN_DATAGROUP *);
+int32_t VDstripDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDstripTakeData(QN_DATAGROUP *);
+int32_t VDstripDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDstripCleanup(void *);
+int32_t VDstripQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDstripMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+/* (qn_vstrip97.h) */
+extern VDbuilder VDvstrip97;
+extern VDbuilder VDvstrip_r97;
+extern VDbuilder VDwaterfall97;
+extern VDbuilder VDwaterfall_r97;
+VDformatter *VDvstrip97Formatter(VDformatter *);
+VDformatter *VDvstrip_r97Formatter(VDformatter *);
+VDformatter *VDwaterfall97Formatter(VDformatter *);
+VDformatter *VDwaterfall_r97Formatter(VDformatter *);
+int32_t VDvstrip97Setup(QN_DATAGROUP *);
+int32_t VDvstrip97DrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDvstrip97TakeData(QN_DATAGROUP *);
+int32_t VDvstrip97DrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDvstrip97Cleanup(void *);
+int32_t VDvstrip97Query(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDvstrip97Message(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+/* (qn_stacked.h) */
+extern VDbuilder VDbarplstacked;
+extern VDbuilder VDlinestacked;
+extern VDbuilder VDstripstacked;
+extern VDbuilder VDlinefstacked;
+VDformatter *VDbarplstackedFormatter(VDformatter *);
+VDformatter *VDlinestackedFormatter(VDformatter *);
+VDformatter *VDstripstackedFormatter(VDformatter *);
+VDformatter *VDlinefstackedFormatter(VDformatter *);
+int32_t VDstackedSetup(QN_DATAGROUP *);
+int32_t VDstackedDrContext(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDstackedTakeData(QN_DATAGROUP *);
+int32_t VDstackedDrData(QN_DATAGROUP *, double *, double **, int32_t);
+int32_t VDstackedCleanup(void *);
+int32_t VDstackedQuery(QN_DATAGROUP *, int32_t, intptr_t, void *);
+int32_t VDstackedMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t);
+
 typedef void (*qn_any_function)(void);
 
 static const qn_any_function qn_exported[] = {
@@ -3633,6 +3838,7 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)TdsDestroy,
     (qn_any_function)TdsDeleteDataSource,
     (qn_any_function)TdsValid,
+    (qn_any_function)TdsLive,
     (qn_any_function)TdsClone,
     (qn_any_function)TdsSave,
     (qn_any_function)TdsLoad,
@@ -3671,6 +3877,7 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)TdsvCreate,
     (qn_any_function)TdsvDestroy,
     (qn_any_function)TdsvValid,
+    (qn_any_function)TdsvLive,
     (qn_any_function)TdsvClone,
     (qn_any_function)TdsvCloneSublist,
     (qn_any_function)TdsvGetListLength,
@@ -5227,6 +5434,176 @@ static const qn_any_function qn_exported[] = {
     (qn_any_function)VNtexteditUserEcho,
     (qn_any_function)VNtexteditCleanup,
     (qn_any_function)VNtexteditFreeData,
+    /* real-time graphs, XY plots and spectrograms */
+    (qn_any_function)VDrtlineFormatter,
+    (qn_any_function)VDrtstepFormatter,
+    (qn_any_function)VDrtlineSetup,
+    (qn_any_function)VDrtlineDrContext,
+    (qn_any_function)VDrtlineDrData,
+    (qn_any_function)VDrtlineTakeData,
+    (qn_any_function)VDrtlineCleanup,
+    (qn_any_function)VDrtlineQuery,
+    (qn_any_function)VDrtlineMessage,
+    (qn_any_function)VDspectroFormatter,
+    (qn_any_function)VDspectrointpFormatter,
+    (qn_any_function)VDspectroSetup,
+    (qn_any_function)VDspectroDrContext,
+    (qn_any_function)VDspectroDrData,
+    (qn_any_function)VDspectroTakeData,
+    (qn_any_function)VDspectroCleanup,
+    (qn_any_function)VDspectroQuery,
+    (qn_any_function)VDspectroMessage,
+    (qn_any_function)VDspectrostackedFormatter,
+    (qn_any_function)VDspectrointpstkdFormatter,
+    (qn_any_function)VDspectrostackedSetup,
+    (qn_any_function)VDspectrostackedDrContext,
+    (qn_any_function)VDspectrostackedDrData,
+    (qn_any_function)VDspectrostackedTakeData,
+    (qn_any_function)VDspectrostackedCleanup,
+    (qn_any_function)VDspectrostackedQuery,
+    (qn_any_function)VDspectrostackedMessage,
+    (qn_any_function)VDscatterFormatter,
+    (qn_any_function)VDwebFormatter,
+    (qn_any_function)VDimpulseFormatter,
+    (qn_any_function)VDimpulseto0Formatter,
+    (qn_any_function)VDmultiywebFormatter,
+    (qn_any_function)VDscatterSetup,
+    (qn_any_function)VDscatterDrContext,
+    (qn_any_function)VDscatterDrData,
+    (qn_any_function)VDscatterTakeData,
+    (qn_any_function)VDscatterCleanup,
+    (qn_any_function)VDscatterQuery,
+    (qn_any_function)VDscatterMessage,
+    /* pies, meters, radial plots, cells and shapes, moving drawings, message lists, empty, text and vector graphs */
+    (qn_any_function)VDpieFormatter,
+    (qn_any_function)VDpieSetup,
+    (qn_any_function)VDpieDrContext,
+    (qn_any_function)VDpieDrData,
+    (qn_any_function)VDpieTakeData,
+    (qn_any_function)VDpieQuery,
+    (qn_any_function)VDpieMessage,
+    (qn_any_function)VDpieCleanup,
+    (qn_any_function)VDmeterFormatter,
+    (qn_any_function)VDmeterSetup,
+    (qn_any_function)VDmeterDrContext,
+    (qn_any_function)VDmeterDrData,
+    (qn_any_function)VDmeterTakeData,
+    (qn_any_function)VDmeterQuery,
+    (qn_any_function)VDmeterMessage,
+    (qn_any_function)VDmeterCleanup,
+    (qn_any_function)VDradialFormatter,
+    (qn_any_function)VDne_radialFormatter,
+    (qn_any_function)VDradialSetup,
+    (qn_any_function)VDradialDrContext,
+    (qn_any_function)VDradialDrData,
+    (qn_any_function)VDradialTakeData,
+    (qn_any_function)VDradialQuery,
+    (qn_any_function)VDradialMessage,
+    (qn_any_function)VDradialCleanup,
+    (qn_any_function)VDrectsFormatter,
+    (qn_any_function)VDcprectsFormatter,
+    (qn_any_function)VDrectsSetup,
+    (qn_any_function)VDrectsDrContext,
+    (qn_any_function)VDrectsDrData,
+    (qn_any_function)VDrectsTakeData,
+    (qn_any_function)VDrectsQuery,
+    (qn_any_function)VDrectsMessage,
+    (qn_any_function)VDrectsCleanup,
+    (qn_any_function)VDboxFormatter,
+    (qn_any_function)VDcircleFormatter,
+    (qn_any_function)VDtriangleFormatter,
+    (qn_any_function)VDshapesSetup,
+    (qn_any_function)VDshapesDrContext,
+    (qn_any_function)VDshapesDrData,
+    (qn_any_function)VDshapesTakeData,
+    (qn_any_function)VDshapesQuery,
+    (qn_any_function)VDshapesMessage,
+    (qn_any_function)VDshapesCleanup,
+    (qn_any_function)VDsizeFormatter,
+    (qn_any_function)VDsizeSetup,
+    (qn_any_function)VDsizeDrContext,
+    (qn_any_function)VDsizeDrData,
+    (qn_any_function)VDsizeTakeData,
+    (qn_any_function)VDsizeQuery,
+    (qn_any_function)VDsizeMessage,
+    (qn_any_function)VDsizeCleanup,
+    (qn_any_function)VDmovedrawingFormatter,
+    (qn_any_function)VDmovedrawingSetup,
+    (qn_any_function)VDmovedrawingDrContext,
+    (qn_any_function)VDmovedrawingDrData,
+    (qn_any_function)VDmovedrawingTakeData,
+    (qn_any_function)VDmovedrawingQuery,
+    (qn_any_function)VDmovedrawingMessage,
+    (qn_any_function)VDmovedrawingCleanup,
+    (qn_any_function)VDmessageFormatter,
+    (qn_any_function)VDmessageSetup,
+    (qn_any_function)VDmessageDrContext,
+    (qn_any_function)VDmessageDrData,
+    (qn_any_function)VDmessageTakeData,
+    (qn_any_function)VDmessageQuery,
+    (qn_any_function)VDmessageMessage,
+    (qn_any_function)VDmessageCleanup,
+    (qn_any_function)VDnullFormatter,
+    (qn_any_function)VDnullSetup,
+    (qn_any_function)VDnullDrContext,
+    (qn_any_function)VDnullDrData,
+    (qn_any_function)VDnullTakeData,
+    (qn_any_function)VDnullQuery,
+    (qn_any_function)VDnullMessage,
+    (qn_any_function)VDnullCleanup,
+    (qn_any_function)VDtitleFormatter,
+    (qn_any_function)VDtextFormatter,
+    (qn_any_function)VDtextSetup,
+    (qn_any_function)VDtextDrContext,
+    (qn_any_function)VDtextDrData,
+    (qn_any_function)VDtextTakeData,
+    (qn_any_function)VDtextQuery,
+    (qn_any_function)VDtextMessage,
+    (qn_any_function)VDtextCleanup,
+    (qn_any_function)VDvectorFormatter,
+    (qn_any_function)VDvectorSetup,
+    (qn_any_function)VDvectorDrContext,
+    (qn_any_function)VDvectorDrData,
+    (qn_any_function)VDvectorTakeData,
+    (qn_any_function)VDvectorQuery,
+    (qn_any_function)VDvectorMessage,
+    (qn_any_function)VDvectorCleanup,
+    /* strip charts, vertical strip charts, waterfalls and stacked graphs */
+    (qn_any_function)VDstripFormatter,
+    (qn_any_function)VDstriprasFormatter,
+    (qn_any_function)VDvstripFormatter,
+    (qn_any_function)VDvstrip_rFormatter,
+    (qn_any_function)VDwaterfallFormatter,
+    (qn_any_function)VDwaterfall_rFormatter,
+    (qn_any_function)VDstripSetup,
+    (qn_any_function)VDstripDrContext,
+    (qn_any_function)VDstripTakeData,
+    (qn_any_function)VDstripDrData,
+    (qn_any_function)VDstripCleanup,
+    (qn_any_function)VDstripQuery,
+    (qn_any_function)VDstripMessage,
+    (qn_any_function)VDvstrip97Formatter,
+    (qn_any_function)VDvstrip_r97Formatter,
+    (qn_any_function)VDwaterfall97Formatter,
+    (qn_any_function)VDwaterfall_r97Formatter,
+    (qn_any_function)VDvstrip97Setup,
+    (qn_any_function)VDvstrip97DrContext,
+    (qn_any_function)VDvstrip97TakeData,
+    (qn_any_function)VDvstrip97DrData,
+    (qn_any_function)VDvstrip97Cleanup,
+    (qn_any_function)VDvstrip97Query,
+    (qn_any_function)VDvstrip97Message,
+    (qn_any_function)VDbarplstackedFormatter,
+    (qn_any_function)VDlinestackedFormatter,
+    (qn_any_function)VDstripstackedFormatter,
+    (qn_any_function)VDlinefstackedFormatter,
+    (qn_any_function)VDstackedSetup,
+    (qn_any_function)VDstackedDrContext,
+    (qn_any_function)VDstackedTakeData,
+    (qn_any_function)VDstackedDrData,
+    (qn_any_function)VDstackedCleanup,
+    (qn_any_function)VDstackedQuery,
+    (qn_any_function)VDstackedMessage,
 };
 
 int main(void)

@@ -1,0 +1,744 @@
+/* The XY plots (VDscatter, VDweb, VDimpulse, VDimpulseto0, VDmultiyweb):
+ * variables in pairs, X then Y, each point placed by its normalised
+ * values. A value outside its variable's range is placed outside the data
+ * area in its true direction and what is drawn is cut at the area. Each
+ * pair keeps the points of its last slots: in erase mode the oldest point
+ * is painted over in the data-area background and the points it overlapped
+ * are drawn again, instead of the area being cleared on every update.
+ * VDmultiyweb adds a value axis per further pair left of the data area. */
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "formatter_common.h"
+#include "qn_axis.h"
+#include "qn_clrthresh.h"
+#include "qn_datagroup.h"
+#include "qn_error.h"
+#include "qn_graphattr.h"
+#include "qn_graphics.h"
+#include "qn_grclip.h"
+#include "qn_guard.h"
+#include "qn_histbuf.h"
+#include "qn_layout.h"
+#include "qn_legend.h"
+#include "qn_memory.h"
+#include "qn_prim.h"
+#include "qn_symbols.h"
+#include "qn_ticks.h"
+#include "qn_vardesc.h"
+#include "qn_xy.h"
+#include "xy_internal.h"
+
+namespace {
+
+constexpr uint16_t kNone = 65535;
+constexpr int kMaxExtra = 10;
+constexpr int kScatter = 27, kWeb = 29, kImpulse = 41, kImpulse0 = 44;
+
+struct XyType {
+    const char *name;
+    VDbuilder *word;
+    int32_t style, layout;
+    bool multi;
+};
+
+const XyType xy_types[] = {
+    {"VDscatter", &VDscatter, kScatter, 27, false},   {"VDweb", &VDweb, kWeb, 29, false},
+    {"VDimpulse", &VDimpulse, kImpulse, 27, false},   {"VDimpulseto0", &VDimpulseto0, kImpulse0, 27, false},
+    {"VDmultiyweb", &VDmultiyweb, kWeb, 29, true},
+};
+
+VDlimits xy_limits = {"VDscatter", 1, 1, 20, 0};
+
+// One stored point: normalised X and Y and the windows they were placed in.
+struct XyPoint {
+    uint16_t x, y, xu, yu, xl, yl;
+    bool exists() const { return x != kNone && y != kNone; }
+};
+constexpr XyPoint kEmpty{kNone, kNone, 32767, 32767, 0, 0};
+
+// The stored points of each pair by screen cell, so that the points an
+// erased one overlapped are found without walking every stored point.
+struct XyGrid {
+    std::vector<std::vector<int32_t>> cells;   // ring positions
+};
+struct XyGrids {
+    double x0 = 0, y0 = 0, g = 8;
+    int32_t w = 0, h = 0;
+    std::vector<XyGrid> pairs;
+};
+
+struct XyRecord {
+    SAVED_DATA head;
+    double box[4];
+    int32_t nvars;
+    uint32_t vbits;
+    uint8_t multi;
+    int32_t extra;
+    VUax *axes[kMaxExtra];
+    int32_t charW;
+    VIaccessFunction *fns;
+    void **args;
+    VXld *layout;
+    int32_t histLen;
+    XyPoint *hist;              // pairs x slots, a ring per pair from its oldest point
+    int32_t *heads;             // per pair: where its oldest point is
+    struct XyGrids *grids;      // scatter in erase mode: stored points by screen cell
+    int32_t frame;
+    int32_t xext, yext, sym;
+    int32_t pairs, style, slots;
+    uint8_t erase;
+    const XyType *type;
+    const double *clip;
+    double **obscured;
+};
+
+XyRecord *xy_record(QN_DATAGROUP *dg) { return dg ? static_cast<XyRecord *>(VGdgdfdata(dg)) : nullptr; }
+
+// A pixel count or position of a double as a 32-bit integer, rounded and
+// saturated; 0 for a NaN (a layout of outside input may give either).
+int32_t xy_px(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = std::round(v);
+    return v >= 2147483647.0 ? 2147483647 : v <= -2147483647.0 ? -2147483647 : (int32_t)v;
+}
+
+// ---- Placement ----
+
+double xy_scale(double v, bool log) { return log ? std::log10(v) : v; }
+
+// The screen position of a point (pixels) inside the data area's plotting
+// extents.
+void xy_screen(const XyRecord *r, const XyPoint &p, double *out)
+{
+    const double *b = r->head.dataBox;
+    const int64_t dx = std::max<int64_t>((int64_t)p.xu - p.xl, 1), dy = std::max<int64_t>((int64_t)p.yu - p.yl, 1);
+    out[0] = b[0] + r->sym / 2 + (double)((((int64_t)p.x - p.xl) * r->xext) / dx);
+    out[1] = b[1] + r->sym / 2 + (double)((((int64_t)p.y - p.yl) * r->yext) / dy);
+}
+
+// ---- Drawing ----
+
+template <typename F> void xy_trampoline(void *arg) { (*static_cast<F *>(arg))(); }
+
+// Runs f through VOgGenericDraw clipped to the data area: points beyond a
+// variable's range lie outside it, so the box handed on is unbounded and
+// the device clip always cuts at the area.
+template <typename F> void xy_draw(XyRecord *r, F &&f)
+{
+    const double *b = r->head.dataBox;
+    double clip[4] = {b[0], b[1], b[2], b[3]};
+    if (r->clip && !GXcliprect(clip, r->clip))
+        return;
+    double box[4] = {-1e9, -1e9, 1e9, 1e9};
+    VOgGenericDraw(xy_trampoline<std::remove_reference_t<F>>, &f, box, clip, r->obscured);
+}
+
+const VXdvd &xy_yvar(const XyRecord *r, int32_t pair) { return r->head.dvd[2 * pair + 1]; }
+
+int32_t xy_value(const XyPoint &p) { return std::clamp<int32_t>(p.y, 0, 32767); }
+
+// The symbol of a point, in its threshold colour or in *colour.
+void xy_symbol(XyRecord *r, int32_t pair, const XyPoint &p, const int32_t *colour)
+{
+    const VXdvd &d = xy_yvar(r, pair);
+    double at[2];
+    xy_screen(r, p, at);
+    const double size[2] = {(double)r->sym, (double)r->sym};
+    GRcolor(colour ? *colour : VXclrndx(VX_DISPATTR(&d), xy_value(p)));
+    VXsymbol(d.symbol, at, size);
+}
+
+const VIctt *xy_table(const VXdvd &d) { return d.nctt > 0 ? d.ctt : VX_CTT_COLOR(d.color); }
+
+void xy_line(XyRecord *r, int32_t pair, const XyPoint &a, const XyPoint &b, const int32_t *colour)
+{
+    const VXdvd &d = xy_yvar(r, pair);
+    double p0[2], p1[2];
+    xy_screen(r, a, p0);
+    xy_screen(r, b, p1);
+    VXcttline(p0, xy_value(a), p1, xy_value(b), xy_table(d), d.nctt, colour, d.ltype, d.lwidth);
+}
+
+// The base of an impulse: the bottom edge, or for VDimpulseto0 the zero
+// line of the Y variable's range.
+double xy_impulse_base(const XyRecord *r, int32_t pair)
+{
+    const double *b = r->head.dataBox;
+    if (r->style != kImpulse0)
+        return b[1];
+    const VXdvd &d = xy_yvar(r, pair);
+    const double lo = d.low, hi = d.high;
+    if (hi <= 0)
+        return b[3];
+    if (lo == 0)
+        return b[1];
+    const double pos = (0 - lo) * r->yext / (std::fabs(lo) + std::fabs(hi));
+    return pos > 0 ? b[1] + r->sym / 2 + pos : b[1];
+}
+
+void xy_impulse(XyRecord *r, int32_t pair, const XyPoint &p, const int32_t *colour)
+{
+    const VXdvd &d = xy_yvar(r, pair);
+    double top[2];
+    xy_screen(r, p, top);
+    const double base = xy_impulse_base(r, pair);
+    if (r->style == kImpulse && top[1] < r->head.dataBox[1])
+        return;
+    if (top[1] == base)
+        return;
+    const double from[2] = {top[0], base};
+    const int32_t v0 = r->style == kImpulse ? 0 : xy_value(p);
+    VXcttline(from, v0, top, xy_value(p), xy_table(d), d.nctt, colour, d.ltype, d.lwidth);
+}
+
+void xy_paint(XyRecord *r, int32_t pair, const XyPoint *prev, const XyPoint &p, const int32_t *colour)
+{
+    xy_symbol(r, pair, p, colour);
+    if (r->style == kWeb && prev && prev->exists())
+        xy_line(r, pair, *prev, p, colour);
+    if (r->style == kImpulse || r->style == kImpulse0)
+        xy_impulse(r, pair, p, colour);
+}
+
+// The screen box a point's drawing may cover (its symbol, and the line
+// from its predecessor for web types).
+void xy_extent(const XyRecord *r, const XyPoint *prev, const XyPoint &p, double *box)
+{
+    double at[2];
+    xy_screen(r, p, at);
+    const double h = r->sym / 2.0 + 1;
+    box[0] = at[0] - h;
+    box[1] = at[1] - h;
+    box[2] = at[0] + h;
+    box[3] = at[1] + h;
+    if (r->style == kWeb && prev && prev->exists()) {
+        double q[2];
+        xy_screen(r, *prev, q);
+        box[0] = std::min(box[0], q[0] - h);
+        box[1] = std::min(box[1], q[1] - h);
+        box[2] = std::max(box[2], q[0] + h);
+        box[3] = std::max(box[3], q[1] + h);
+    }
+    if (r->style == kImpulse || r->style == kImpulse0) {
+        const double base = xy_impulse_base(r, 0);
+        box[1] = std::min(box[1], base);
+        box[3] = std::max(box[3], base);
+    }
+}
+
+bool xy_overlap(const double *a, const double *b) { return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3]; }
+
+// ---- The scatter plot's cell index of stored points ----
+
+int32_t xy_cell_of(const XyGrids &g, double x, double y)
+{
+    auto index = [](double v, int32_t n) {
+        if (!(v >= 0))
+            return 0;
+        return v >= n - 1 ? n - 1 : (int32_t)v;
+    };
+    return index((y - g.y0) / g.g, g.h) * g.w + index((x - g.x0) / g.g, g.w);
+}
+
+int32_t xy_cell(const XyRecord *r, const XyPoint &p)
+{
+    double at[2];
+    xy_screen(r, p, at);
+    return xy_cell_of(*r->grids, at[0], at[1]);
+}
+
+void xy_grid_add(XyRecord *r, int32_t pair, int32_t slot)
+{
+    const XyPoint &p = r->hist[(size_t)pair * r->slots + slot];
+    if (r->grids && p.exists())
+        r->grids->pairs[pair].cells[xy_cell(r, p)].push_back(slot);
+}
+
+void xy_grid_drop(XyRecord *r, int32_t pair, int32_t slot)
+{
+    const XyPoint &p = r->hist[(size_t)pair * r->slots + slot];
+    if (!r->grids || !p.exists())
+        return;
+    std::vector<int32_t> &v = r->grids->pairs[pair].cells[xy_cell(r, p)];
+    for (size_t i = 0; i < v.size(); i++)
+        if (v[i] == slot) {
+            v[i] = v.back();
+            v.pop_back();
+            return;
+        }
+}
+
+// Builds the index when the plot is a scatter plot in erase mode (the
+// points' screen places follow the extents set by drcontext).
+void xy_grid_build(XyRecord *r)
+{
+    if (r->style != kScatter || !r->erase) {
+        delete r->grids;
+        r->grids = nullptr;
+        return;
+    }
+    if (!r->grids)
+        r->grids = new XyGrids;
+    XyGrids &g = *r->grids;
+    const double *b = r->head.dataBox;
+    g.g = std::max(8.0, r->sym + 2.0);
+    g.x0 = b[0];
+    g.y0 = b[1];
+    auto cells = [&](double span) {
+        const double n = std::ceil(span / g.g) + 1;
+        return n >= 1 && n <= 4096 ? (int32_t)n : n > 4096 ? 4096 : 1;
+    };
+    g.w = cells(b[2] - b[0]);
+    g.h = cells(b[3] - b[1]);
+    g.pairs.assign((size_t)r->pairs, XyGrid{});
+    for (int32_t p = 0; p < r->pairs; p++) {
+        g.pairs[p].cells.assign((size_t)g.w * g.h, {});
+        for (int32_t i = 0; i < r->slots; i++)
+            xy_grid_add(r, p, i);
+    }
+}
+
+// The ring positions of the pair's stored points whose cells meet the box
+// (widened by a symbol), oldest first.
+void xy_grid_near(const XyRecord *r, int32_t pair, const double *box, std::vector<int32_t> &out)
+{
+    out.clear();
+    const XyGrids &g = *r->grids;
+    const double m = r->sym / 2.0 + 1;
+    const int32_t a = xy_cell_of(g, box[0] - m, box[1] - m), z = xy_cell_of(g, box[2] + m, box[3] + m);
+    const int32_t x0 = a % g.w, y0 = a / g.w, x1 = z % g.w, y1 = z / g.w;
+    for (int32_t y = y0; y <= y1; y++)
+        for (int32_t x = x0; x <= x1; x++)
+            for (int32_t slot : g.pairs[pair].cells[(size_t)y * g.w + x])
+                out.push_back(slot);
+    const int32_t head = r->heads[pair], n = r->slots;
+    std::sort(out.begin(), out.end(), [&](int32_t u, int32_t v) { return (u - head + n) % n < (v - head + n) % n; });
+}
+
+// ---- Methods ----
+
+void xy_free(XyRecord *r)
+{
+    if (r->hist)
+        VUfree(r->hist);
+    if (r->heads)
+        VUfree(r->heads);
+    delete r->grids;
+    for (VUax *&ax : r->axes) {
+        VUaxDestroy(ax);
+        ax = nullptr;
+    }
+    fmt_release(*r);
+    VUfree(r);
+}
+
+// The extra value axes of VDmultiyweb, one per pair after the first, over
+// the Y variable's range; the box's left edge moves right past each.
+bool xy_extra_axes(XyRecord *r, double *box)
+{
+    QN_DATAGROUP *exp = r->head.dg;
+    double cw = 0, ch = 0;
+    GRch_size(1, 1);
+    GRtextsize("M", &cw, &ch);
+    r->charW = xy_px(cw);
+    double origin[2] = {box[0], box[1]};
+    r->extra = 0;
+    for (int32_t i = 1; 2 * i < r->nvars && 2 * i != r->nvars - 1 && r->extra < kMaxExtra; i++) {
+        VDP *vd = VGdgvd(exp, 2 * i + 2);
+        if (!vd)
+            break;
+        double low = 0, high = 1;
+        VGvd_drange(vd, &low, &high);
+        VUax *ax = VUaxCreate(low, high);
+        if (!ax)
+            return false;
+        VUaxSet(ax, V_AX_DIRECTION, 2, V_AX_LENGTH, std::max<int>(xy_px(box[3] - box[1]), 1), V_AX_ORIGIN,
+                origin, V_AX_GRID, 0, V_AX_TICLABELS, (r->vbits & V_CTX_VTICLABELS) ? 1 : 0, V_AX_TICS,
+                r->vbits ? 1 : 0, V_AX_LABEL_SIDE, 3, V_AX_TIC_SIDE, 3, V_AX_MIN_TIC_GAP, 4.0, V_AX_MIN_LABEL_GAP,
+                2 * ch, 0);
+        r->axes[r->extra++] = ax;
+        if (VUaxSetupForDrawing(ax) != 1)
+            return false;
+        double bounds[4] = {0, 0, 0, 0};
+        VUaxGet(ax, V_AX_BOUNDS, bounds, 0);
+        box[0] += std::fabs(bounds[2] - bounds[0]) + cw;
+    }
+    return true;
+}
+
+int32_t xy_setup(QN_DATAGROUP *dg)
+{
+    const XyType *type = fmt_type_of(dg, xy_types);
+    if (!type)
+        return 0;
+    xy_limits.name = type->name;
+    if (dg->varCount < 2) {
+        VEerrsignal(VE_SEVERE, 6, "Must have at least two variables", type->name);
+        return 0;
+    }
+    if (type->style == kWeb && VGdgslots(dg) < 2) {
+        VEerrsignal(VE_WARNING, 6, "Must have number of data samples greater than one.", type->name);
+        return 0;
+    }
+    if (dg->dfd && dg->dfd->data)
+        VItempremove(dg->dfd);
+    XyRecord *r = static_cast<XyRecord *>(VUmalloc(sizeof(XyRecord)));
+    std::memset(r, 0, sizeof *r);
+    r->type = type;
+    r->style = type->style;
+    r->head.devnum = -1;
+    VPdgdfdata(dg, r);
+    QN_DATAGROUP *exp = VIdgexpand(dg);
+    r->head.dg = exp;
+    if (!exp || !VXguard(exp, &xy_limits) || !exp->first)
+        return fmt_remove(dg);
+    VXssdextract(exp, &r->head);
+    fmt_buffer(dg, exp);
+    r->nvars = r->head.ddg ? r->head.ddg->nvars : exp->varCount;
+    fmt_access_digests(r->head, r->nvars, std::max(r->nvars, 1), r->fns, r->args);
+    r->pairs = r->nvars / 2;
+    if (r->pairs < 1)
+        return fmt_remove(dg);
+    r->slots = std::max<int32_t>(VGdgslots(exp), 1);
+    int32_t samples = 1, d2 = 1, d1 = 1;
+    VGvddim(exp->first, &samples, &d2, &d1);
+    r->histLen = r->slots * r->pairs;
+    r->hist = static_cast<XyPoint *>(VUmalloc(sizeof(XyPoint) * (size_t)r->histLen));
+    for (int32_t i = 0; i < r->histLen; i++)
+        r->hist[i] = kEmpty;
+    r->heads = static_cast<int32_t *>(VUmalloc(sizeof(int32_t) * (size_t)r->pairs));
+    for (int32_t i = 0; i < r->pairs; i++)
+        r->heads[i] = 0;
+    VGdgscreenvp(exp, r->box);
+    r->vbits = VGdgcontext(exp, V_CTX_CONTEXT) ? VGdgcontext(exp, V_CTX_VTICS | V_CTX_VTICLABELS) : 0;
+    // One axis per further pair: the first pair's Y axis is the layout's,
+    // and 4 variables draw as the plain web plot.
+    if (type->multi && r->vbits && r->nvars > 4) {
+        r->multi = 1;
+        double box[4];
+        std::memcpy(box, r->box, sizeof box);
+        if (VGdgcontext(exp, V_CTX_OUTLINE))
+            VXvpshrink(box, 1);
+        if (!xy_extra_axes(r, box))
+            return fmt_remove(dg);
+        VPdgcontext(exp, V_CTX_OUTLINE, 0);
+        VPdgscreenvp(exp, box);
+    }
+    if (r->slots == 1 && r->pairs == 1)
+        r->erase = 1;
+    else
+        r->erase = samples == r->slots ? 0 : 1;
+    VXtldexpand(exp);
+    r->frame = VXcttcolor(exp->frColor);
+    r->layout = VXldcreate(type->layout);
+    if (!r->layout || VXldsetup(exp, r->layout, type->name) != VX_LD_FITS)
+        return fmt_remove(dg);
+    VXldquery(r->layout, VX_LDQ_DATABOX, r->head.dataBox);
+    VXldquery(r->layout, VX_LDQ_SLOTSIZE, r->head.slotSize);
+    return 1;
+}
+
+void xy_axis_cb(void *arg) { VUaxDraw(static_cast<VUax *>(arg)); }
+
+int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
+{
+    XyRecord *r = xy_record(dg);
+    if (!r)
+        return 0;
+    fmt_select(r);
+    r->clip = clip;
+    r->obscured = obscured;
+    VUbf *buffer = VGdgdfbuffer(dg);
+    VXldSet(r->layout, 1, buffer ? VUbfGetFirstIterCount(buffer, VU_BF_SEL_NEW) : 0, 0);
+    if (r->multi && VGdgcontext(dg, V_CTX_OPAQUE))
+        fmt_fill_rect(r->box[0], r->box[1], r->box[2], r->box[3], VXcttcolor(r->head.ddg->bkColor));
+    VOgGenericDraw(fmt_layout_cb<XyRecord>, r, r->box, clip, obscured);
+    const double q = r->head.slotSize[0] / 80;
+    r->sym = q <= 6 ? 6 : xy_px(q);
+    r->xext = xy_px(r->head.slotSize[0] - 2 - r->sym);
+    r->yext = xy_px(r->head.slotSize[1] - 2 - r->sym);
+    xy_grid_build(r);
+    if (r->multi) {
+        const double *b = r->head.dataBox;
+        double x = b[0] - 1;
+        for (int32_t i = 0; i < r->extra; i++) {
+            x -= r->charW;
+            double origin[2] = {x, b[1] + r->sym / 2};
+            VUaxSet(r->axes[i], V_AX_LENGTH, std::max(r->yext, 1), V_AX_ORIGIN, origin, 0);
+            GRcolor(r->frame);
+            VOgGenericDraw(xy_axis_cb, r->axes[i], r->box, clip, obscured);
+            double bounds[4] = {0, 0, 0, 0};
+            VUaxGet(r->axes[i], V_AX_BOUNDS, bounds, 0);
+            x -= std::fabs(bounds[2] - bounds[0]);
+        }
+    }
+    r->head.firstPass = 1;
+    r->clip = nullptr;
+    r->obscured = nullptr;
+    return 1;
+}
+
+int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
+{
+    XyRecord *r = xy_record(dg);
+    if (!r)
+        return 0;
+    fmt_select(r);
+    r->clip = clip;
+    r->obscured = obscured;
+    VUbf *buffer = VGdgdfbuffer(dg);
+    GRbackcolor(VXcttcolor(r->head.ddg->bkColor));
+    GRch_size(1, 1);
+    const int32_t back = VXcttcolor(r->head.ddg->dataBkColor);
+    const double *b = r->head.dataBox;
+    if (!r->head.firstPass && !r->erase && VGdgcontext(dg, V_CTX_OPAQUE))
+        fmt_fill_rect(b[0], b[1], b[2], b[3], back);
+    VUbfIteration *it = VUbfGetFirstIterData(buffer, sel);
+    if (it)
+        r->head.iterCount = it->count;
+    bool first = true;
+    for (; it; it = VUbfGetNextIterData(buffer, sel, it), first = false) {
+        for (int32_t p = 0; p < r->pairs; p++) {
+            XyPoint np = kEmpty;
+            double vx = 0, vy = 0, lo = 0, hi = 1;
+            VUbfGetDoubleValue(it, 2 * p, 0, 0, &vx);
+            VUbfGetDoubleValue(it, 2 * p + 1, 0, 0, &vy);
+            VDP *dx = VGdgvd(r->head.dg, 2 * p + 1), *dy = VGdgvd(r->head.dg, 2 * p + 2);
+            bool ok = dx && dy;
+            if (ok) {
+                VGvd_drange(dx, &lo, &hi);
+                ok = xy_place(vx, lo, hi, VGvdlog(dx) != 0, &np.x, &np.xl, &np.xu);
+            }
+            if (ok) {
+                VGvd_drange(dy, &lo, &hi);
+                ok = xy_place(vy, lo, hi, VGvdlog(dy) != 0, &np.y, &np.yl, &np.yu);
+            }
+            if (!ok)
+                np = kEmpty;
+            // The pair's stored points are a ring from its oldest (at the
+            // head); age i is ring position (head + i) mod slots.
+            XyPoint *h = r->hist + (size_t)p * r->slots;
+            int32_t &head = r->heads[p];
+            const int32_t n = r->slots;
+            auto aged = [&](int32_t i) -> XyPoint & { return h[(head + i) % n]; };
+            const bool repair = r->erase && r->head.opaque && !r->head.firstPass && sel == VU_BF_SEL_NEW;
+            double rbox[4] = {16383, 16383, -16384, -16384};
+            bool painted = false;
+            if (repair && aged(0).exists()) {
+                XyPoint &old = aged(0);
+                const bool line = r->style == kWeb && n > 1 && aged(1).exists();
+                xy_draw(r, [&] {
+                    xy_paint(r, p, nullptr, old, &back);
+                    if (line)
+                        xy_line(r, p, old, aged(1), &back);
+                });
+                xy_extent(r, nullptr, old, rbox);
+                if (line) {
+                    double e[4];
+                    xy_extent(r, &old, aged(1), e);
+                    rbox[0] = std::min(rbox[0], e[0]);
+                    rbox[1] = std::min(rbox[1], e[1]);
+                    rbox[2] = std::max(rbox[2], e[2]);
+                    rbox[3] = std::max(rbox[3], e[3]);
+                }
+                painted = true;
+            }
+            // In erase mode the history moves one slot towards the oldest:
+            // the head steps on and the freed place becomes the newest.
+            if (r->erase) {
+                xy_grid_drop(r, p, head);
+                h[head] = kEmpty;
+                head = (head + 1) % n;
+            }
+            if (painted) {
+                // The points the erased one overlapped are drawn whole again,
+                // oldest first: from the cell index for a scatter plot, else
+                // by a walk over the stored points.
+                auto redraw = [&](int32_t i) {
+                    XyPoint &q = aged(i);
+                    if (!q.exists())
+                        return;
+                    const XyPoint *prev = i > 0 ? &aged(i - 1) : nullptr;
+                    double e[4];
+                    xy_extent(r, prev, q, e);
+                    if (xy_overlap(e, rbox))
+                        xy_draw(r, [&] { xy_paint(r, p, prev, q, nullptr); });
+                };
+                if (r->grids) {
+                    static thread_local std::vector<int32_t> near;
+                    xy_grid_near(r, p, rbox, near);
+                    for (int32_t slot : near)
+                        redraw((slot - head + n) % n);
+                } else {
+                    for (int32_t i = 0; i + 1 < n; i++)
+                        redraw(i);
+                }
+            }
+            XyPoint &newest = aged(n - 1);
+            const XyPoint *prev = r->erase ? (n >= 2 ? &aged(n - 2) : nullptr) : &newest;
+            if (!newest.exists() && !r->erase)
+                newest = np;
+            if (np.exists()) {
+                const bool join = !(first && (!r->erase || (sel != VU_BF_SEL_NEW && r->head.firstPass)));
+                xy_draw(r, [&] {
+                    xy_symbol(r, p, np, nullptr);
+                    if (r->style == kWeb && prev && prev->exists()) {
+                        xy_symbol(r, p, *prev, nullptr);
+                        if (join)
+                            xy_line(r, p, *prev, np, nullptr);
+                    }
+                    if (r->style == kImpulse || r->style == kImpulse0)
+                        xy_impulse(r, p, np, nullptr);
+                });
+            }
+            xy_grid_drop(r, p, (head + n - 1) % n);
+            newest = np;
+            xy_grid_add(r, p, (head + n - 1) % n);
+        }
+        r->head.iterCount++;
+        if (r->head.iterCount > r->slots)
+            r->head.firstPass = 0;
+    }
+    VUbfShift(buffer, sel, VGdgscroll_amount(dg), 1);
+    r->clip = nullptr;
+    r->obscured = nullptr;
+    return 1;
+}
+
+int32_t xy_query(QN_DATAGROUP *dg, int32_t flag, void *out)
+{
+    XyRecord *r = xy_record(dg);
+    if (!r)
+        return 0;
+    const int32_t common = fmt_common_query(dg, r->head, flag, out);
+    if (common >= 0)
+        return common;
+    VEerrsignal(VE_WARNING, 4, "Unknown query flag.", nullptr);
+    return 0;
+}
+
+VDformatter xy_methods()
+{
+    return VDformatter{nullptr,        VDscatterCleanup,   nullptr,         nullptr,           VDscatterQuery,
+                       VDscatterSetup, VDscatterDrContext, VDscatterDrData, VDscatterTakeData, VDscatterMessage};
+}
+
+[[maybe_unused]] const bool xy_registered = fmt_register(xy_types);
+
+}  // namespace
+
+bool xy_place(double v, double low, double high, bool log, uint16_t *n, uint16_t *lo, uint16_t *hi)
+{
+    if (!std::isfinite(v) || (log && !(v > 0)) || !(high > low))
+        return false;
+    if (v >= low && v <= high) {
+        double s = (xy_scale(v, log) - xy_scale(log && low <= 0 ? 1e-40 : low, log)) /
+                   (xy_scale(high, log) - xy_scale(log && low <= 0 ? 1e-40 : low, log));
+        if (!std::isfinite(s))
+            s = 0;
+        *n = (uint16_t)std::clamp(std::trunc(s * 32767), 0.0, 32767.0);
+        *lo = 0;
+        *hi = 32767;
+        return true;
+    }
+    double L = std::min(low, v), H = std::max(high, v);
+    if (log && L <= 0)
+        L = 1e-40;
+    if (log && low <= 0)
+        low = 1e-40;
+    const double sl = xy_scale(L, log), sh = xy_scale(H, log);
+    if (!(sh > sl))
+        return false;
+    auto norm = [&](double x) {
+        const double s = (xy_scale(x, log) - sl) / (sh - sl) * 32767;
+        return (uint16_t)std::clamp(std::round(std::isfinite(s) ? s : 0), 0.0, 32767.0);
+    };
+    *n = norm(v);
+    *lo = norm(low);
+    *hi = norm(high);
+    if (*hi == 0)
+        *hi = 1;
+    return true;
+}
+
+bool xy_state(QN_DATAGROUP *dg, XyState *st)
+{
+    const XyRecord *r = xy_record(dg);
+    if (!r || !st || !fmt_type_of(dg, xy_types))
+        return false;
+    std::memset(st, 0, sizeof *st);
+    st->pairs = r->pairs;
+    st->style = r->style;
+    st->erase = r->erase;
+    st->multi = r->multi;
+    st->extraAxes = r->extra;
+    st->xext = r->xext;
+    st->yext = r->yext;
+    st->sym = r->sym;
+    return true;
+}
+
+QN_BEGIN_DECLS
+
+VDbuilder VDscatter = VDscatterFormatter;
+VDbuilder VDweb = VDwebFormatter;
+VDbuilder VDimpulse = VDimpulseFormatter;
+VDbuilder VDimpulseto0 = VDimpulseto0Formatter;
+VDbuilder VDmultiyweb = VDmultiywebFormatter;
+
+VDformatter *VDscatterFormatter(VDformatter *table)
+{
+    static VDformatter own;
+    return fmt_methods(table, &own, xy_methods());
+}
+
+VDformatter *VDwebFormatter(VDformatter *table)
+{
+    static VDformatter own;
+    return fmt_methods(table, &own, xy_methods());
+}
+
+VDformatter *VDimpulseFormatter(VDformatter *table)
+{
+    static VDformatter own;
+    return fmt_methods(table, &own, xy_methods());
+}
+
+VDformatter *VDimpulseto0Formatter(VDformatter *table)
+{
+    static VDformatter own;
+    return fmt_methods(table, &own, xy_methods());
+}
+
+VDformatter *VDmultiywebFormatter(VDformatter *table)
+{
+    static VDformatter own;
+    return fmt_methods(table, &own, xy_methods());
+}
+
+int32_t VDscatterSetup(QN_DATAGROUP *dg) { return dg ? fmt_guard(xy_setup, dg) : 0; }
+
+int32_t VDscatterDrContext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t)
+{
+    return fmt_guard(xy_drcontext, dg, clip, obscured);
+}
+
+int32_t VDscatterDrData(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t list)
+{
+    return fmt_guard(xy_drdata, dg, clip, obscured, list);
+}
+
+int32_t VDscatterTakeData(QN_DATAGROUP *dg) { return dg ? fmt_takedata(dg, xy_record(dg)) : 0; }
+
+int32_t VDscatterCleanup(void *record) { return fmt_cleanup(xy_free, record); }
+
+int32_t VDscatterQuery(QN_DATAGROUP *dg, int32_t flag, intptr_t, void *out) { return fmt_guard(xy_query, dg, flag, out); }
+
+int32_t VDscatterMessage(QN_DATAGROUP *, int32_t, intptr_t, intptr_t) { return 1; }
+
+QN_END_DECLS
