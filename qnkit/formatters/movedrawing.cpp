@@ -1,8 +1,9 @@
 /* The moving drawing VDmovedrawing: the view whose file the graph's title
  * names (loaded along the library's search path) shown as a sub-drawing at
  * a point, which variable 1 rotates, variable 2 scales and variables 3 and
- * 4 move inside the graph's box. A view that shows itself shares the
- * drawing graph's nesting limit. Its query names the file "VDmvdrwing". */
+ * 4 move inside the graph's box. Graphs in the view are set up, fed and
+ * drawn with it. A view that shows itself shares the drawing graph's
+ * nesting limit. Its query names the file "VDmvdrwing". */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -176,6 +177,15 @@ int32_t md_drcontext(QN_DATAGROUP *dg, double *area, double **obscured, int32_t 
     return 1;
 }
 
+// Draws the sub-drawing the way a drawport's first pass draws a view: in
+// the initial-draw mode, which a sub-drawing holding graphs hands on to
+// them, so that each graph of the shown view is set up for where it now
+// stands, takes its data and draws. A sub-drawing without graphs draws its
+// shapes as a plain draw would.
+constexpr int32_t md_initial_draw = 15;
+
+void md_show(MoveRecord *r, VOevalCtx *ctx) { VOobEval(r->sd, md_initial_draw, ctx, nullptr); }
+
 // The scale of raw value s: 1.0 when there is none or it is not finite,
 // else limited to 0.01 .. 100.
 double md_scale(double s, bool present)
@@ -224,7 +234,7 @@ int32_t md_drdata(QN_DATAGROUP *dg, double *area, double **obscured, int32_t sel
             r->angle = VOsdRotate(r->sd, angle);
             r->scale = VOsdScale(r->sd, scale);
             VOptMove(r->point, 'A', x, y);
-            VOobDraw(r->sd, &ctx);
+            md_show(r, &ctx);
             r->firstDraw = 0;
         } else {
             VOcoForeSet(r->back);
@@ -235,7 +245,7 @@ int32_t md_drdata(QN_DATAGROUP *dg, double *area, double **obscured, int32_t sel
                     r->scale = VOsdScale(r->sd, scale / r->scale);
             }
             VOptMove(r->point, 'A', x, y);
-            VOobDraw(r->sd, &ctx);
+            md_show(r, &ctx);
         }
         if (r->cross) {
             VOcoForeSet(r->frame);

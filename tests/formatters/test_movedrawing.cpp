@@ -3,10 +3,11 @@
 // (severe, codes 4 and 18); the angle values 0, 16383 and 32767 turn the
 // view by -180, 0 and 180 degrees; scales of 0 and 500 are drawn at 0.01
 // and 100 and one that is not finite at 1; the position follows variables
-// 3 and 4; unchanged values on selector 1 draw nothing; a view that shows
-// itself through moving drawings stops at the drawing graphs' nesting
-// limit: at eight views shown a moving drawing and a drawing graph both
-// refuse the ninth with the drawing graphs' report.
+// 3 and 4; unchanged values on selector 1 draw nothing; a bar graph in the
+// shown view is set up, takes its data and draws its bar; a view that
+// shows itself through moving drawings stops at the drawing graphs'
+// nesting limit: at eight views shown a moving drawing and a drawing graph
+// both refuse the ninth with the drawing graphs' report.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +17,10 @@
 #include "formatter_fixture.h"
 #include "graph_calls.h"
 #include "graphics/metafile_fixture.h"
+#include "qn_bar.h"
+#include "qn_datasource.h"
 #include "qn_drawgraph.h"
+#include "qn_dsapi.h"
 #include "qn_drawing.h"
 #include "qn_environ.h"
 #include "qn_graphobj.h"
@@ -189,21 +193,35 @@ TEST_F(MoveDrawingTest, AViewShowingItselfEndsAndTheSharedNestingLimitHolds)
     std::string path = dir_.file("self.v");
     {
         VIEW *view = TviCreate();
+        DATASOURCE *ds = MCdsrcTyped(view, M_DS_CONSTANT);
+        DSVAR *x = MCdsvarmakeTyped(ds, 8);
+        ASSERT_NE(x, nullptr);
         QN_DATAGROUP *inner = VPdgcreate();
         VPdgdf(inner, reinterpret_cast<intptr_t>(VDmovedrawing));
         VPdgtitle(inner, "self.v");
+        VDP *vd = MCvd(x);
+        VPvd_drange(vd, 0, 100);
+        VPdgvdadd(inner, vd);
         VOhandle g = VOdgCreate(inner, VOptCreate('w', -8000, -8000, 0), VOptCreate('w', 8000, 8000, 0), nullptr);
         ASSERT_NE(g, 0u);
         VOdrObAdd(TviGetDrawing(view), g);
         ASSERT_EQ(TviSave(view, path.c_str()), 1);
         TviDestroy(view);
     }
-    // Graph objects of a sub-drawing are not set up by its drawing, so the
-    // view is shown once, as a placeholder of itself, and drawing ends.
+    // The moving drawing inside the shown view is set up and shows the
+    // view again, one level deeper each time, until the ninth level is
+    // refused: one report for each draw, and drawing ends.
     QN_DATAGROUP *dg = moving("self.v", 1);
     ASSERT_TRUE(start(dg));
-    frame(dg, {10});
-    frame(dg, {20});
+    for (double value : {10.0, 20.0}) {
+        reports.clear();
+        frame(dg, {value});
+        int nested = 0;
+        for (const std::string &rep : reports)
+            nested += rep.find("2/6 Drawing graphs nested too deep") != std::string::npos &&
+                      rep.find("[VDmovedrawing]") != std::string::npos;
+        EXPECT_EQ(nested, 1) << "one report, at the ninth level, for the draw at " << value;
+    }
     Mtabdelete(Mgetdisptab());
     // Eight views being shown already: a moving drawing and a drawing
     // graph both refuse to show a ninth, with the drawing graphs' report.
@@ -222,6 +240,92 @@ TEST_F(MoveDrawingTest, AViewShowingItselfEndsAndTheSharedNestingLimitHolds)
     EXPECT_EQ(fmt_view_depth(), 0);
     QN_DATAGROUP *shallow = moving(box_view("box.v"), 1);
     EXPECT_EQ(VPdgsetup(shallow), 1);
+}
+
+TEST_F(MoveDrawingTest, ABarGraphInTheShownViewIsSetUpAndDrawsItsBar)
+{
+    // Graphs are saved by the names of their display formats.
+    std::string forms = dir_.file("forms.stb");
+    mftest::write_file(forms, "\"Bar Chart\" VDbar TYPE 1 ; ;\n");
+    ASSERT_EQ(Mloaddisptab(forms.c_str()), 1);
+    std::string path = dir_.file("bar.v");
+    {
+        VIEW *view = TviCreate();
+        DATASOURCE *ds = MCdsrcTyped(view, M_DS_CONSTANT);
+        DSVAR *x = MCdsvarmakeTyped(ds, 8);
+        ASSERT_NE(x, nullptr);
+        QN_DATAGROUP *inner = VPdgcreate();
+        VPdgdf(inner, reinterpret_cast<intptr_t>(VDbar));
+        VDP *vd = MCvd(x);
+        VPvd_drange(vd, 0, 100);
+        VPvdrgb(vd, 255, 0, 0);
+        VPdgvdadd(inner, vd);
+        VOhandle g = VOdgCreate(inner, VOptCreate('w', -40, -35, 0), VOptCreate('w', 40, 35, 0), nullptr);
+        ASSERT_NE(g, 0u);
+        VOdrObAdd(TviGetDrawing(view), g);
+        ASSERT_EQ(TviSave(view, path.c_str()), 1);
+        TviDestroy(view);
+    }
+    QN_DATAGROUP *dg = moving(path, 1);
+    ASSERT_TRUE(start(dg)) << (reports.empty() ? "" : reports.back());
+    VOhandle sd = vd_movedrawing_subdrawing(dg);
+    ASSERT_NE(sd, 0u);
+    // The bar graph of the shown drawing, its variable at 100 of 0 .. 100.
+    VOhandle bar = 0;
+    VOdrTraverse(VOsdDrGet(sd), [](VOhandle ob, intptr_t arg) -> int32_t {
+        if (!VOdgValid(ob))
+            return 0;
+        *reinterpret_cast<VOhandle *>(arg) = ob;
+        return 1;
+    }, reinterpret_cast<intptr_t>(&bar));
+    ASSERT_NE(bar, 0u);
+    QN_DATAGROUP *barGroup = VOdgGetDgp(bar);
+    ASSERT_NE(barGroup, nullptr);
+    DSVAR *level = TvdGetDataSourceVariable(VGdgvd(barGroup, 1));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(TdsvSetValue(level, 100, 0, 0), 1);
+    reports.clear();
+    ASSERT_EQ(count(kPixRed), 0);
+    frame(dg, {50});
+    GRflush();
+    EXPECT_TRUE(VGdgdfstatus(barGroup, V_DF_SET_UP)) << "the bar graph is set up";
+    // Drawing space is the screen here: the view sits at the middle of the
+    // graph's box, the bar graph 80 x 70 pixels around it, and a full bar
+    // is a red block of many rows and columns inside that box.
+    const int red = count(kPixRed);
+    EXPECT_GT(red, 200) << "the bar's pixels";
+    EXPECT_LT(red, 81 * 71);
+    double sb[4];
+    VGdgscreenvp(dg, sb);
+    const int cx = (int)std::round((sb[0] + sb[2]) / 2), cy = (int)std::round((sb[1] + sb[3]) / 2);
+    int outside = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            if ((std::abs(x - cx) > 41 || std::abs(y - cy) > 36) && at(x, y) == kPixRed)
+                outside++;
+    EXPECT_EQ(outside, 0) << "red only inside the bar graph's box";
+    EXPECT_FALSE(saw("[VDbar]")) << (reports.empty() ? "" : reports.back());
+    // A full bar is as tall as the bar graph's data box (the rounding of
+    // its top costs a pixel); the next draw (the view turned) takes the
+    // bar's new value: a bar half as tall.
+    auto tallest = [this] {
+        int best = 0;
+        for (int x = 0; x < W; x++)
+            for (int y = 0, run = 0; y < H; y++) {
+                run = at(x, y) == kPixRed ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        return best;
+    };
+    double size[2] = {0, 0};
+    ASSERT_EQ(VDbarQuery(barGroup, V_Q_SLOTSIZE, 0, size), 1);
+    ASSERT_GT(size[1], 20);
+    EXPECT_NEAR(tallest(), size[1], 1.5);
+    ASSERT_EQ(TdsvSetValue(level, 50, 0, 0), 1);
+    frame(dg, {0});
+    GRflush();
+    EXPECT_NEAR(tallest(), size[1] / 2, 1.5);
+    Mtabdelete(Mgetdisptab());
 }
 
 }  // namespace
