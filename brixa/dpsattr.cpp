@@ -481,8 +481,8 @@ int dv_set_type(Tcl_Interp *interp, const BAttrConverter *, intptr_t, intptr_t k
         return 1;
     DaAttrs a = dv_attrs(v);
     TdsvEditAttributes(v, dv_keep_name, type, -1, -1, a.delimiter);
-    /* qnkit keeps element types 1 to 9 only ("unknown", 0, is refused):
-     * a type it did not take is reported, not claimed. */
+    /* "unknown" (0) leaves the variable untyped. A type qnkit did not take
+     * is reported, not claimed. */
     if (TdsvGetType(v) != type) {
         da_append(interp, " Cannot set type.");
         return 1;

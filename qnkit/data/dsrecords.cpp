@@ -862,11 +862,12 @@ int32_t MGvdistext(VDP *vd)
     return vd && VGvdtype(vd) == V_T_TYPE ? 1 : 0;
 }
 
-/* Types 1..9 only (0 for any other); text takes "9f" or "9d" by the
+/* Types 0..9, one digit each (0 for any other); 0 is an untyped variable,
+ * format "0", with no element size. Text takes "9f" or "9d" by the
  * delimiter. */
 int32_t MPvdstype(DSVAR *var, int32_t type)
 {
-    if (!var || type < 1 || type > 9)
+    if (!var || type < 0 || type > 9)
         return 0;
     char format[2] = {(char)('0' + type), 0};
     MPvdscformat(var, type != V_T_TYPE ? format : var->delimiter == 0 ? "9f" : "9d");

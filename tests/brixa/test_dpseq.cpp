@@ -308,8 +308,8 @@ TEST_F(BrixaDp, PlainAttributeRows)
     } cases[] = {
         {"dp", "$v1", "type", "long", "int32", TCL_OK},
         {"dp", "$v1", "type", "ubyte", "card8", TCL_OK},
-        /* qnkit stores element types 1 to 9 only: "unknown" is refused. */
-        {"dp", "$v1", "type", "unknown", "card8", TCL_ERROR},
+        /* "unknown" stores 0, an untyped variable, which can be typed again. */
+        {"dp", "$v1", "type", "unknown", "unknown", TCL_OK},
         {"dp", "$v1", "type", "text", "text", TCL_OK},
         {"dp", "$v1", "type", "double", "double", TCL_OK},
         {"dp", "$v1", "type", "complex", "double", TCL_ERROR},

@@ -259,9 +259,45 @@ TEST_F(DsRecords, SettingATypeWritesItsFormat)
         EXPECT_EQ(v->format[0], '0' + t);
         EXPECT_EQ(v->format[1], 0);
     }
-    EXPECT_EQ(MPvdstype(v, 0), 0);
     EXPECT_EQ(MPvdstype(v, 10), 0);
+    EXPECT_EQ(MPvdstype(v, -1), 0);
     EXPECT_EQ(MGvdstype(v), 8) << "a refused type changes nothing";
+}
+
+// Type 0 is an untyped variable: its digit is its format, it has no element
+// size (the buffer keeps its 8-byte floor) and it stores no values.
+TEST_F(DsRecords, TypeZeroIsAnUntypedVariable)
+{
+    DSVAR *v = MCdsvarmake(source());
+    ASSERT_EQ(MPvdsdim(v, 4, 3), 1);
+    ASSERT_EQ(MPvdsvalue(v, 2.5, 0, 0), 1);
+    reports.texts.clear();
+
+    EXPECT_EQ(MPvdstype(v, 0), 1);
+    EXPECT_STREQ(v->format, "0");
+    EXPECT_EQ(MGvdstype(v), 0);
+    EXPECT_EQ(TdsvGetType(v), 0);
+    EXPECT_EQ(v->bufferBytes, 8) << "count x 0 bytes, at least 8";
+    EXPECT_EQ(v->bufferCount, 12);
+    EXPECT_EQ(v->columns, 4);
+    EXPECT_EQ(v->rows, 3);
+    EXPECT_TRUE(reports.saw("2/4 undefined variable type [VIvarsize]"));
+
+    EXPECT_EQ(MPvdsvalue(v, 1.0, 0, 0), 0);
+    EXPECT_TRUE(reports.saw("2/4 unknown type of datasource var! [MPvdsvalue]"));
+
+    /* Typed again, it takes a full buffer and keeps the bytes it had. */
+    ASSERT_EQ(MPvdstype(v, 7), 1);
+    EXPECT_EQ(v->bufferBytes, 48);
+    float first = 0;
+    std::memcpy(&first, v->buffer, sizeof first);
+    EXPECT_EQ(first, 2.5f);
+
+    /* Through the public editor as well, the delimiter kept. */
+    DSVAR *w = MCdsvarmake(source());
+    EXPECT_EQ(TdsvEditAttributes(w, reinterpret_cast<const char *>(intptr_t(-1)), 0, -1, -1, -1), 1);
+    EXPECT_EQ(TdsvGetType(w), 0);
+    EXPECT_EQ(w->delimiter, ' ');
 }
 
 TEST_F(DsRecords, TextTypeByDelimiter)
