@@ -605,18 +605,27 @@ int ItValidCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
     return BTcl_SetBoolResult(interp, BihValid(argv[1]) != 0);
 }
 
-int ItAttrCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv)
+/* The attribute commands of a technique or format named by argv[1]: the
+ * name is checked, then the table's get, set or info runs on it. */
+int named_attr_cmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv, bool valid,
+                   const BAttrConverter *table, const char *kind)
 {
-    if (!BihValid(argv[1])) {
-        set_message(interp, "Invalid it '", argv[1]);
+    if (!valid) {
+        std::string invalid = std::string("Invalid ") + kind + " '";
+        set_message(interp, invalid.c_str(), argv[1]);
         return TCL_ERROR;
     }
     Tcl_ResetResult(interp);
     intptr_t name = reinterpret_cast<intptr_t>(argv[1]);
     intptr_t mode = mode_of(clientData);
     if (mode == ATTR_INFO)
-        return BAttrConverterInfo(interp, bihattrtab, 0, name);
-    return BAttrDo(interp, bihattrtab, argc - 2, argv + 2, 0, name, "it", mode == ATTR_SET);
+        return BAttrConverterInfo(interp, table, 0, name);
+    return BAttrDo(interp, table, argc - 2, argv + 2, 0, name, kind, mode == ATTR_SET);
+}
+
+int ItAttrCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv)
+{
+    return named_attr_cmd(clientData, interp, argc, argv, BihValid(argv[1]) != 0, bihattrtab, "it");
 }
 
 int DgFormatsCmd(ClientData, Tcl_Interp *interp, int, const char **)
@@ -635,16 +644,7 @@ int DfValidCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
 
 int DfAttrCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    if (!BdfValid(argv[1])) {
-        set_message(interp, "Invalid df '", argv[1]);
-        return TCL_ERROR;
-    }
-    Tcl_ResetResult(interp);
-    intptr_t name = reinterpret_cast<intptr_t>(argv[1]);
-    intptr_t mode = mode_of(clientData);
-    if (mode == ATTR_INFO)
-        return BAttrConverterInfo(interp, bdfattrtab, 0, name);
-    return BAttrDo(interp, bdfattrtab, argc - 2, argv + 2, 0, name, "df", mode == ATTR_SET);
+    return named_attr_cmd(clientData, interp, argc, argv, BdfValid(argv[1]) != 0, bdfattrtab, "df");
 }
 
 /* ---- Rules ---------------------------------------------------------------- */
