@@ -3,7 +3,7 @@
  * the picture one row towards the oldest edge and adds the new row at the
  * newest edge: the plain types erase and redraw the rows, the raster twins
  * move the data area and the time-axis strips with GRrasmove and draw only
- * the new row, labels and ticks. A text first variable becomes the time
+ * the newest rows, labels and ticks. A text first variable becomes the time
  * stamp beside the newest row. The data group's dispatch calls the methods;
  * queries go to the vertical strip lookups and pick lists. */
 #include <algorithm>
@@ -522,22 +522,69 @@ int32_t vs_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t 
 
 // ---- Drdata ----
 
-// The data area one row along: downward types up, upward types down; the
-// new row's strip is cleared.
-void vs_scroll_data(Rec *r)
+// The rows a raster update draws afresh: the two steps next to the far
+// edge. The newest row lies on the far edge, one pixel short of a whole
+// step, so the piece that ended there moves one pixel off the place the
+// plain redraw gives it: it is drawn again at its full length, over the
+// row it shares with the piece before it.
+void vs_strip_box(const Rec *r, double *s)
 {
-    if (r->rowsDrawn != 0) {
-        const double x1 = vs_x1(r), y1 = vs_y1(r), x2 = vs_x2(r), y2 = vs_y2(r), h = vs_h(r);
-        const int32_t back = vs_background(r);
-        if (vs_down(r)) {
-            vs_move(r, x1, y1, x2, y2 - h, h);
-            vs_fill(r, x1, y1, x2, y1 + h - 1, back);
-        } else {
-            vs_move(r, x1, y1 + h, x2, y2, -h);
-            vs_fill(r, x1, y2 - h + 1, x2, y2, back);
-        }
-        GRcolor(r->frame);
+    const double h = vs_h(r);
+    s[0] = vs_x1(r);
+    s[2] = vs_x2(r);
+    if (vs_down(r)) {
+        s[1] = vs_y1(r);
+        s[3] = std::min(vs_y1(r) + 2 * h - 1, vs_y2(r));
+    } else {
+        s[1] = std::max(vs_y2(r) - 2 * h + 1, vs_y1(r));
+        s[3] = vs_y2(r);
     }
+}
+
+// Clears the rows of box and draws in them again, clipped to them, what
+// the plain redraw puts there: the zero line, the pieces that end in rows
+// first..last (piece k joins rows k - 1 and k) and, with grid, the value
+// grid over them.
+void vs_redraw_rows(Rec *r, const double *box, int32_t first, int32_t last, bool grid)
+{
+    vs_fill(r, box[0], box[1], box[2], box[3], vs_background(r));
+    const double *clip = r->clip;
+    r->clip = box;
+    const double x1 = vs_x1(r);
+    if (r->zero != 0)
+        vs_line(r, x1 + r->zero, vs_near(r), x1 + r->zero, vs_far(r), r->frame);
+    for (int32_t k = first; k <= last; k++)
+        for (int32_t v = 0; v < r->nvars; v++)
+            if (vs_plotted(r, v) && r->values[vs_at(r, k - 1, v)] != VS_NONE && r->values[vs_at(r, k, v)] != VS_NONE)
+                vs_piece(r, v, r->positions[vs_at(r, k - 1, v)], vs_row_y(r, k - 1), r->values[vs_at(r, k - 1, v)],
+                         r->positions[vs_at(r, k, v)], vs_row_y(r, k), r->values[vs_at(r, k, v)], false);
+    if (grid && r->grid) {
+        GRcolor(r->frame);
+        VOgGenericDraw(vs_axis_cb, r->grid, r->box, box, r->obscured);
+    }
+    r->clip = clip;
+}
+
+// The data area one row along (downward types up, upward types down, not
+// on the first update after drcontext); then the newest rows' strip is
+// cleared and its zero line and older pieces drawn again, clipped to it,
+// so that the strip holds what the plain redraw puts there.
+void vs_scroll_data(Rec *r, const double *strip)
+{
+    const double x1 = vs_x1(r), y1 = vs_y1(r), x2 = vs_x2(r), y2 = vs_y2(r), h = vs_h(r);
+    if (r->rowsDrawn != 0) {
+        if (vs_down(r))
+            vs_move(r, x1, y1, x2, y2 - h, h);
+        else
+            vs_move(r, x1, y1 + h, x2, y2, -h);
+    }
+    // The near edge's two rows: the moved pixels there hold the end of
+    // the piece that scrolled out.
+    const double nearBox[4] = {x1, vs_down(r) ? std::max(y2 - 1, y1) : y1, x2,
+                               vs_down(r) ? y2 : std::min(y1 + 1, y2)};
+    vs_redraw_rows(r, nearBox, 1, std::min(2, r->slots - 2), true);
+    vs_redraw_rows(r, strip, std::max(1, r->slots - 3), r->slots - 2, false);
+    GRcolor(r->frame);
     if (r->rowsDrawn < r->slots)
         r->rowsDrawn++;
 }
@@ -639,7 +686,9 @@ void vs_scroll_time(Rec *r)
     r->nextLabel = p;
 }
 
-void vs_scroll_axes(Rec *r)
+// gridClip: where a raster update draws the value grid (the newest rows'
+// strip, or the clip when it redraws every row).
+void vs_scroll_axes(Rec *r, const double *gridClip)
 {
     if (!r->raster) {
         if (r->time) {
@@ -660,13 +709,21 @@ void vs_scroll_axes(Rec *r)
     }
     if (r->time)
         vs_scroll_time(r);
+    // The whole grid, clipped: its lines and their dashes fall where the
+    // plain redraw puts them, over the older pieces and under the newest.
     if (r->grid) {
-        double at[2] = {vs_x1(r), vs_down(r) ? vs_y1(r) : vs_y2(r) - vs_h(r) - 1};
-        if (vs_down(r))
-            GRcolor(r->frame);
-        VUaxSet(r->grid, V_AX_ORIGIN, at, V_AX_GRID_LENGTH, (int)std::lround(vs_h(r)) + 1, 0);
-        VOgGenericDraw(vs_axis_cb, r->grid, r->box, r->clip, r->obscured);
+        GRcolor(r->frame);
+        VOgGenericDraw(vs_axis_cb, r->grid, r->box, gridClip, r->obscured);
     }
+}
+
+// The clip leaves the whole data area to be drawn, and nothing obscures it.
+bool vs_whole(const Rec *r, const double *clip, double **obscured)
+{
+    if (obscured && *obscured)
+        return false;
+    return !clip ||
+           (clip[0] <= vs_x1(r) && clip[1] <= vs_y1(r) && clip[2] >= vs_x2(r) && clip[3] >= vs_y2(r));
 }
 
 int32_t vs_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
@@ -687,11 +744,26 @@ int32_t vs_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
             r->values[i] = VS_NONE;
     r->head.iterCount = VUbfGetFirstIterCount(buffer, sel);
     const bool opaque = r->head.opaque != 0;
+    // A raster type moves the pixels only when the last update and this
+    // one could draw the whole data area: rows a clip hid hold old
+    // pictures, so such updates and the next one redraw every row. So does
+    // the first update after a drcontext that kept the rows it cleared.
+    bool moves = false;
+    if (r->raster) {
+        const bool whole = vs_whole(r, clip, obscured);
+        bool kept = false;
+        for (int32_t i = 0; r->rowsDrawn == 0 && i < r->count && !kept; i++)
+            kept = r->values[i] != VS_NONE;
+        moves = whole && !r->stale && !kept;
+        r->stale = whole ? 0 : 1;
+    }
+    double strip[4];
+    vs_strip_box(r, strip);
     for (VUbfIteration *it = VUbfGetFirstIterData(buffer, sel); it; it = VUbfGetNextIterData(buffer, sel, it)) {
         // The rows move one towards the oldest edge. The raster move keeps
         // the pixels: the record alone shifts, at once, so that a frame
         // costs the same at any row count.
-        const bool recordOnly = r->raster && r->zero == 0;
+        const bool recordOnly = moves;
         if (recordOnly && S > 1) {
             const size_t count = (size_t)(S - 1) * V;
             std::memmove(&r->values[vs_at(r, 0, 0)], &r->values[vs_at(r, 1, 0)], count * sizeof *r->values);
@@ -706,7 +778,9 @@ int32_t vs_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
                             r->values[vs_at(r, k + 1, v)] != VS_NONE)
                             vs_piece(r, v, r->positions[vs_at(r, k, v)], y, r->values[vs_at(r, k, v)],
                                      r->positions[vs_at(r, k + 1, v)], next, r->values[vs_at(r, k + 1, v)], true);
-            } else if (opaque && !r->raster) {
+            } else if (opaque || r->raster) {
+                // A raster type redrawing every row clears them as its
+                // moves do.
                 const double ya = k == 0 ? y : (vs_down(r) ? y - 1 : y + 1);
                 vs_fill(r, x1, ya, x2, next, back);
             }
@@ -718,7 +792,7 @@ int32_t vs_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
                 vs_line(r, x1 + r->zero, y, x1 + r->zero, next, r->frame);
             // The moved rows are drawn again, the piece to the new row
             // below.
-            if (!r->raster && k > 0)
+            if (k > 0)
                 for (int32_t v = 0; v < V; v++)
                     if (vs_plotted(r, v) && r->values[vs_at(r, k - 1, v)] != VS_NONE &&
                         r->values[vs_at(r, k, v)] != VS_NONE)
@@ -726,10 +800,12 @@ int32_t vs_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
                                  r->values[vs_at(r, k - 1, v)], r->positions[vs_at(r, k, v)], y,
                                  r->values[vs_at(r, k, v)], false);
         }
-        if (r->raster)
-            vs_scroll_data(r);
+        if (moves)
+            vs_scroll_data(r, strip);
+        else if (r->raster && r->rowsDrawn < S)
+            r->rowsDrawn++;
         if (r->time || r->grid)
-            vs_scroll_axes(r);
+            vs_scroll_axes(r, moves ? strip : r->clip);
         // The new row.
         for (int32_t v = 0; v < V; v++) {
             if (!vs_plotted(r, v)) {

@@ -40,6 +40,7 @@ struct Vstrip97Record {
     double nextLabel;          // screen y
     int32_t slots, nvars;      // nvars counts the time-stamp variable
     uint8_t stampIn;           // the time-stamp variable is in the expanded group
+    uint8_t stale;             // a raster update was clipped: the next one redraws all
     const double *clip;
     double **obscured;
 };

@@ -286,6 +286,88 @@ TEST_F(Vstrip97Test, RasterTypesWriteTheSameMetafileAsThePlainTypes)
     EXPECT_TRUE(a == b);
 }
 
+// The data area after 32 frames of three wandering values, the frames
+// from 20 to 24 drawn with a clip that hides the newest quarter of the
+// rows, whose rows are still in the picture at the end, and the context
+// drawn again before frame 28. lo..hi is the
+// values' range (one below 0 puts a zero line in).
+struct Vstrip97Raster : Vstrip97Test {
+    std::vector<uint32_t> run(VDbuilder word, uint32_t context, double lo, int slots, double *b)
+    {
+        QN_DATAGROUP *dg = graph(word, 3, slots, 1, lo, lo + 100);
+        dg->context = context;
+        EXPECT_TRUE(start(dg));
+        double s[2];
+        box(dg, b, s);
+        const bool down = word == VDvstrip97 || word == VDvstrip_r97;
+        for (int i = 0; i < 32; i++) {
+            for (int v = 0; v < 3; v++)
+                values_[v] = lo + std::fmod(i * (7 + 13 * v) + 11 * v, 100.0);
+            // An expose at frame 28 draws the context again, keeping the
+            // rows; the next update shows all of them again.
+            if (i == 28)
+                EXPECT_EQ(VPdgdrcontext(dg, nullptr, nullptr, 1), 1);
+            EXPECT_EQ(VPdgtakedata(dg), 1);
+            double clip[4] = {0, 0, (double)W, (double)H};
+            if (i >= 20 && i < 25) {
+                if (down)
+                    clip[1] = b[1] + (b[3] - b[1]) / 4;
+                else
+                    clip[3] = b[3] - (b[3] - b[1]) / 4;
+            }
+            EXPECT_EQ(VIshowgraph(dg, 1, clip, nullptr, 1), 1);
+        }
+        std::vector<uint32_t> px;
+        for (int y = (int)b[1]; y <= (int)b[3]; y++)
+            for (int x = (int)b[0]; x <= (int)b[2]; x++)
+                px.push_back(at(x, y));
+        VPdgdfreset(dg);
+        return px;
+    }
+};
+
+TEST_F(Vstrip97Raster, RasterTypesOnTheXDeviceDrawWhatThePlainTypesDraw)
+{
+    const struct {
+        VDbuilder plain, raster;
+        const char *name;
+    } pairs[] = {{VDvstrip97, VDvstrip_r97, "VDvstrip_r97"}, {VDwaterfall97, VDwaterfall_r97, "VDwaterfall_r97"}};
+    const struct {
+        uint32_t context;
+        double lo;
+        int slots;
+    } cases[] = {
+        {V_CTX_OPAQUE, 0, 17},
+        {V_CTX_OPAQUE | V_CTX_VALUEGRID, 0, 17},
+        {V_CTX_OPAQUE | V_CTX_CONTEXT, -50, 17},   // with the zero line
+        {V_CTX_OPAQUE, 0, 13},                     // a row step that does not divide the height
+        {V_CTX_OPAQUE, 0, 2},
+        {V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS | V_CTX_TTICLABELS, 0, 17},   // a time axis beside
+    };
+    for (const auto &c : cases) {
+        for (const auto &p : pairs) {
+            SCOPED_TRACE(std::string(p.name) + " context " + std::to_string(c.context) + " from " +
+                         std::to_string(c.lo) + ", " + std::to_string(c.slots) + " slots");
+            double bp[4], br[4];
+            std::vector<uint32_t> plain = run(p.plain, c.context, c.lo, c.slots, bp);
+            std::vector<uint32_t> raster = run(p.raster, c.context, c.lo, c.slots, br);
+            for (int i = 0; i < 4; i++)
+                ASSERT_EQ(bp[i], br[i]);
+            ASSERT_EQ(plain.size(), raster.size());
+            const int w = (int)br[2] - (int)br[0] + 1;
+            size_t differ = 0;
+            int firstRow = -1;
+            for (size_t i = 0; i < plain.size(); i++)
+                if (plain[i] != raster[i]) {
+                    if (!differ)
+                        firstRow = (int)br[1] + (int)(i / w);
+                    differ++;
+                }
+            EXPECT_EQ(differ, 0u) << "pixels of the data area differ, first at y " << firstRow;
+        }
+    }
+}
+
 // ---- Queries ----
 
 TEST_F(Vstrip97Test, QueriesCountRowsFromTheOldestEdge)
