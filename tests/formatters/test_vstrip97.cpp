@@ -289,8 +289,8 @@ TEST_F(Vstrip97Test, RasterTypesWriteTheSameMetafileAsThePlainTypes)
 // The data area after 32 frames of three wandering values, the frames
 // from 20 to 24 drawn with a clip that hides the newest quarter of the
 // rows, whose rows are still in the picture at the end, and the context
-// drawn again before frame 28. lo..hi is the
-// values' range (one below 0 puts a zero line in).
+// drawn again before frame 28. lo..hi is the values' range (one below 0
+// puts a zero line in).
 struct Vstrip97Raster : Vstrip97Test {
     std::vector<uint32_t> run(VDbuilder word, uint32_t context, double lo, int slots, double *b)
     {
