@@ -16,6 +16,7 @@
 #include "qn_datagroup.h"
 #include "qn_error.h"
 #include "qn_graphattr.h"
+#include "qn_axis.h"
 #include "qn_graphics.h"
 #include "qn_grclip.h"
 #include "qn_guard.h"
@@ -69,6 +70,12 @@ struct SpRecord {
     int32_t rows;
     int32_t height;             // slot height in rows of pixels
     SpScratch scratch;
+    VUax *time;                 // time axis, or null
+    double axLen, axHeight;
+    double axBox[4];            // the box the time axis is drawn in
+    double extent[2];           // tick-label width and height
+    uint8_t timeLabels;
+    double axStart;             // time of column 0 on the axis
     const double *clip;
     double **obscured;
 };
@@ -300,11 +307,112 @@ void sp_erase(SpRecord *r, int32_t c, int32_t n)
     if (n < 1 || c < 0 || c >= r->slots)
         return;
     n = std::min(n, r->slots - c);
-    if (!r->head.opaque)
-        return;
     const double *b = r->head.dataBox;
     const double x = r->colX[c];
-    sp_fill(r, x, b[1], std::min(x + n * r->cw - 1, b[2]), b[3], sp_background(r));
+    const int32_t bk = sp_background(r);
+    if (r->head.opaque)
+        sp_fill(r, x, b[1], std::min(x + n * r->cw - 1, b[2]), b[3], bk);
+    if (!r->time || !r->timeLabels)
+        return;
+    const double w = r->extent[0], h = r->extent[1];
+    const double top = b[1] - 2 - VXticlabel_offset();
+    if (r->single) {
+        if (h != 0) {
+            const double mid = x + r->cw / 2;
+            sp_fill(r, mid - w / 2, top - h, mid + w / 2, top, bk);
+        }
+        return;
+    }
+    const double lastX = r->colX[c + n - 1];
+    sp_fill(r, x, b[1] - 2 - VXtic_length(), std::min(lastX + r->cw, b[2]), b[1] - 2, bk);
+    const double left = (c != 0 && w >= r->cw) ? x : x + r->cw / 2 - w / 2;
+    const double right = std::min(lastX + r->cw / 2 + w / 2, r->box[2] - 2);
+    sp_fill(r, left, top - h, right, top, bk);
+}
+
+// ---- The time axis ----
+
+void sp_axis_cb(void *arg) { VUaxDraw(static_cast<VUax *>(arg)); }
+
+struct SpRange {
+    VUax *ax;
+    double from, to;
+};
+
+void sp_range_cb(void *arg)
+{
+    SpRange *g = static_cast<SpRange *>(arg);
+    VUaxDrawRange(g->ax, g->from, g->to);
+}
+
+double sp_time_at(const SpRecord *r, double count)
+{
+    const VXddg *g = r->head.ddg;
+    return g ? g->timeStart + count * g->timeIncr : count;
+}
+
+double sp_incr(const SpRecord *r) { return r->head.ddg ? r->head.ddg->timeIncr : 1; }
+
+// Draws the time axis ticks whose times lie in from..to, in the frame colour.
+void sp_axis_range(SpRecord *r, double from, double to)
+{
+    if (!r->time)
+        return;
+    GRcolor(r->frame);
+    GRch_size(1, 1);
+    SpRange g{r->time, from, to};
+    VOgGenericDraw(sp_range_cb, &g, r->axBox, r->clip, r->obscured);
+}
+
+void sp_axis_whole(SpRecord *r)
+{
+    if (!r->time)
+        return;
+    GRcolor(r->frame);
+    GRch_size(1, 1);
+    VOgGenericDraw(sp_axis_cb, r->time, r->axBox, r->clip, r->obscured);
+}
+
+// Makes the time axis under the data area, its origin at the centre of
+// the first column; no axis when the layout gave no tick descriptor or the
+// axis cannot be laid out.
+void sp_axis_make(SpRecord *r, uint32_t ctx)
+{
+    QN_DATAGROUP *exp = r->head.dg;
+    VItld *tld = exp && exp->axes && exp->axes->time ? exp->axes->time->ticlabels : nullptr;
+    VItd *td = tld ? tld->td : nullptr;
+    if (!td || !r->head.ddg)
+        return;
+    r->timeLabels = (ctx & V_CTX_TTICLABELS) != 0;
+    const double start = r->head.ddg->timeStart, incr = r->head.ddg->timeIncr;
+    const double *b = r->head.dataBox;
+    r->time = VUaxCreate(td->low, td->high);
+    if (!r->time)
+        return;
+    const double origin[2] = {b[0] + r->cw / 2, b[1] - 1};
+    double ticGap = td->minTickGap;
+    if (incr == 1.0 && std::trunc(start) == start)
+        ticGap = std::max(ticGap, r->cw);
+    VUaxSet(r->time, V_AX_DIRECTION, 1, V_AX_LENGTH, (int)td->pixelLength, V_AX_ORIGIN, origin, V_AX_TICLABELS,
+            r->timeLabels ? 1 : 0, V_AX_TICS, (ctx & V_CTX_TTICS) ? 1 : 0, V_AX_RANGE, start,
+            start + 32766.0 * incr, V_AX_LABEL_SIDE, 1, V_AX_MIN_LABEL_GAP, (double)td->minLabelGap,
+            V_AX_MIN_TIC_GAP, ticGap, V_AX_TIC_SIDE, 1, 0);
+    fmt_axis_labels(r->time, tld);
+    if (!VUaxSetupForDrawing(r->time)) {
+        VUaxDestroy(r->time);
+        r->time = nullptr;
+        return;
+    }
+    double bounds[4] = {0, 0, 0, 0};
+    VUaxGet(r->time, V_AX_BOUNDS, bounds);
+    VUaxGet(r->time, V_AX_TICLABEL_EXTENT, r->extent);
+    r->axLen = td->pixelLength;
+    r->axHeight = std::fabs(bounds[3] - bounds[1]) + 1;
+    r->axStart = start;
+    r->axBox[0] = origin[0] - r->extent[0] / 2;
+    r->axBox[2] = origin[0] + r->axLen + r->extent[0] / 2;
+    r->axBox[3] = b[1] - 1;
+    r->axBox[1] = b[1] - 1 - r->axHeight;
 }
 
 // Plain cells of column c from colours (one per row).
@@ -376,6 +484,8 @@ void sp_prepare(SpRecord *r)
         } else {
             sp_cursor_home(r);
             sp_erase(r, 0, r->single ? 1 : 2);
+            const double t = sp_time_at(r, r->head.iterCount - 1);
+            sp_axis_range(r, r->axStart, t + sp_incr(r));
         }
         return;
     }
@@ -385,17 +495,27 @@ void sp_prepare(SpRecord *r)
         if (r->rasMove) {
             SpMove m{{b[0] + r->scroll * r->cw, b[1]}, {b[2], b[3]}, {b[0], b[1]}};
             VOgGenericDraw(sp_move_cb, &m, r->box, r->clip, r->obscured);
+            if (r->time)
+                sp_fill(r, r->axBox[0], r->axBox[1], r->axBox[2], r->axBox[3], sp_background(r));
         } else {
             for (int32_t k = 0; k < r->kept; k++) {
                 sp_erase(r, k, 1);
+                const double t = r->axStart + k * sp_incr(r);
+                sp_axis_range(r, t, t);
                 const int32_t e = (r->histIdx + k + 1) % r->histCount;
                 sp_plain(r, k, r->hist + (size_t)e * r->rows);
             }
         }
         sp_erase(r, r->kept, r->scroll);
         r->column = r->kept;
+        sp_axis_range(r, r->axStart, sp_time_at(r, r->head.iterCount + r->scroll - 1));
     } else {
         sp_erase(r, 0, r->slots);
+        if (r->time) {
+            r->axStart = sp_time_at(r, r->head.iterCount - 1);
+            VUaxSet(r->time, V_AX_START_VALUE, r->axStart, 0);
+            sp_axis_whole(r);
+        }
     }
 }
 
@@ -416,6 +536,11 @@ void sp_advance(SpRecord *r)
         r->column = 0;
         r->head.firstPass = 0;
         r->pageDone = 0;
+        if (r->time) {
+            const double back = r->scroll < 1 ? 0 : r->kept;
+            r->axStart = sp_time_at(r, r->head.iterCount - back - 1);
+            VUaxSet(r->time, V_AX_START_VALUE, r->axStart, 0);
+        }
     }
 }
 
@@ -427,6 +552,8 @@ void sp_free(SpRecord *r)
         if (p)
             VUfree(p);
     sp_scratch_free(&r->scratch);
+    if (r->time)
+        VUaxDestroy(r->time);
     fmt_release(*r);
     VUfree(r);
 }
@@ -511,6 +638,9 @@ int32_t sp_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
         n = n - (n % r->slots - 1);
     VXldSet(r->layout, 1, n, 0);
     VOgGenericDraw(fmt_layout_cb<SpRecord>, r, r->box, clip, obscured);
+    const uint32_t tctx = VGdgcontext(dg, V_CTX_TTICS | V_CTX_TTICLABELS);
+    if ((tctx & V_CTX_TTICS) && !r->time)
+        sp_axis_make(r, tctx);
     const double *b = r->head.dataBox;
     for (int32_t i = 0; i < r->slots; i++)
         r->colX[i] = sp_px(i * r->cw + b[0]);
@@ -634,6 +764,9 @@ bool sp_state(QN_DATAGROUP *dg, SpState *st)
     st->interp = r->interp;
     st->pageDone = r->pageDone;
     st->cursorW = r->cursorW;
+    st->timeAxis = r->time != nullptr;
+    st->timeLabels = r->timeLabels;
+    std::memcpy(st->axBox, r->axBox, sizeof st->axBox);
     return true;
 }
 

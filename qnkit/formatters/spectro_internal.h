@@ -47,6 +47,8 @@ struct SpState {
     int32_t rows;
     uint8_t interp, pageDone;
     int16_t cursorW;
+    uint8_t timeAxis, timeLabels;   // a time axis is made; its labels are shown
+    double axBox[4];                // the box the time axis is drawn in
 };
 bool sp_state(QN_DATAGROUP *dg, SpState *st);
 

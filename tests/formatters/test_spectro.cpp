@@ -6,7 +6,9 @@
 // query 7 answers the cell size; the interpolated type draws plain cells
 // on the metafile device; the run renderer merges equal runs, makes
 // n x (rh - 1) + 1 rows, steps through the entries and keeps wide bands
-// whole.
+// whole; the time axis is made when time ticks are asked, relabels the
+// restart in continuous mode and erases the labels of the columns ahead,
+// follows the shift in page mode and starts at each page in whole pages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -337,3 +339,150 @@ TEST_F(Renderer, WideColumnIsDrawnWhole)
 }
 
 }  // namespace
+
+// ---- The time axis ----
+
+class SpectroAxis : public SpectroTest {
+protected:
+    // Non-white pixels under columns c0..c1 in rows y1..y2.
+    int ink(QN_DATAGROUP *dg, int c0, int c1, int y1, int y2)
+    {
+        double b[4], s[2];
+        box(dg, b, s);
+        const SpState st = state(dg);
+        int k = 0;
+        for (int x = (int)std::round(c0 * st.cw + b[0]); x < (int)std::round((c1 + 1) * st.cw + b[0]); x++)
+            for (int y = y1; y <= y2; y++)
+                k += at(x, y) != kPixWhite;
+        return k;
+    }
+};
+
+TEST_F(SpectroAxis, MadeWhenTimeTicksAreAskedUnderTheDataArea)
+{
+    struct Case {
+        uint32_t ctx;
+        uint8_t axis, labels;
+    };
+    const Case cases[] = {
+        {V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS | V_CTX_TTICLABELS, 1, 1},
+        {V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS, 1, 0},
+        {V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICLABELS, 0, 0},
+        {V_CTX_OPAQUE, 0, 0},
+    };
+    for (const Case &c : cases) {
+        QN_DATAGROUP *dg = spectro(VDspectro, 2, 10, 0);
+        dg->context = c.ctx;
+        ASSERT_TRUE(start(dg));
+        const SpState st = state(dg);
+        EXPECT_EQ(st.timeAxis, c.axis) << c.ctx;
+        EXPECT_EQ(st.timeLabels, c.labels) << c.ctx;
+        if (!st.timeAxis)
+            continue;
+        double b[4], s[2];
+        box(dg, b, s);
+        // Origin at the first column's centre, one pixel below the data.
+        const double origin = b[0] + st.cw / 2;
+        EXPECT_EQ(st.axBox[3], b[1] - 1);
+        EXPECT_LT(st.axBox[1], st.axBox[3]);
+        EXPECT_LE(st.axBox[0], origin);
+        EXPECT_GT(st.axBox[2], origin);
+        VPdgdfreset(dg);
+    }
+}
+
+TEST_F(SpectroAxis, ContinuousModeRelabelsTheRestartAndErasesTheLabelsAhead)
+{
+    QN_DATAGROUP *dg = spectro(VDspectro, 2, 10, 0);
+    dg->context = V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS | V_CTX_TTICLABELS;
+    ASSERT_TRUE(start(dg));
+    ASSERT_EQ(state(dg).timeAxis, 1);
+    double b[4], s[2];
+    box(dg, b, s);
+    const int below = (int)b[1] - 2;   // rows under the axis line, above the viewport bottom (10)
+    for (int k = 0; k < 10; k++)
+        column(dg, {10, 10});
+    // The layout labels every fifth column: none under columns 0 and 1,
+    // one under column 4.
+    EXPECT_EQ(ink(dg, 0, 1, 10, below), 0);
+    const int under4 = ink(dg, 4, 4, 10, below);
+    EXPECT_GT(under4, 0);
+    // The eleventh column restarts at the left: the first two columns'
+    // strip is cleared and the axis drawn again up to the second one.
+    column(dg, {40, 40});
+    EXPECT_GT(ink(dg, 0, 1, 10, below), 0);
+    EXPECT_EQ(ink(dg, 4, 4, 10, below), under4);
+    // Each later column erases the next one, its axis strip with it.
+    for (int k = 0; k < 3; k++)
+        column(dg, {40, 40});
+    EXPECT_EQ(state(dg).column, 4);
+    EXPECT_EQ(ink(dg, 4, 4, 10, below), 0);
+    EXPECT_GT(ink(dg, 0, 1, 10, below), 0) << "labels behind the cursor stay";
+}
+
+TEST_F(SpectroAxis, PageModeRedrawsTheKeptColumnsLabelsAndLabelsTheColumnsAhead)
+{
+    QN_DATAGROUP *dg = spectro(VDspectro, 2, 10, 3);
+    dg->context = V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS | V_CTX_TTICLABELS;
+    ASSERT_TRUE(start(dg));
+    ASSERT_EQ(state(dg).timeAxis, 1);
+    double b[4], s[2];
+    box(dg, b, s);
+    const int below = (int)b[1] - 2;
+    // The label strip under column 0, pixel by pixel.
+    auto strip = [&] {
+        std::vector<bool> v;
+        for (int x = (int)b[0]; x < (int)(b[0] + state(dg).cw); x++)
+            for (int y = 10; y <= below; y++)
+                v.push_back(at(x, y) != kPixWhite);
+        return v;
+    };
+    for (int k = 0; k < 10; k++)
+        column(dg, {10, 10});
+    // The layout labels every fifth column only.
+    for (int c = 0; c < 4; c++)
+        EXPECT_EQ(ink(dg, c, c, 10, below), 0) << c;
+    // The eleventh column shifts by three: the kept columns are labelled
+    // from their new places and the axis runs on to the last slot.
+    column(dg, {10, 10});
+    ASSERT_EQ(state(dg).column, 8);
+    for (int c = 0; c < 10; c++)
+        EXPECT_GT(ink(dg, c, c, 10, below), 0) << c;
+    const std::vector<bool> first = strip();
+    for (int k = 0; k < 3; k++)
+        column(dg, {10, 10});
+    ASSERT_EQ(state(dg).column, 8);
+    for (int c = 0; c < 10; c++)
+        EXPECT_GT(ink(dg, c, c, 10, below), 0) << c;
+    EXPECT_NE(strip(), first) << "the second shift moves a later time under column 0";
+}
+
+TEST_F(SpectroAxis, WholePagesStartTheAxisAtEachPagesFirstSample)
+{
+    QN_DATAGROUP *dg = spectro(VDspectro, 2, 4, 0, 4);
+    dg->context = V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS | V_CTX_TTICLABELS;
+    ASSERT_TRUE(start(dg));
+    ASSERT_EQ(state(dg).scroll, 4);
+    ASSERT_EQ(state(dg).timeAxis, 1);
+    double b[4], s[2];
+    box(dg, b, s);
+    const int below = (int)b[1] - 2;
+    auto strip = [&] {
+        std::vector<bool> v;
+        for (int x = (int)b[0]; x < (int)b[2]; x++)
+            for (int y = 10; y <= below; y++)
+                v.push_back(at(x, y) != kPixWhite);
+        return v;
+    };
+    std::vector<std::vector<bool>> pages;
+    for (int p = 0; p < 3; p++) {
+        for (int i = 0; i < 8; i++)
+            vec_[i] = 10;
+        ASSERT_EQ(VPdgtakedata(dg), 1);
+        ASSERT_EQ(VIshowgraph(dg, 1, nullptr, nullptr, 1), 1);
+        pages.push_back(strip());
+    }
+    // Each page after the first is labelled from its own first sample.
+    EXPECT_GT(ink(dg, 0, 3, 10, below), 0);
+    EXPECT_NE(pages[1], pages[2]);
+}
