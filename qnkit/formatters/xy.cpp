@@ -24,6 +24,7 @@
 #include "qn_layout.h"
 #include "qn_legend.h"
 #include "qn_memory.h"
+#include "qn_objtext.h"
 #include "qn_prim.h"
 #include "qn_symbols.h"
 #include "qn_ticks.h"
@@ -91,6 +92,17 @@ struct XyRecord {
     int32_t pairs, style, slots;
     uint8_t erase;
     const XyType *type;
+    double labelArea[4];        // where the time label goes (time tick labels only)
+    VItld *timeLabel;           // copy of the time axis' tick-label descriptor
+    // The data-area axes as drawn with a value grid: origin, descriptor
+    // copy, grid length; kept so the grid lines can be drawn again after the
+    // area is cleared or painted over.
+    struct {
+        double origin[2];
+        VItld *tld;
+        int32_t gridLength;
+    } kept[2];
+    int32_t gridColor, gridType;
     const double *clip;
     double **obscured;
 };
@@ -329,6 +341,11 @@ void xy_free(XyRecord *r)
     if (r->heads)
         VUfree(r->heads);
     delete r->grids;
+    if (r->timeLabel)
+        VItldfree(r->timeLabel);
+    for (auto &k : r->kept)
+        if (k.tld)
+            VItldfree(k.tld);
     for (VUax *&ax : r->axes) {
         VUaxDestroy(ax);
         ax = nullptr;
@@ -440,10 +457,154 @@ int32_t xy_setup(QN_DATAGROUP *dg)
         return fmt_remove(dg);
     VXldquery(r->layout, VX_LDQ_DATABOX, r->head.dataBox);
     VXldquery(r->layout, VX_LDQ_SLOTSIZE, r->head.slotSize);
+    if (exp->effective & V_CTX_TTICLABELS) {
+        VXldquery(r->layout, VX_LDQ_TIMEPOINT, r->labelArea);
+        VItld *tld = exp->axes && exp->axes->time ? exp->axes->time->ticlabels : nullptr;
+        if (tld)
+            r->timeLabel = VItldclone(tld);
+    }
     return 1;
 }
 
-void xy_axis_cb(void *arg) { VUaxDraw(static_cast<VUax *>(arg)); }
+// A pixel count as a tick descriptor's 16-bit gap or length.
+int16_t xy_px16(double v) { return (int16_t)std::clamp<int32_t>(xy_px(v), -32767, 32767); }
+
+VItld *xy_tld(VDP *vd) { return vd && vd->valLabel ? vd->valLabel->ticlabels : nullptr; }
+
+// The X axis along the bottom of the data area from variable 1's value
+// axis and the Y axis up its left from variable 2's, when the context and
+// value tick marks or the value grid are shown. With the grid each axis is
+// drawn with its grid lines and kept for redrawing them.
+void xy_axes_cb(void *arg)
+{
+    XyRecord *r = static_cast<XyRecord *>(arg);
+    QN_DATAGROUP *exp = r->head.dg;
+    for (auto &k : r->kept)
+        if (k.tld) {
+            VItldfree(k.tld);
+            k.tld = nullptr;
+        }
+    const uint32_t eff = exp->effective;
+    if (!(eff & V_CTX_CONTEXT) || !(eff & (V_CTX_VTICS | V_CTX_VALUEGRID)))
+        return;
+    const double *b = r->head.dataBox;
+    const int32_t ticks = (eff & V_CTX_VTICS) ? 1 : 0, labels = (eff & V_CTX_VTICLABELS) ? 1 : 0;
+    const bool grid = (eff & V_CTX_VALUEGRID) != 0;
+    const VIad *time = exp->axes ? exp->axes->time : nullptr;
+    r->gridColor = time ? time->gridColor : (int32_t)VI_NO_GRID_COLOR;
+    r->gridType = time ? time->gridType : 0;
+    int32_t sw = 0, sh = 0;
+    int32_t previous = VOgChSize(1);
+    VOgTextsize(" ", 'h', &sw, &sh);
+    VOgChSize(previous);
+    VDP *vx = VGdgvd(exp, 1), *vy = VGdgvd(exp, 2);
+    auto draw = [&](int a, VItld *tld, const double *origin, int32_t dir, int32_t side, double gridLength) {
+        VXtdsetup(tld->td);
+        if (grid) {
+            const int32_t len = xy_px(gridLength);
+            VXtlddraw(tld, origin, dir, ticks, side, labels, len, r->gridColor, r->gridType, r->frame, 1);
+            r->kept[a].origin[0] = origin[0];
+            r->kept[a].origin[1] = origin[1];
+            r->kept[a].gridLength = len;
+            r->kept[a].tld = VItldclone(tld);
+        } else {
+            VXtlddraw(tld, origin, dir, ticks, side, labels, 0, (int32_t)VI_NO_GRID_COLOR, 0, r->frame, 0);
+        }
+    };
+    VItld *tx = xy_tld(vx);
+    if (tx && tx->td) {
+        double labelWidth = 2.0 * sw;
+        if (labels) {
+            double ext[2] = {0, 0};
+            VXticlsize(tx, sw, sh, ext);
+            labelWidth = ext[0];
+        }
+        VItd *td = tx->td;
+        td->minLabelGap = xy_px16(2.0 * sw + labelWidth);
+        td->minTickGap = 4;
+        td->pixelLength = xy_px16(r->xext);
+        td->labelInterval = 0;
+        const double origin[2] = {b[0] + r->sym / 2, b[1] - 1};
+        draw(0, tx, origin, 1, 1, r->head.slotSize[1] - 1);
+    }
+    VItld *ty = xy_tld(vy);
+    if (ty && ty->td) {
+        int32_t wh = sh;
+        if (ty->font && ty->font->name) {
+            int32_t ww = 0;
+            previous = VOgChSize(1);
+            VOgTextsize("W", 'h', &ww, &wh);
+            VOgChSize(previous);
+        }
+        VItd *td = ty->td;
+        td->minLabelGap = xy_px16(2.0 * wh);
+        td->minTickGap = 4;
+        td->pixelLength = xy_px16(r->yext);
+        td->labelInterval = 0;
+        const double origin[2] = {b[0] - 1, b[1] + r->sym / 2};
+        draw(1, ty, origin, 2, 3, r->head.slotSize[0] - 1);
+    }
+}
+
+// Draws the kept axes' grid lines again (no tick marks or labels).
+void xy_regrid_cb(void *arg)
+{
+    XyRecord *r = static_cast<XyRecord *>(arg);
+    for (int a = 0; a < 2; a++)
+        if (r->kept[a].tld)
+            VXtlddraw(r->kept[a].tld, r->kept[a].origin, a + 1, 0, a ? 3 : 1, 0, r->kept[a].gridLength, r->gridColor,
+                      r->gridType, r->frame, 1);
+}
+
+void xy_regrid(XyRecord *r)
+{
+    if (r->kept[0].tld || r->kept[1].tld)
+        VOgGenericDraw(xy_regrid_cb, r, r->box, r->clip, r->obscured);
+}
+
+void xy_label_cb(void *arg)
+{
+    XyRecord *r = static_cast<XyRecord *>(arg);
+    GRcolor(r->frame);
+    const VXddg *g = r->head.ddg;
+    VXnewfmtlabel(r->labelArea, g->timeStart + (r->head.iterCount - 1) * (double)g->timeIncr, r->timeLabel, 10);
+}
+
+// A line of a pair's Y variable coloured along its length by the
+// variable's colour thresholds, 0 at the bottom and 32767 at the top.
+void xy_scale_line(XyRecord *r, int32_t pair, double x, double y0, double y1)
+{
+    const VXdvd &d = xy_yvar(r, pair);
+    const double p0[2] = {x, y0}, p1[2] = {x, y1};
+    VXcttline(p0, 0, p1, 32767, xy_table(d), d.nctt, nullptr, d.ltype, d.lwidth);
+}
+
+// An extra value axis of VDmultiyweb: its axis line in the frame colour,
+// the axis, and the colour-coded line of its variable along it.
+struct XyExtraAxis {
+    XyRecord *r;
+    int32_t i;
+    double origin[2];
+};
+void xy_axis_cb(void *arg)
+{
+    const XyExtraAxis *a = static_cast<const XyExtraAxis *>(arg);
+    XyRecord *r = a->r;
+    const GRpoint p{a->origin[0], a->origin[1]}, q{a->origin[0], a->origin[1] + std::max(r->yext, 1)};
+    GRcolor(r->frame);
+    GRmove_and_vector(&p, &q);
+    VUaxDraw(r->axes[a->i]);
+    xy_scale_line(r, a->i + 1, p.x, p.y, q.y);
+}
+
+// The colour-coded line beside the first pair's value axis (drawn by the
+// layout).
+void xy_first_scale_cb(void *arg)
+{
+    XyRecord *r = static_cast<XyRecord *>(arg);
+    const double *b = r->head.dataBox;
+    xy_scale_line(r, 0, b[0] - 1, b[1] + 3, b[3] - 3);
+}
 
 int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
 {
@@ -463,15 +624,16 @@ int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     r->xext = xy_px(r->head.slotSize[0] - 2 - r->sym);
     r->yext = xy_px(r->head.slotSize[1] - 2 - r->sym);
     xy_grid_build(r);
-    if (r->multi) {
+    VOgGenericDraw(xy_axes_cb, r, r->box, clip, obscured);
+    if (r->multi && (r->head.dg->effective & V_CTX_VTICS)) {
         const double *b = r->head.dataBox;
+        VOgGenericDraw(xy_first_scale_cb, r, r->box, clip, obscured);
         double x = b[0] - 1;
         for (int32_t i = 0; i < r->extra; i++) {
             x -= r->charW;
-            double origin[2] = {x, b[1] + r->sym / 2};
-            VUaxSet(r->axes[i], V_AX_LENGTH, std::max(r->yext, 1), V_AX_ORIGIN, origin, 0);
-            GRcolor(r->frame);
-            VOgGenericDraw(xy_axis_cb, r->axes[i], r->box, clip, obscured);
+            XyExtraAxis a{r, i, {x, b[1] + r->sym / 2}};
+            VUaxSet(r->axes[i], V_AX_LENGTH, std::max(r->yext, 1), V_AX_ORIGIN, a.origin, 0);
+            VOgGenericDraw(xy_axis_cb, &a, r->box, clip, obscured);
             double bounds[4] = {0, 0, 0, 0};
             VUaxGet(r->axes[i], V_AX_BOUNDS, bounds, 0);
             x -= std::fabs(bounds[2] - bounds[0]);
@@ -496,8 +658,10 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
     GRch_size(1, 1);
     const int32_t back = VXcttcolor(r->head.ddg->dataBkColor);
     const double *b = r->head.dataBox;
-    if (!r->head.firstPass && !r->erase && VGdgcontext(dg, V_CTX_OPAQUE))
+    if (!r->head.firstPass && !r->erase && VGdgcontext(dg, V_CTX_OPAQUE)) {
         fmt_fill_rect(b[0], b[1], b[2], b[3], back);
+        xy_regrid(r);
+    }
     VUbfIteration *it = VUbfGetFirstIterData(buffer, sel);
     if (it)
         r->head.iterCount = it->count;
@@ -547,6 +711,8 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
                     rbox[3] = std::max(rbox[3], e[3]);
                 }
                 painted = true;
+                if (VGdgcontext(dg, V_CTX_VALUEGRID | V_CTX_TIMEGRID))
+                    xy_regrid(r);
             }
             // In erase mode the history moves one slot towards the oldest:
             // the head steps on and the freed place becomes the newest.
@@ -600,6 +766,8 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
             newest = np;
             xy_grid_add(r, p, (head + n - 1) % n);
         }
+        if (r->timeLabel)
+            VOgGenericDraw(xy_label_cb, r, r->box, clip, obscured);
         r->head.iterCount++;
         if (r->head.iterCount > r->slots)
             r->head.firstPass = 0;

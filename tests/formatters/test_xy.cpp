@@ -5,7 +5,9 @@
 // the edge and not bent; values that are not finite (or not above 0 on a
 // log variable) place no point; erase mode paints the oldest point over
 // and keeps an overlapped neighbour whole; the multi-axis web plot adds
-// one axis per further pair; impulses start at the bottom or zero line.
+// one axis per further pair; impulses start at the bottom or zero line;
+// the data-area axes follow the context, their grid lines are drawn again
+// over painted-over points, and each iteration writes its time label.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "qnkit/formatters/xy_internal.h"
 
 #include "formatter_fixture.h"
+#include "graph_calls.h"
 
 namespace {
 
@@ -242,6 +245,31 @@ TEST_F(XyTest, MultiAxisWebPlotAddsOneAxisPerFurtherPair)
         EXPECT_EQ(state(dg).extraAxes, c.axes) << c.vars;
         EXPECT_EQ(state(dg).multi, c.axes > 0 ? 1 : 0) << c.vars;
     }
+    // Each value axis carries a line of its Y variable's colour: variable 2
+    // (green) beside the layout's axis, variables 4 and 6 along the extra ones.
+    {
+        QN_DATAGROUP *dg = graph(VDmultiyweb, 6, 10, 0);
+        dg->context |= V_CTX_CONTEXT | V_CTX_VTICS;
+        gcall::Recording rec;
+        ASSERT_TRUE(start(dg));
+        double b[4], s[2];
+        box(dg, b, s);
+        bool beside = false;
+        int leftOf = 0;
+        for (const gcall::Call &c : rec.of(GR_OP_MOVE_AND_VECTOR)) {
+            if (c.pts.size() != 2 || std::fabs(c.pts[0].x - c.pts[1].x) > 0.01)
+                continue;
+            if (c.color == kPixGreen && std::fabs(c.pts[0].x - (b[0] - 1)) < 0.51 &&
+                std::fabs(std::min(c.pts[0].y, c.pts[1].y) - (b[1] + 3)) < 0.51 &&
+                std::fabs(std::max(c.pts[0].y, c.pts[1].y) - (b[3] - 3)) < 0.51)
+                beside = true;
+            if (c.color != 0 && c.color != kPixGreen && c.pts[0].x < b[0] - 1 &&
+                std::fabs(std::fabs(c.pts[1].y - c.pts[0].y) - state(dg).yext) < 1.01)
+                leftOf++;
+        }
+        EXPECT_TRUE(beside);
+        EXPECT_GE(leftOf, 2);
+    }
     // Without value ticks the plot is a plain web plot.
     QN_DATAGROUP *dg = graph(VDmultiyweb, 6, 10, 0);
     ASSERT_TRUE(start(dg));
@@ -289,6 +317,144 @@ TEST_F(XyTest, QueriesAnswerTheCommonFlags)
     EXPECT_EQ(VDscatterQuery(dg, 7, 0, nullptr), 0);
     EXPECT_TRUE(saw("1/4 Unknown query flag. []"));
     EXPECT_EQ(VDscatterQuery(nullptr, 0, 0, nullptr), 0);
+}
+
+// The axis drawn along row (or column) at: the lines across it with an
+// end on it (tick marks or grid lines) whose positions run from `from` to
+// from + len, the axis' pixel length.
+bool axis(const std::vector<gcall::Call> &lines, bool vertical, double at, double from, double len)
+{
+    double lo = 1e9, hi = -1e9;
+    int k = 0;
+    for (const gcall::Call &c : lines) {
+        if (c.pts.size() != 2)
+            continue;
+        auto across = [&](const GRpoint &p) { return vertical ? p.x : p.y; };
+        auto along = [&](const GRpoint &p) { return vertical ? p.y : p.x; };
+        if (std::fabs(along(c.pts[0]) - along(c.pts[1])) > 0.01)
+            continue;
+        if (std::fabs(across(c.pts[0]) - at) > 0.51 && std::fabs(across(c.pts[1]) - at) > 0.51)
+            continue;
+        lo = std::min(lo, along(c.pts[0]));
+        hi = std::max(hi, along(c.pts[0]));
+        k++;
+    }
+    return k >= 2 && std::fabs(lo - from) < 0.51 && std::fabs(hi - (from + len)) < 0.51;
+}
+// Lines of the recording of length len (within a pixel), vertical or
+// horizontal.
+int spans(const std::vector<gcall::Call> &lines, bool vertical, double len)
+{
+    int k = 0;
+    for (const gcall::Call &c : lines) {
+        if (c.pts.size() != 2)
+            continue;
+        const double along = vertical ? c.pts[1].y - c.pts[0].y : c.pts[1].x - c.pts[0].x;
+        const double across = vertical ? c.pts[1].x - c.pts[0].x : c.pts[1].y - c.pts[0].y;
+        k += std::fabs(across) < 0.01 && std::fabs(std::fabs(along) - len) <= 1;
+    }
+    return k;
+}
+
+TEST_F(XyTest, DataAreaAxesFollowTheContext)
+{
+    const struct {
+        uint32_t context;
+        bool ticks, labels, grid;
+    } cases[] = {
+        {V_CTX_OPAQUE, false, false, false},
+        {V_CTX_OPAQUE | V_CTX_VTICS | V_CTX_VTICLABELS | V_CTX_VALUEGRID, false, false, false},   // no context
+        {V_CTX_OPAQUE | V_CTX_CONTEXT, false, false, false},   // neither ticks nor grid
+        {V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_VTICS, true, false, false},
+        {V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_VTICS | V_CTX_VTICLABELS, true, true, false},
+        {V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_VALUEGRID, false, false, true},   // grid lines, no tick marks
+    };
+    for (const auto &c : cases) {
+        QN_DATAGROUP *dg = graph(VDscatter, 2, 10, 0);
+        dg->context = c.context;
+        gcall::Recording rec;
+        ASSERT_TRUE(start(dg)) << std::hex << c.context;
+        double b[4], s[2];
+        box(dg, b, s);
+        const XyState st = state(dg);
+        const std::vector<gcall::Call> lines = rec.of(GR_OP_MOVE_AND_VECTOR);
+        // The X axis runs along the row below the data area from half a
+        // symbol in, X extent long; the Y axis up the column left of it.
+        EXPECT_EQ(axis(lines, false, b[1] - 1, b[0] + st.sym / 2, st.xext), c.ticks) << std::hex << c.context;
+        EXPECT_EQ(axis(lines, true, b[0] - 1, b[1] + st.sym / 2, st.yext), c.ticks) << std::hex << c.context;
+        // Grid lines up from the X axis, round(slot height - 1) long.
+        EXPECT_EQ(spans(lines, true, std::round(s[1] - 1)) > 0, c.grid) << std::hex << c.context;
+        int texts = 0;
+        for (const gcall::Call &t : rec.of(GR_OP_TEXT))
+            texts += !t.text.empty() && t.text != " " && t.text != "W" && t.text != "M";
+        EXPECT_EQ(texts > 0, c.labels) << std::hex << c.context;
+    }
+}
+
+TEST_F(XyTest, GridLinesSpanTheSlotAndAreDrawnAgainOverAPaintedOverPoint)
+{
+    for (bool grid : {false, true}) {
+        QN_DATAGROUP *dg = graph(VDscatter, 2, 3, 0);
+        dg->context = V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_VTICS | (grid ? V_CTX_VALUEGRID : 0);
+        gcall::Recording rec;
+        ASSERT_TRUE(start(dg));
+        double b[4], s[2];
+        box(dg, b, s);
+        ASSERT_EQ(state(dg).erase, 1);
+        // The X axis' grid lines run up round(slot height - 1), the Y axis'
+        // across round(slot width - 1).
+        const double up = std::round(s[1] - 1), across = std::round(s[0] - 1);
+        EXPECT_EQ(spans(rec.of(GR_OP_MOVE_AND_VECTOR), true, up) > 0, grid);
+        EXPECT_EQ(spans(rec.of(GR_OP_MOVE_AND_VECTOR), false, across) > 0, grid);
+        for (double v : {20.0, 40.0, 60.0})
+            frame(dg, {v, v});
+        // The context is no longer fresh: the next point paints the oldest
+        // over, and the grid lines are drawn again after it.
+        rec.clear();
+        frame(dg, {80, 80});
+        const std::vector<gcall::Call> all = gcall::calls;
+        size_t painted = all.size();
+        for (size_t i = 0; i < all.size(); i++)
+            if (all[i].color == kPixWhite && all[i].code != GR_OP_TEXT) {
+                painted = i;
+                break;
+            }
+        ASSERT_LT(painted, all.size()) << grid;
+        std::vector<gcall::Call> after;
+        for (size_t i = painted; i < all.size(); i++)
+            if (all[i].code == GR_OP_MOVE_AND_VECTOR)
+                after.push_back(all[i]);
+        EXPECT_EQ(spans(after, true, up) > 0, grid) << grid;
+        EXPECT_EQ(spans(after, false, across) > 0, grid) << grid;
+    }
+}
+
+TEST_F(XyTest, EachIterationWritesItsTimeLabel)
+{
+    for (bool labels : {false, true}) {
+        QN_DATAGROUP *dg = graph(VDweb, 2, 10, 0);
+        dg->context = V_CTX_OPAQUE | V_CTX_CONTEXT | (labels ? V_CTX_TTICS | V_CTX_TTICLABELS : 0);
+        if (!dg->axes)
+            dg->axes = VIdaxcreate();
+        dg->axes->timeStart = 10;
+        dg->axes->timeIncr = 2;
+        ASSERT_TRUE(start(dg));
+        std::vector<std::string> texts;
+        for (double v : {20.0, 40.0, 60.0}) {
+            gcall::Recording rec;
+            frame(dg, {v, v});
+            for (const gcall::Call &t : rec.of(GR_OP_TEXT)) {
+                const size_t a = t.text.find_first_not_of(' '), z = t.text.find_last_not_of(' ');
+                if (a != std::string::npos)
+                    texts.push_back(t.text.substr(a, z - a + 1));
+            }
+        }
+        // Time start + (iteration - 1) x increment, one label per iteration.
+        if (labels)
+            EXPECT_EQ(texts, (std::vector<std::string>{"10", "12", "14"}));
+        else
+            EXPECT_TRUE(texts.empty());
+    }
 }
 
 }  // namespace
