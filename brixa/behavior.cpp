@@ -271,6 +271,14 @@ int DpsBehaviorCall(DATASOURCE *source, DSVAR *variable, int32_t argc, void **ar
 
 } // namespace
 
+int BxTclBehaviorDesc(const FcnDesc *desc)
+{
+    for (BListItem *i = db_list().next; i != &db_list(); i = i->next)
+        if (db_owns(reinterpret_cast<const DpsBehavior *>(i), desc))
+            return 1;
+    return 0;
+}
+
 int BDefineDpsBehaviorCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
     Tcl_ResetResult(interp);

@@ -223,6 +223,7 @@ BRIXA_API int BIsDigitsGraph(intptr_t object, intptr_t key);
 BRIXA_API extern const BAttrConverter bobjattrtab[];
 BRIXA_API extern const BAttrConverter bihattrtab[];
 BRIXA_API extern const BAttrConverter bdfattrtab[];
+BRIXA_API extern const BAttrConverter bruattrtab[];
 BRIXA_API int BAttrRecordRead(Tcl_Interp *interp, const BAttrConverter *row, intptr_t object, intptr_t key,
                               const char *variable, const char *attrName);
 BRIXA_API int BAttrRecordWrite(Tcl_Interp *interp, const BAttrConverter *row, intptr_t object, intptr_t key,
@@ -309,6 +310,19 @@ BRIXA_API int VinstDpSeq(struct Vinst *instance, struct DATASOURCE ***array, int
 BRIXA_API int VinstDpSeqAdd(struct Vinst *instance, struct DATASOURCE *source, struct DATASOURCE *before);
 BRIXA_API extern const BAttrConverter bvinstattrtab[];
 
+/* Metafile output objects: a view instance drawn into a metafile. */
+struct BMf;
+BRIXA_API struct BMf *BMfCreate(const char *output, const char *description, struct Vinst *instance);
+BRIXA_API void BMfDelete(struct BMf *mf);
+BRIXA_API struct BMf *BMfDraw(struct BMf *mf);
+BRIXA_API struct BMf *BMfDrawNext(struct BMf *mf);
+BRIXA_API const char *BMfName(struct BMf *mf);
+BRIXA_API struct Vinst *BMfView(struct BMf *mf);
+BRIXA_API char *BMf2Str(struct BMf *mf);
+BRIXA_API struct BMf *BStr2BMf(const char *text);
+BRIXA_API int BMfValid(struct BMf *mf);
+BRIXA_API struct BMf *Text2BMf(const char *text);
+
 /* ---- Data sources and variables -------------------------------------------- */
 
 typedef int (*BDpSeqVarFn)(struct DSVAR *variable, ClientData data);
@@ -340,6 +354,47 @@ BRIXA_API int BVarValueSet(struct DSVAR *variable, int row, int column, const ch
 BRIXA_API extern const BAttrConverter bdpsattrtab[];
 BRIXA_API extern const BAttrConverter bdpattrtab[];
 BRIXA_API extern const BAttrEnumEntry bfdsfuntypetab[];
+
+/* ---- Graph queries and label specs --------------------------------------- */
+
+struct QN_DATAGROUP;
+/* Asks the graph's formatter the query flag; 0 when it answered, else 1
+ * with " Graph does not support this query." appended to the result. */
+BRIXA_API int BGraphQuery(Tcl_Interp *interp, struct QN_DATAGROUP *group, int flag, intptr_t argument,
+                          void *answer);
+/* Reads the two integer coordinates of an attribute word {name x y}. */
+BRIXA_API int BParseQueryCoords(Tcl_Interp *interp, const char *attrName, double *point);
+/* Label spec parsers: {variable format}, {variable format length} and
+ * {variable format length increment}. The format, when given, is a fresh
+ * copy from Tcl's allocator owned by the caller, who sets it to null first. */
+BRIXA_API int BParseLabelSpec(Tcl_Interp *interp, const char *spec, struct DSVAR **variable, char **format);
+BRIXA_API int BParseTickLabelSpec(Tcl_Interp *interp, const char *spec, struct DSVAR **variable, char **format,
+                                  int *length);
+BRIXA_API int BParseTimeLabelSpec(Tcl_Interp *interp, const char *spec, struct DSVAR **variable, char **format,
+                                  int *length, int *increment);
+
+/* ---- Dynamics, dynamic feature sets and threshold tables ----------------- */
+
+/* Attribute tables: of one dynamic (object word the kind, key word the
+ * dynamic object), of a dynamic object, and of a threshold table. */
+BRIXA_API extern const BAttrConverter bdyattrtab[];
+BRIXA_API extern const BAttrConverter bdfsattrtab[];
+BRIXA_API extern const BAttrConverter bttattrtab[];
+/* 1 when the dynamic object is live and holds an action of the kind. */
+BRIXA_API int BDyValid(VOhandle featureSet, long kind);
+BRIXA_API int BDyTypes(Tcl_Interp *interp);
+BRIXA_API int BDyTTNeeded(Tcl_Interp *interp, const char *name);
+/* Makes (or replaces) the dynamic of the named kind on data: a data source
+ * variable (exactly when the registry of live variables knows the word) or
+ * the handle of a variable-descriptor object or threshold table. 0 and the
+ * kind through kind, or 1 with a message. */
+BRIXA_API int BDyCreate(Tcl_Interp *interp, VOhandle featureSet, const char *name, intptr_t data, long *kind);
+BRIXA_API int BDyDelete(VOhandle featureSet, long kind);
+BRIXA_API int BTTTypes(Tcl_Interp *interp);
+/* A new threshold table on the variable, or 0 with a message. */
+BRIXA_API VOhandle BTTCreate(Tcl_Interp *interp, struct DSVAR *variable, int bitset, const char *typeName,
+                             const char *defaultText);
+BRIXA_API int BTTRemoveEntry(Tcl_Interp *interp, VOhandle table, const char *threshold);
 
 #ifdef __cplusplus
 }

@@ -39,6 +39,26 @@ void SceneXCleanup(void);
 FDS_DESC FDSmem(intptr_t clientData);
 FDS_DESC FDStcl(intptr_t clientData);
 
+/* What a safe interpreter may reach (safe.cpp): every instance and data
+ * source for a trusted interpreter; for a safe one only the view instances
+ * it made and the data sources of those instances. */
+int BxVinstReachable(Tcl_Interp *interp, struct Vinst *instance);
+int BxDpsReachable(Tcl_Interp *interp, struct DATASOURCE *source);
+
+/* Closes the metafile objects that show instances of the interpreter
+ * (mfcmds.cpp); instance clean-up calls it before the instances go. */
+void BxMfCleanup(Tcl_Interp *interp);
+/* 0 for the commands a safe interpreter does not get (they read or write
+ * files or change where the library finds them); BAddCmdTable skips them. */
+int BxSafeCommand(const char *name);
+/* 1 when opening, reading or writing source runs no code but the memory
+ * and Tcl behaviours: a constant or memory source, or a function source
+ * whose every bound function is one of "FDSmem", "FDStcl" or a behaviour
+ * defined in Tcl. */
+int BxDpsSafeToRun(struct DATASOURCE *source);
+/* 1 when desc is a function of a behaviour defined in Tcl (behavior.cpp). */
+int BxTclBehaviorDesc(const struct FcnDesc *desc);
+
 /* The behaviour commands of the data source table (behavior.cpp). */
 int BDefineDpsBehaviorCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv);
 int BUndefineDpsBehaviorCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv);

@@ -1,6 +1,7 @@
 /* Command rows and their dispatch: every string command of the extension's
  * three tables is registered with BCallTclCmd and its row as client data,
- * and BCallTclCmd checks the argument count before it calls the handler. */
+ * and BCallTclCmd checks the argument count before it calls the handler.
+ * A safe interpreter gets only the rows that BxSafeCommand allows. */
 #include <stdio.h>
 
 #include "brixa_internal.h"
@@ -29,8 +30,10 @@ int BCallTclCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char 
 
 int BAddCmdTable(Tcl_Interp *interp, const CmdSpec *table)
 {
+    int safe = Tcl_IsSafe(interp);
     for (const CmdSpec *row = table; row && row->name; row++)
-        Tcl_CreateCommand(interp, row->name, BCallTclCmd, const_cast<CmdSpec *>(row), nullptr);
+        if (!safe || BxSafeCommand(row->name))
+            Tcl_CreateCommand(interp, row->name, BCallTclCmd, const_cast<CmdSpec *>(row), nullptr);
     return 0;
 }
 

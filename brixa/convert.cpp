@@ -140,11 +140,21 @@ std::string bx_format(const char *format, ...)
 std::string bx_float_text(float value)
 {
     std::string text;
-    for (int precision = 1; precision <= 9; precision++) {
+    int precision = 1;
+    for (; precision <= 9; precision++) {
         text = bx_format("%.*g", precision, (double)value);
         double back = 0.0;
         if (bx_scan_double(text.c_str(), &back, nullptr) && (float)back == value)
             break;
+    }
+    /* The shortest digits may come out with an exponent ("9e+01" for 90);
+     * Tcl writes fixed notation for exponents from -4 to 16, so widen the
+     * precision until %g does too. */
+    size_t e = text.find('e');
+    if (e != std::string::npos) {
+        int exponent = atoi(text.c_str() + e + 1);
+        if (exponent >= -4 && exponent < 17 && exponent + 1 > precision)
+            text = bx_format("%.*g", exponent + 1, (double)value);
     }
     if (text.find_first_of(".eninf") == std::string::npos)
         text += ".0";

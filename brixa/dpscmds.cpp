@@ -20,12 +20,24 @@ void dc_append(Tcl_Interp *interp, const char *a, const char *b = nullptr, const
     Tcl_AppendResult(interp, a, b, c, (char *)nullptr);
 }
 
+/* A dps argument: a live data source that the interpreter may reach (a
+ * safe interpreter only those of its own view instances). */
+DATASOURCE *dc_source(Tcl_Interp *interp, const char *text)
+{
+    DATASOURCE *ds = Text2DpSeq(text);
+    return ds && BxDpsReachable(interp, ds) ? ds : nullptr;
+}
+
 /* A dp argument: the parse, then the live-record check, so a forged or
- * released handle never reaches qnkit. */
-DSVAR *dc_var(const char *text)
+ * released handle never reaches qnkit; then the reach of its source. */
+DSVAR *dc_var(Tcl_Interp *interp, const char *text)
 {
     DSVAR *v = BStr2Var(text);
-    return BVarValid(v) ? v : nullptr;
+    if (!BVarValid(v))
+        return nullptr;
+    if (Tcl_IsSafe(interp) && !BxDpsReachable(interp, TdsvGetDataSource(v)))
+        return nullptr;
+    return v;
 }
 
 int dc_behaviors(ClientData, Tcl_Interp *interp, int, const char **)
@@ -51,19 +63,19 @@ int dc_argtypes(ClientData, Tcl_Interp *interp, int, const char **)
 
 int dc_dps_valid(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    return BTcl_SetBoolResult(interp, Text2DpSeq(argv[1]) != nullptr);
+    return BTcl_SetBoolResult(interp, dc_source(interp, argv[1]) != nullptr);
 }
 
 int dc_dps_reorder(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    DATASOURCE *ds = Text2DpSeq(argv[1]);
+    DATASOURCE *ds = dc_source(interp, argv[1]);
     if (!ds) {
         dc_append(interp, "Bad dps '", argv[1], "'.");
         return TCL_ERROR;
     }
     DATASOURCE *before = nullptr;
     if (argc > 2) {
-        before = Text2DpSeq(argv[2]);
+        before = dc_source(interp, argv[2]);
         if (!before) {
             dc_append(interp, "Bad dps '", argv[2], "'.");
             return TCL_ERROR;
@@ -79,18 +91,24 @@ int dc_dps_reorder(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 
 int dc_dps_call(ClientData clientData, Tcl_Interp *interp, int, const char **argv)
 {
-    DATASOURCE *ds = Text2DpSeq(argv[1]);
+    DATASOURCE *ds = dc_source(interp, argv[1]);
     if (!ds) {
         dc_set(interp, "Invalid dps specified.");
         return TCL_ERROR;
     }
     auto fn = reinterpret_cast<DcDpSeqFn>(clientData);
+    /* Open, read and write run the source's code: a safe interpreter may
+     * run only memory and Tcl behaviours. */
+    if ((fn == BDpSeqOpen || fn == BDpSeqRead || fn == BDpSeqWrite) && Tcl_IsSafe(interp) && !BxDpsSafeToRun(ds)) {
+        dc_set(interp, "Not allowed in a safe interpreter.");
+        return TCL_ERROR;
+    }
     return BTcl_SetBoolResult(interp, fn(ds));
 }
 
 int dc_dps_clone(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    DATASOURCE *ds = Text2DpSeq(argv[1]);
+    DATASOURCE *ds = dc_source(interp, argv[1]);
     if (!ds) {
         dc_set(interp, "Invalid dps specified.");
         return TCL_ERROR;
@@ -112,7 +130,7 @@ int dc_append_var(DSVAR *v, ClientData data)
 
 int dc_dps_dplist(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    DATASOURCE *ds = Text2DpSeq(argv[1]);
+    DATASOURCE *ds = dc_source(interp, argv[1]);
     if (!ds) {
         dc_set(interp, "Invalid dps specified.");
         return TCL_ERROR;
@@ -124,7 +142,7 @@ int dc_dps_dplist(ClientData, Tcl_Interp *interp, int, const char **argv)
 
 int dc_dps_dpcreate(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    DATASOURCE *ds = Text2DpSeq(argv[1]);
+    DATASOURCE *ds = dc_source(interp, argv[1]);
     if (!ds) {
         dc_set(interp, "Invalid dps specified.");
         return TCL_ERROR;
@@ -149,7 +167,7 @@ int dc_dps_dpcreate(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 
 int dc_dps_attr(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    DATASOURCE *ds = Text2DpSeq(argv[1]);
+    DATASOURCE *ds = dc_source(interp, argv[1]);
     if (!ds) {
         dc_set(interp, "Invalid dps specified.");
         return TCL_ERROR;
@@ -163,7 +181,7 @@ int dc_dps_attr(ClientData clientData, Tcl_Interp *interp, int argc, const char 
 
 int dc_dps_attr_info(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    DATASOURCE *ds = Text2DpSeq(argv[1]);
+    DATASOURCE *ds = dc_source(interp, argv[1]);
     if (!ds) {
         dc_set(interp, "Invalid dps specified.");
         return TCL_ERROR;
@@ -174,7 +192,7 @@ int dc_dps_attr_info(ClientData, Tcl_Interp *interp, int, const char **argv)
 
 int dc_dp_clone(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    DSVAR *v = dc_var(argv[1]);
+    DSVAR *v = dc_var(interp, argv[1]);
     if (!v) {
         dc_set(interp, "Invalid dp specified.");
         return TCL_ERROR;
@@ -190,7 +208,7 @@ int dc_dp_clone(ClientData, Tcl_Interp *interp, int, const char **argv)
 
 int dc_dp_delete(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    DSVAR *v = dc_var(argv[1]);
+    DSVAR *v = dc_var(interp, argv[1]);
     if (!v) {
         dc_set(interp, "Invalid dp specified.");
         return TCL_ERROR;
@@ -200,12 +218,12 @@ int dc_dp_delete(ClientData, Tcl_Interp *interp, int, const char **argv)
 
 int dc_dp_valid(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    return BTcl_SetBoolResult(interp, dc_var(argv[1]) != nullptr);
+    return BTcl_SetBoolResult(interp, dc_var(interp, argv[1]) != nullptr);
 }
 
 int dc_dp_reorder(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    DSVAR *v = dc_var(argv[1]);
+    DSVAR *v = dc_var(interp, argv[1]);
     if (!v) {
         dc_append(interp, "Bad dp '", argv[1], "'.");
         return TCL_ERROR;
@@ -214,9 +232,9 @@ int dc_dp_reorder(ClientData, Tcl_Interp *interp, int argc, const char **argv)
     int ok = 0;
     if (argc < 3) {
         ok = BDpReorder(v, nullptr);
-    } else if (DSVAR *before = dc_var(argv[2])) {
+    } else if (DSVAR *before = dc_var(interp, argv[2])) {
         ok = BDpReorder(v, before);
-    } else if (DATASOURCE *ds = Text2DpSeq(argv[2])) {
+    } else if (DATASOURCE *ds = dc_source(interp, argv[2])) {
         BDpSwitch(v, ds);
         return TCL_OK;
     } else {
@@ -242,7 +260,7 @@ bool dc_index(Tcl_Interp *interp, const char *word, int *value, const char *mess
 
 int dc_dp_get(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    DSVAR *v = dc_var(argv[1]);
+    DSVAR *v = dc_var(interp, argv[1]);
     if (!v) {
         dc_set(interp, "Invalid dp specified.");
         return TCL_ERROR;
@@ -266,7 +284,7 @@ int dc_dp_get(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 
 int dc_dp_set(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    DSVAR *v = dc_var(argv[1]);
+    DSVAR *v = dc_var(interp, argv[1]);
     if (!v) {
         dc_set(interp, "Invalid dp specified.");
         return TCL_ERROR;
@@ -286,7 +304,7 @@ int dc_dp_set(ClientData, Tcl_Interp *interp, int argc, const char **argv)
 
 int dc_dp_attr(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    DSVAR *v = dc_var(argv[1]);
+    DSVAR *v = dc_var(interp, argv[1]);
     if (!v) {
         dc_set(interp, "Invalid dp specified.");
         return TCL_ERROR;
@@ -300,7 +318,7 @@ int dc_dp_attr(ClientData clientData, Tcl_Interp *interp, int argc, const char *
 
 int dc_dp_attr_info(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    DSVAR *v = dc_var(argv[1]);
+    DSVAR *v = dc_var(interp, argv[1]);
     if (!v) {
         dc_set(interp, "Invalid dp specified.");
         return TCL_ERROR;

@@ -365,7 +365,8 @@ int InitInterp(Tcl_Interp *interp, int safe)
         return TCL_ERROR;
     if (safe) {
         /* The safe subset: the error hook and the command tables, without
-         * the signal-handler command. */
+         * the signal-handler command; BAddCmdTable leaves out the rows that
+         * touch files. */
         VEdspfunset(CoreErrorDisplay);
         if (!VEgetCD())
             VEsetCD(reinterpret_cast<intptr_t>(interp));

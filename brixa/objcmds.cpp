@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "brixa_internal.h"
+#include "dycmds.h"
 #include "qn_deque.h"
 #include "qn_dynamic.h"
 #include "qn_graphobj.h"
@@ -1200,6 +1201,7 @@ const CmdSpec bx_obj_cmds[] = {
     {"py-pt-add", PyPtAddCmd, nullptr, 0, 3, 3},
     {"py-pt-remove", PyPtRemoveCmd, nullptr, 0, 2, 2},
     {"pm-save", PmSaveCmd, nullptr, 0, 3, 3},
+    BX_DY_CMD_ROWS
     {"in-techniques", InTechniquesCmd, nullptr, 0, 0, 0},
     {"it-valid", ItValidCmd, nullptr, 0, 1, 1},
     {"it-attr-get", ItAttrCmd, mode_data(ATTR_GET), 0, 1, 0},

@@ -382,6 +382,8 @@ VIEW *VinstRelease(Vinst *instance)
 
 void VinstCleanup(Tcl_Interp *interp)
 {
+    /* A metafile object still showing one of these views goes first. */
+    BxMfCleanup(interp);
     BListItem *head = &vi_list();
     for (BListItem *i = head->next; i != head;) {
         BListItem *next = i->next;

@@ -290,7 +290,24 @@ TEST(BrixaObjAttr, RowOrder)
         "clearkeys", "useclearkeys", "togglepollingkeys", "usetogglepollingkeys", "drawing", "view", "dpslist",
         "fulldpslist", "filename", "dynamicflag", "processrules", "xscale", "yscale", "angle", "keepflag",
         "varmapping", "imagefile", "height", "width", "depth", "version", "includepixel", "rawdata", "image",
-        "maskimage", "dfs", "-visible", "-layer"};
+        "maskimage", "dfs",
+        "format", "databackgroundcolor", "bevelbar", "frametype", "samples", "scrollamount", "timestart",
+        "timeincrement", "title", "titlevar", "titlecolor", "titlefont", "tlabel", "tlabelvar", "tlabelcolor",
+        "tlabelfont", "tticlabelcolor", "tticlabelfont", "tticlabelvar", "tticlabelstrings", "tticlabeltime",
+        "d1label", "d1labelvar", "d1labelcolor", "d1labelfont", "d1ticlabelcolor", "d1ticlabelfont",
+        "d1ticlabelstrings", "d2label", "d2labelvar", "d2labelcolor", "d2labelfont", "d2ticlabelcolor",
+        "d2ticlabelfont", "d2ticlabelstrings", "plist", "cformat", "justify", "gridcolor", "gridlinetype", "legend",
+        "context", "outline", "opaque", "timegrid", "valuegrid", "ttics", "d1tics", "d2tics", "rolltics",
+        "pitchtics", "vtics", "tticlabels", "d1ticlabels", "d2ticlabels", "rollticlabels", "pitchticlabels",
+        "vticlabels", "minttics", "mind1tics", "mind2tics", "minvtics", "numvalues", "@^v[1-9][0-9]*dp$",
+        "@^v[1-9][0-9]*range$", "@^v[1-9][0-9]*rangevars$", "@^v[1-9][0-9]*log$", "@^v[1-9][0-9]*label$",
+        "@^v[1-9][0-9]*labelcolor$", "@^v[1-9][0-9]*labelfont$", "@^v[1-9][0-9]*ticlabelcolor",
+        "@^v[1-9][0-9]*ticlabelfont$", "@^v[1-9][0-9]*ticlabelstrings$", "@^v[1-9][0-9]*name$",
+        "@^v[1-9][0-9]*linetype$", "@^v[1-9][0-9]*linewidth$", "@^v[1-9][0-9]*marker$", "@^v[1-9][0-9]*color$",
+        "@^v[1-9][0-9]*rgb", "-qdatabox", "-qclipping", "-qlegsize", "-qslotsize", "-qdataslotsize",
+        "-qtitletextbox", "-qtitlecharsize", "-@qslotat .*", "-@qvalue .*", "-@qvalueat .*", "-@qfloor .*",
+        "-@qsectorat .*", "-@qsample .*", "-@qsampleat .*",
+        "-visible", "-layer"};
     size_t at = 0;
     int rows = 0;
     for (const BAttrConverter *row = bobjattrtab; row->name; row++, rows++) {
