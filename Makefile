@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup configure build demo-build demo test check asan bench fuzz-build fuzz fuzz-replay clean
+.PHONY: setup configure build demo-build demo demo-tcl test check asan bench fuzz-build fuzz fuzz-replay clean
 
 setup:
 	bash scripts/setup.sh
@@ -32,6 +32,21 @@ demo: demo-build
 	$(BUILD)/bin/qnrun demo/views/plant.v --frames $(BUILD)/demo-frames \
 		--rate 3 --pick details_button --pick back_button --pick pump_button --pick mode_toggle \
 		--pick details_button --pick graphs_button
+
+# The plant in a Tk window through the Brixa package's scene widget: a
+# window on DISPLAY, else under xvfb-run, where the demo clicks through its
+# views by itself and saves a PPM frame after each step.
+DEMO_TCL_TARGETS = qnkit qnnames qn_fonts qn_tables brixa42
+
+demo-tcl: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TCL_TARGETS)
+	if [ -n "$$DISPLAY" ]; then \
+		TCLLIBPATH=$(abspath $(BUILD))/lib wish demo/scene_demo.tcl; \
+	else \
+		mkdir -p $(BUILD)/demo-tcl-frames && \
+		TCLLIBPATH=$(abspath $(BUILD))/lib xvfb-run -a -s "-screen 0 1280x1024x24" \
+			wish demo/scene_demo.tcl --frames $(BUILD)/demo-tcl-frames; \
+	fi
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -56,6 +56,11 @@ int BxSafeCommand(const char *name);
  * whose every bound function is one of "FDSmem", "FDStcl" or a behaviour
  * defined in Tcl. */
 int BxDpsSafeToRun(struct DATASOURCE *source);
+/* 1 when the data of the instance may be opened, read and closed: always
+ * for an instance of a trusted interpreter; for one that a safe
+ * interpreter made, only when every data source it uses (sub-drawings
+ * included) passes BxDpsSafeToRun. */
+int BxVinstDataSafe(struct Vinst *instance);
 /* 1 when desc is a function of a behaviour defined in Tcl (behavior.cpp). */
 int BxTclBehaviorDesc(const struct FcnDesc *desc);
 

@@ -23,6 +23,7 @@
 #include "qn_init.h"
 #include "qn_tablefile.h"
 #include "qn_viewapi.h"
+#include "scene.h"
 
 namespace {
 
@@ -373,11 +374,15 @@ int InitInterp(Tcl_Interp *interp, int safe)
         BAddStdCmds(interp);
         BAddBObjCmds(interp);
         BAddDpsDpCmds(interp);
+        /* The scene too, without its file writing (print, convert) and
+         * with data opened only from the sources a safe script may run. */
+        Tcl_CreateCommand(interp, "scene", Tk_SceneCmd, nullptr, nullptr);
         if (bx_eval_library_file(interp) != TCL_OK)
             return TCL_ERROR;
     } else {
         if (AddCoreCommands(interp) != 0)
             return TCL_ERROR;
+        Tcl_CreateCommand(interp, "scene", Tk_SceneCmd, nullptr, nullptr);
         if (Tcl_Eval(interp, bx_lib_script) != TCL_OK)
             return TCL_ERROR;
     }

@@ -694,6 +694,21 @@ int RuValidCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
     return BTcl_SetBoolResult(interp, BStr2Ru(argv[1]) != 0);
 }
 
+/* The attribute commands of the rule named by argv[1]. */
+int RuAttrCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv)
+{
+    VOhandle rule = BStr2Ru(argv[1]);
+    if (!rule) {
+        set_message(interp, "Invalid ru '", argv[1]);
+        return TCL_ERROR;
+    }
+    Tcl_ResetResult(interp);
+    intptr_t mode = mode_of(clientData);
+    if (mode == ATTR_INFO)
+        return BAttrConverterInfo(interp, bruattrtab, static_cast<intptr_t>(rule), 0);
+    return BAttrDo(interp, bruattrtab, argc - 2, argv + 2, static_cast<intptr_t>(rule), 0, "ru", mode == ATTR_SET);
+}
+
 /* ---- Constructors ----------------------------------------------------------- */
 
 /* The live point that the word names, or 0 after the "Invalid point"
@@ -1216,6 +1231,9 @@ const CmdSpec bx_obj_cmds[] = {
     {"ru-clone", RuCloneCmd, nullptr, 0, 1, 1},
     {"ru-delete", RuDeleteCmd, nullptr, 0, 1, 1},
     {"ru-valid", RuValidCmd, nullptr, 0, 1, 1},
+    {"ru-attr-get", RuAttrCmd, mode_data(ATTR_GET), 0, 1, 0},
+    {"ru-attr-set", RuAttrCmd, mode_data(ATTR_SET), 0, 1, 0},
+    {"ru-attr-info", RuAttrCmd, mode_data(ATTR_INFO), 0, 1, 1},
     {"cont-valid", ContValidCmd, mode_data(5), 0, 1, 1},
     {"cont-create", ContCreateCmd, mode_data(4), 0, 0, 1},
     {"cont-delete", ObjDeleteCmd, nullptr, 0, 1, 1},

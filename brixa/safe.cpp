@@ -105,3 +105,20 @@ int BxDpsSafeToRun(DATASOURCE *source)
 }
 
 }
+
+extern "C" int BxVinstDataSafe(Vinst *instance)
+{
+    if (!VinstValid(instance))
+        return 0;
+    Tcl_Interp *owner = VinstInterp(instance);
+    if (!owner || !Tcl_IsSafe(owner))
+        return 1;
+    DATASOURCE **items = nullptr;
+    int count = VinstDpSeq(instance, &items, 1);
+    int safe = 1;
+    for (int i = 0; i < count && safe; i++)
+        safe = BxDpsSafeToRun(items[i]);
+    if (items)
+        Tcl_Free(reinterpret_cast<char *>(items));
+    return safe;
+}

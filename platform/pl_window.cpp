@@ -620,6 +620,23 @@ PLwindow *PLwindow_adopt_x(unsigned long xid, PLwndproc proc, int select_input)
     return w;
 }
 
+int PLwindow_query_size(PLwindow *w)
+{
+    if (!PLwindow_valid(w) || !w->foreign || !dpy || !w->xwin)
+        return 0;
+    XWindowAttributes at{};
+    if (!XGetWindowAttributes(dpy, w->xwin, &at))
+        return 0;
+    w->visible = at.map_state == IsViewable;
+    if (at.width == w->w && at.height == w->h)
+        return 0;
+    int ow = w->w, oh = w->h;
+    resize_surface(w, at.width, at.height);
+    if (w->w > ow || w->h > oh)
+        PLwindow_invalidate(w, nullptr, 0);
+    return 1;
+}
+
 int PLwindow_valid(const PLwindow *w)
 {
     return w && std::find(windows.begin(), windows.end(), w) != windows.end();

@@ -115,6 +115,11 @@ PLwindow *PLwindow_create(const PLwindowdesc *d);
  * input and structure events also become messages.  Null without a display
  * or when the X window does not exist. */
 PLwindow *PLwindow_adopt_x(unsigned long xid, PLwndproc proc, int select_input);
+/* An adopted window whose X window's events are not selected learns of no
+ * size change: this asks the server for the size and gives the framebuffer
+ * the new one (no PL_WM_SIZE is sent). 1 when the size changed, 0 when it
+ * did not or w is not an adopted X window. */
+int PLwindow_query_size(PLwindow *w);
 /* 1, or 0 for a null or already destroyed window.  Its messages leave the
  * queue. */
 int PLwindow_destroy(PLwindow *w);

@@ -43,7 +43,7 @@ if(brixa_gtests AND BRIXA_TCL_LIB)
     ${CMAKE_SOURCE_DIR}/brixa ${BRIXA_TCL_INCLUDE})
   target_compile_definitions(qn_brixa_tests PRIVATE BRIXA_LIB_DIR="${CMAKE_BINARY_DIR}/lib"
     BRIXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(qn_brixa_tests PRIVATE brixa42 qnkit ${BRIXA_TCL_LIB} GTest::gtest Threads::Threads)
+  target_link_libraries(qn_brixa_tests PRIVATE brixa42 qnkit ${BRIXA_TCL_LIB} ${X11_LIBRARIES} GTest::gtest Threads::Threads)
   set_target_properties(qn_brixa_tests PROPERTIES BUILD_RPATH "${BRIXA_DIR};${CMAKE_BINARY_DIR}/lib")
   add_test(NAME brixa_c_functions COMMAND qn_brixa_tests)
   set_tests_properties(brixa_c_functions PROPERTIES FIXTURES_REQUIRED brixa_xvfb LABELS brixa TIMEOUT 120

@@ -232,7 +232,9 @@ void DDwFreeSetArgs(DDwSetArgs *args) {
 }
 
 // Options after the first ':' of the name: a colour count, a geometry
-// =WxH+X+Y and 'o' for backing store, ':'-separated.
+// =WxH+X+Y, 'o' for backing store and 'n' for an adopted X window whose
+// input the caller delivers itself (its events are not selected on our
+// connection, where they would pile up unread), ':'-separated.
 void DDwParseDeviceName(const char *name, DDwSetArgs *args) {
     if (name == nullptr)
         return;
@@ -259,6 +261,10 @@ void DDwParseDeviceName(const char *name, DDwSetArgs *args) {
         } else if (*s == 'o' || *s == 'O') {
             if (s[1] == '\0' || s[1] == ':')
                 args->backing = 1;
+            s = next_colon(s);
+        } else if (*s == 'n' || *s == 'N') {
+            if (s[1] == '\0' || s[1] == ':')
+                args->no_input = 1;
             s = next_colon(s);
         }
     }
@@ -394,7 +400,7 @@ DDw_device *DDwCreateDevice(DDwSetArgs *args) {
             w = given;
         } else {
             // Not one of ours: an X window of the caller.
-            w = PLwindow_adopt_x(static_cast<unsigned long>(args->window), DDwWndProc, 1);
+            w = PLwindow_adopt_x(static_cast<unsigned long>(args->window), DDwWndProc, args->no_input ? 0 : 1);
             dev->adopted_x = w != nullptr;
         }
         dev->adopted = 1;

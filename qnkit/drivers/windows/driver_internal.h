@@ -202,6 +202,7 @@ struct DDwSetArgs {
     long limit;
     uint8_t backing;          // 0, 1, or kDDwUnset when the list does not say
     intptr_t cursor;
+    uint8_t no_input;         // name option 'n': an adopted X window's input is not selected
 };
 constexpr uint8_t kDDwUnset = 0xFE;
 

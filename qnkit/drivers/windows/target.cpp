@@ -353,6 +353,10 @@ int DDwGrowBacking(DDw_device *dev, int width, int height, int with_palette) {
 int DDwResetDevice(DDw_device *dev) {
     if (dev == nullptr)
         return 0;
+    // An adopted X window may have changed size without telling us (its
+    // events need not be selected): the server knows.
+    if (dev->adopted_x)
+        PLwindow_query_size(dev->window);
     PLwindow_client_size(dev->window, &dev->width, &dev->height);
     dev->dwidth = dev->width;
     dev->dheight = dev->height;
