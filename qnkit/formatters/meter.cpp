@@ -183,8 +183,14 @@ void me_scale(MeterRecord *r, double cx, double cy, const DpPass &p)
         pos += (double)(li - k) * tp + 0.5;
     }
     const double g = 360 / (r->radius * 6.283185308);
-    int64_t angle = 64 * std::llround(150 - (g * pos + 0.5));
-    const int64_t step = -std::llround(64 * lp * g + 0.5);
+    const double first = 150 - (g * pos + 0.5);
+    const double turn = 64 * lp * g + 0.5;
+    // A damaged axis can put the first mark or the step beyond any angle;
+    // such a scale has no marks to draw (and would overflow the sums).
+    if (!std::isfinite(first) || !std::isfinite(turn) || std::fabs(first) > 1e12 || std::fabs(turn) > 1e12)
+        return;
+    int64_t angle = 64 * std::llround(first);
+    const int64_t step = -std::llround(turn);
     const double top = ax->rangeHigh + ts / 2;
     const int32_t outer = r->narrow && !r->labels ? r->radius + r->cw / 2 : r->radius + r->cw;
     // A bound on the steps keeps a degenerate axis from looping long.

@@ -4,8 +4,10 @@
  * area in its true direction and what is drawn is cut at the area. Each
  * pair keeps the points of its last slots: in erase mode the oldest point
  * is painted over in the data-area background and the points it overlapped
- * are drawn again, instead of the area being cleared on every update.
- * VDmultiyweb adds a value axis per further pair left of the data area. */
+ * are drawn again where it was, instead of the area being cleared on every
+ * update (a call with too much of that to do draws the area afresh once).
+ * VDmultiyweb adds a value axis per further pair left of the data area,
+ * the Y variables' names beside the axes and its own bevelled frame. */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,6 +39,7 @@ namespace {
 constexpr uint16_t kNone = 65535;
 constexpr int kMaxExtra = 10;
 constexpr int kScatter = 27, kWeb = 29, kImpulse = 41, kImpulse0 = 44;
+constexpr int64_t kWalkBudget = int64_t(1) << 16;   // stored points one drawing call may walk
 
 struct XyType {
     const char *name;
@@ -61,9 +64,14 @@ struct XyPoint {
 constexpr XyPoint kEmpty{kNone, kNone, 32767, 32767, 0, 0};
 
 // The stored points of each pair by screen cell, so that the points an
-// erased one overlapped are found without walking every stored point.
+// erased one overlapped are found without walking every stored point. Each
+// entry keeps the point's screen place, so the search reads no history.
+struct XyCellPoint {
+    int32_t slot;   // ring position
+    double x, y;    // screen place
+};
 struct XyGrid {
-    std::vector<std::vector<int32_t>> cells;   // ring positions
+    std::vector<std::vector<XyCellPoint>> cells;
 };
 struct XyGrids {
     double x0 = 0, y0 = 0, g = 8;
@@ -77,9 +85,12 @@ struct XyRecord {
     int32_t nvars;
     uint32_t vbits;
     uint8_t multi;
+    uint8_t outline;            // the plot draws its bevelled outer frame itself
+    uint8_t names;              // the Y variables' names go beside their axes
     int32_t extra;
     VUax *axes[kMaxExtra];
     int32_t charW;
+    double charH;
     VIaccessFunction *fns;
     void **args;
     VXld *layout;
@@ -139,12 +150,14 @@ template <typename F> void xy_trampoline(void *arg) { (*static_cast<F *>(arg))()
 
 // Runs f through VOgGenericDraw clipped to the data area: points beyond a
 // variable's range lie outside it, so the box handed on is unbounded and
-// the device clip always cuts at the area.
-template <typename F> void xy_draw(XyRecord *r, F &&f)
+// the device clip always cuts at the area (and at within when given).
+template <typename F> void xy_draw(XyRecord *r, F &&f, const double *within = nullptr)
 {
     const double *b = r->head.dataBox;
     double clip[4] = {b[0], b[1], b[2], b[3]};
     if (r->clip && !GXcliprect(clip, r->clip))
+        return;
+    if (within && !GXcliprect(clip, within))
         return;
     double box[4] = {-1e9, -1e9, 1e9, 1e9};
     VOgGenericDraw(xy_trampoline<std::remove_reference_t<F>>, &f, box, clip, r->obscured);
@@ -257,18 +270,14 @@ int32_t xy_cell_of(const XyGrids &g, double x, double y)
     return index((y - g.y0) / g.g, g.h) * g.w + index((x - g.x0) / g.g, g.w);
 }
 
-int32_t xy_cell(const XyRecord *r, const XyPoint &p)
-{
-    double at[2];
-    xy_screen(r, p, at);
-    return xy_cell_of(*r->grids, at[0], at[1]);
-}
-
 void xy_grid_add(XyRecord *r, int32_t pair, int32_t slot)
 {
     const XyPoint &p = r->hist[(size_t)pair * r->slots + slot];
-    if (r->grids && p.exists())
-        r->grids->pairs[pair].cells[xy_cell(r, p)].push_back(slot);
+    if (!r->grids || !p.exists())
+        return;
+    double at[2];
+    xy_screen(r, p, at);
+    r->grids->pairs[pair].cells[xy_cell_of(*r->grids, at[0], at[1])].push_back(XyCellPoint{slot, at[0], at[1]});
 }
 
 void xy_grid_drop(XyRecord *r, int32_t pair, int32_t slot)
@@ -276,9 +285,11 @@ void xy_grid_drop(XyRecord *r, int32_t pair, int32_t slot)
     const XyPoint &p = r->hist[(size_t)pair * r->slots + slot];
     if (!r->grids || !p.exists())
         return;
-    std::vector<int32_t> &v = r->grids->pairs[pair].cells[xy_cell(r, p)];
+    double at[2];
+    xy_screen(r, p, at);
+    std::vector<XyCellPoint> &v = r->grids->pairs[pair].cells[xy_cell_of(*r->grids, at[0], at[1])];
     for (size_t i = 0; i < v.size(); i++)
-        if (v[i] == slot) {
+        if (v[i].slot == slot) {
             v[i] = v.back();
             v.pop_back();
             return;
@@ -305,8 +316,23 @@ void xy_grid_build(XyRecord *r)
         const double n = std::ceil(span / g.g) + 1;
         return n >= 1 && n <= 4096 ? (int32_t)n : n > 4096 ? 4096 : 1;
     };
-    g.w = cells(b[2] - b[0]);
-    g.h = cells(b[3] - b[1]);
+    // No more cells than a few per point the plot can hold: a huge data
+    // area (from a damaged file, say) gets larger cells, not millions of
+    // empty ones.
+    const double most = 4.0 * r->slots + 64;
+    for (int k = 0; k < 64; k++) {
+        g.w = cells(b[2] - b[0]);
+        g.h = cells(b[3] - b[1]);
+        if ((double)g.w * g.h <= most)
+            break;
+        g.g *= std::max(1.5, std::sqrt((double)g.w * g.h / most));
+    }
+    // An unbounded area: the last cells take what lies beyond (a cell is
+    // found by clamping, the same for a point and a search box).
+    if ((double)g.w * g.h > most) {
+        g.w = std::clamp<int32_t>(g.w, 1, (int32_t)std::sqrt(most));
+        g.h = std::clamp<int32_t>(g.h, 1, (int32_t)(most / g.w));
+    }
     g.pairs.assign((size_t)r->pairs, XyGrid{});
     for (int32_t p = 0; p < r->pairs; p++) {
         g.pairs[p].cells.assign((size_t)g.w * g.h, {});
@@ -315,21 +341,28 @@ void xy_grid_build(XyRecord *r)
     }
 }
 
-// The ring positions of the pair's stored points whose cells meet the box
-// (widened by a symbol), oldest first.
-void xy_grid_near(const XyRecord *r, int32_t pair, const double *box, std::vector<int32_t> &out)
+// The ages (0 = oldest) of the pair's stored points whose symbol boxes
+// (as xy_extent gives them) meet the box, oldest first; returns how many
+// stored points were looked at.
+int64_t xy_grid_near(const XyRecord *r, int32_t pair, const double *box, std::vector<int32_t> &out)
 {
     out.clear();
     const XyGrids &g = *r->grids;
     const double m = r->sym / 2.0 + 1;
     const int32_t a = xy_cell_of(g, box[0] - m, box[1] - m), z = xy_cell_of(g, box[2] + m, box[3] + m);
     const int32_t x0 = a % g.w, y0 = a / g.w, x1 = z % g.w, y1 = z / g.w;
+    const int32_t head = r->heads[pair], n = r->slots;
+    int64_t seen = 0;
     for (int32_t y = y0; y <= y1; y++)
         for (int32_t x = x0; x <= x1; x++)
-            for (int32_t slot : g.pairs[pair].cells[(size_t)y * g.w + x])
-                out.push_back(slot);
-    const int32_t head = r->heads[pair], n = r->slots;
-    std::sort(out.begin(), out.end(), [&](int32_t u, int32_t v) { return (u - head + n) % n < (v - head + n) % n; });
+            for (const XyCellPoint &c : g.pairs[pair].cells[(size_t)y * g.w + x]) {
+                seen++;
+                const double e[4] = {c.x - m, c.y - m, c.x + m, c.y + m};
+                if (xy_overlap(e, box))
+                    out.push_back(c.slot >= head ? c.slot - head : c.slot - head + n);
+            }
+    std::sort(out.begin(), out.end());
+    return seen;
 }
 
 // ---- Methods ----
@@ -354,8 +387,45 @@ void xy_free(XyRecord *r)
     VUfree(r);
 }
 
+// The length in bytes of the character that text starts with: a UTF-8
+// lead byte and the continuation bytes that follow it (at most 4), else 1.
+size_t xy_char_len(const char *text)
+{
+    const unsigned char c = (unsigned char)text[0];
+    const size_t want = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1;
+    size_t n = 1;
+    while (n < want && ((unsigned char)text[n] & 0xC0) == 0x80)
+        n++;
+    return n;
+}
+
+size_t xy_char_count(const char *text)
+{
+    size_t k = 0;
+    for (; *text; text += xy_char_len(text))
+        k++;
+    return k;
+}
+
+// The names of the Y variables (2, 4, ...) are written beside their axes
+// when the legend is asked for, every one has a name and the variables
+// come in whole pairs.
+bool xy_names_wanted(QN_DATAGROUP *exp, int32_t nvars)
+{
+    if (!VGdgcontext(exp, V_CTX_LEGEND) || nvars % 2)
+        return false;
+    for (int32_t v = 2; v <= nvars; v += 2) {
+        const char *name = VGvdvarname(VGdgvd(exp, v));
+        if (!name || !*name)
+            return false;
+    }
+    return true;
+}
+
 // The extra value axes of VDmultiyweb, one per pair after the first, over
-// the Y variable's range; the box's left edge moves right past each.
+// the Y variable's range; the box's left edge moves right past each. With
+// the names shown the box's top first comes down so the longest name,
+// written rising to the right, fits above the axes.
 bool xy_extra_axes(XyRecord *r, double *box)
 {
     QN_DATAGROUP *exp = r->head.dg;
@@ -363,6 +433,18 @@ bool xy_extra_axes(XyRecord *r, double *box)
     GRch_size(1, 1);
     GRtextsize("M", &cw, &ch);
     r->charW = xy_px(cw);
+    r->charH = ch;
+    if (r->names) {
+        double needed = 0;
+        for (int32_t v = 2; v <= r->nvars; v += 2)
+            needed = std::max(needed, xy_char_count(VGvdvarname(VGdgvd(exp, v))) * (double)r->charW / 2);
+        needed += 1;
+        double room = r->nvars * ch / 2 + 2 * ch + (r->nvars / 2 - 1) * ch / 2;
+        if (const char *title = VGdgtitle(exp); title && *title)
+            room += ch;
+        if (needed > room)
+            box[3] -= needed - room;
+    }
     double origin[2] = {box[0], box[1]};
     r->extra = 0;
     for (int32_t i = 1; 2 * i < r->nvars && 2 * i != r->nvars - 1 && r->extra < kMaxExtra; i++) {
@@ -437,9 +519,15 @@ int32_t xy_setup(QN_DATAGROUP *dg)
     // and 4 variables draw as the plain web plot.
     if (type->multi && r->vbits && r->nvars > 4) {
         r->multi = 1;
+        r->outline = VGdgcontext(exp, V_CTX_OUTLINE) ? 1 : 0;
+        r->names = xy_names_wanted(exp, r->nvars) ? 1 : 0;
+        // The name stands beside the axis, so the layout writes no value
+        // label of its own for variable 2 (on the expanded copy only).
+        if (r->names)
+            VPvdvallabel(VGdgvd(exp, 2), nullptr);
         double box[4];
         std::memcpy(box, r->box, sizeof box);
-        if (VGdgcontext(exp, V_CTX_OUTLINE))
+        if (r->outline)
             VXvpshrink(box, 1);
         if (!xy_extra_axes(r, box))
             return fmt_remove(dg);
@@ -579,8 +667,32 @@ void xy_scale_line(XyRecord *r, int32_t pair, double x, double y0, double y1)
     VXcttline(p0, 0, p1, 32767, xy_table(d), d.nctt, nullptr, d.ltype, d.lwidth);
 }
 
+// The name of a pair's Y variable above the top (x, y) of its axis line:
+// one character at a time in the frame colour, from half a character
+// height above the top, each next one a character width to the right and
+// half a character height up.
+void xy_name(XyRecord *r, int32_t pair, double x, double y)
+{
+    const char *name = VGvdvarname(VGdgvd(r->head.dg, 2 * pair + 2));
+    if (!r->names || !name)
+        return;
+    GRcolor(r->frame);
+    GRch_size(1, 1);
+    GRpoint at{x, y + r->charH / 2};
+    for (const char *c = name; *c;) {
+        char one[5] = {0, 0, 0, 0, 0};
+        const size_t len = xy_char_len(c);
+        std::memcpy(one, c, len);
+        c += len;
+        GRmove(&at);
+        GRtext(one);
+        at.x += r->charW;
+        at.y += r->charH / 2;
+    }
+}
+
 // An extra value axis of VDmultiyweb: its axis line in the frame colour,
-// the axis, and the colour-coded line of its variable along it.
+// the axis, the colour-coded line of its variable along it and its name.
 struct XyExtraAxis {
     XyRecord *r;
     int32_t i;
@@ -595,15 +707,17 @@ void xy_axis_cb(void *arg)
     GRmove_and_vector(&p, &q);
     VUaxDraw(r->axes[a->i]);
     xy_scale_line(r, a->i + 1, p.x, p.y, q.y);
+    xy_name(r, a->i + 1, p.x, q.y);
 }
 
 // The colour-coded line beside the first pair's value axis (drawn by the
-// layout).
+// layout), and its name.
 void xy_first_scale_cb(void *arg)
 {
     XyRecord *r = static_cast<XyRecord *>(arg);
     const double *b = r->head.dataBox;
     xy_scale_line(r, 0, b[0] - 1, b[1] + 3, b[3] - 3);
+    xy_name(r, 0, b[0] - 1, b[3] - 3);
 }
 
 int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
@@ -618,6 +732,11 @@ int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     VXldSet(r->layout, 1, buffer ? VUbfGetFirstIterCount(buffer, VU_BF_SEL_NEW) : 0, 0);
     if (r->multi && VGdgcontext(dg, V_CTX_OPAQUE))
         fmt_fill_rect(r->box[0], r->box[1], r->box[2], r->box[3], VXcttcolor(r->head.ddg->bkColor));
+    // The layout was made inside the frame, so the plot draws the frame.
+    if (r->multi && r->outline) {
+        fmt_outline(r->head.dg, r->box, VXcttcolor(r->head.ddg->bkColor), clip, obscured);
+        GRcolor(r->frame);
+    }
     VOgGenericDraw(fmt_layout_cb<XyRecord>, r, r->box, clip, obscured);
     const double q = r->head.slotSize[0] / 80;
     r->sym = q <= 6 ? 6 : xy_px(q);
@@ -645,6 +764,34 @@ int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     return 1;
 }
 
+// The data area afresh: its background, the kept grid lines and every
+// stored point oldest first, each web line over the symbol it starts from
+// and under the one it ends at, as drawing them one by one leaves them.
+void xy_redraw_all(XyRecord *r, int32_t back)
+{
+    const double *b = r->head.dataBox;
+    fmt_fill_rect(b[0], b[1], b[2], b[3], back);
+    xy_regrid(r);
+    const int32_t n = r->slots;
+    for (int32_t p = 0; p < r->pairs; p++) {
+        const XyPoint *h = r->hist + (size_t)p * n;
+        const int32_t head = r->heads[p];
+        xy_draw(r, [&] {
+            for (int32_t i = 0; i < n; i++) {
+                const XyPoint &q = h[(head + i) % n];
+                if (!q.exists())
+                    continue;
+                const XyPoint &prev = h[(head + i + n - 1) % n];
+                if (r->style == kWeb && i > 0 && prev.exists())
+                    xy_line(r, p, prev, q, nullptr);
+                xy_symbol(r, p, q, nullptr);
+                if (r->style == kImpulse || r->style == kImpulse0)
+                    xy_impulse(r, p, q, nullptr);
+            }
+        });
+    }
+}
+
 int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel)
 {
     XyRecord *r = xy_record(dg);
@@ -662,6 +809,16 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
         fmt_fill_rect(b[0], b[1], b[2], b[3], back);
         xy_regrid(r);
     }
+    // Erasing walks the stored points once per new point and pair (a web
+    // line or an impulse may cross any of them; a scatter plot walks those
+    // near the erased one, which may be all when they share a place). A
+    // call that would walk, or has walked, more than kWalkBudget points (a
+    // burst of many iterations over many slots, as a damaged file may ask
+    // for) brings the stored points up to date without drawing and draws
+    // the data area afresh once at the end.
+    const bool walks = r->erase && r->head.opaque && sel == VU_BF_SEL_NEW;
+    bool bulk = walks && !r->grids && (int64_t)VUbfGetNumIters(buffer, sel) * r->slots * r->pairs > kWalkBudget;
+    int64_t walked = 0;
     VUbfIteration *it = VUbfGetFirstIterData(buffer, sel);
     if (it)
         r->head.iterCount = it->count;
@@ -693,7 +850,7 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
             const bool repair = r->erase && r->head.opaque && !r->head.firstPass && sel == VU_BF_SEL_NEW;
             double rbox[4] = {16383, 16383, -16384, -16384};
             bool painted = false;
-            if (repair && aged(0).exists()) {
+            if (repair && !bulk && aged(0).exists()) {
                 XyPoint &old = aged(0);
                 const bool line = r->style == kWeb && n > 1 && aged(1).exists();
                 xy_draw(r, [&] {
@@ -736,20 +893,33 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
                         xy_draw(r, [&] { xy_paint(r, p, prev, q, nullptr); });
                 };
                 if (r->grids) {
+                    // Only the painted-over box changed: the symbols that
+                    // meet it are drawn again inside it, oldest first, in one
+                    // pass (a symbol's pixels outside it are as they were,
+                    // under any newer point drawn over them).
                     static thread_local std::vector<int32_t> near;
-                    xy_grid_near(r, p, rbox, near);
-                    for (int32_t slot : near)
-                        redraw((slot - head + n) % n);
+                    walked += xy_grid_near(r, p, rbox, near);
+                    if (!near.empty())
+                        xy_draw(
+                            r,
+                            [&] {
+                                for (int32_t i : near)
+                                    xy_symbol(r, p, aged(i), nullptr);
+                            },
+                            rbox);
                 } else {
                     for (int32_t i = 0; i + 1 < n; i++)
                         redraw(i);
+                    walked += n;
                 }
+                if (walks && walked > kWalkBudget)
+                    bulk = true;
             }
             XyPoint &newest = aged(n - 1);
             const XyPoint *prev = r->erase ? (n >= 2 ? &aged(n - 2) : nullptr) : &newest;
             if (!newest.exists() && !r->erase)
                 newest = np;
-            if (np.exists()) {
+            if (np.exists() && !bulk) {
                 const bool join = !(first && (!r->erase || (sel != VU_BF_SEL_NEW && r->head.firstPass)));
                 xy_draw(r, [&] {
                     xy_symbol(r, p, np, nullptr);
@@ -772,6 +942,8 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
         if (r->head.iterCount > r->slots)
             r->head.firstPass = 0;
     }
+    if (bulk)
+        xy_redraw_all(r, back);
     VUbfShift(buffer, sel, VGdgscroll_amount(dg), 1);
     r->clip = nullptr;
     r->obscured = nullptr;
@@ -848,6 +1020,10 @@ bool xy_state(QN_DATAGROUP *dg, XyState *st)
     st->xext = r->xext;
     st->yext = r->yext;
     st->sym = r->sym;
+    st->names = r->names;
+    st->outline = r->outline;
+    if (r->head.dg)
+        VGdgscreenvp(r->head.dg, st->layoutBox);
     return true;
 }
 

@@ -12,6 +12,8 @@ struct XyState {
     uint8_t erase, multi;
     int32_t extraAxes;
     int32_t xext, yext, sym;
+    uint8_t names, outline;   // multi-axis: names written, frame drawn by the plot
+    double layoutBox[4];      // where the layout was made (screen viewport of the copy)
 };
 bool xy_state(QN_DATAGROUP *dg, XyState *st);
 

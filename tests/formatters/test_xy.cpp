@@ -4,17 +4,23 @@
 // range lies outside the data area in its true direction, its line cut at
 // the edge and not bent; values that are not finite (or not above 0 on a
 // log variable) place no point; erase mode paints the oldest point over
-// and keeps an overlapped neighbour whole; the multi-axis web plot adds
-// one axis per further pair; impulses start at the bottom or zero line;
-// the data-area axes follow the context, their grid lines are drawn again
-// over painted-over points, and each iteration writes its time label.
+// and keeps an overlapped neighbour whole, under the newer points; a burst
+// of many iterations over many slots draws the area afresh once; the
+// multi-axis web plot adds one axis per further pair, writes the Y
+// variables' names and draws its outline; impulses start at the bottom or
+// zero line; the data-area axes follow the context, their grid lines are
+// drawn again over painted-over points, and each iteration writes its
+// time label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "qn_graphattr.h"
+#include "qn_symbols.h"
 #include "qn_tablefile.h"
 #include "qn_xy.h"
 #include "qnkit/formatters/xy_internal.h"
@@ -233,6 +239,126 @@ TEST_F(XyTest, EraseModeRemovesTheOldestPointAndKeepsAnOverlappedNeighbourWhole)
     EXPECT_EQ(at((int)(ax - half), (int)ay), kPixWhite);
 }
 
+// Only the painted-over box is drawn again: an older neighbour repaired
+// there does not cover, outside it, a newer point drawn over it (B red
+// under C green, right of the box A leaves).
+TEST_F(XyTest, EraseRepairKeepsNewerPointsOnTop)
+{
+    QN_DATAGROUP *dg = graph(VDscatter, 2, 4, 0);
+    const VIctt colours[] = {{16383, kRed}, {32767, kGreen}};
+    VPvdctt(VGdgvd(dg, 2), 2, colours);
+    ASSERT_TRUE(start(dg));
+    double b[4], s[2];
+    box(dg, b, s);
+    XyState st = state(dg);
+    ASSERT_EQ(st.erase, 1);
+    // B 5/6 of a symbol right of A, C 3/2 of one: A and B overlap, B and C
+    // overlap, and C covers part of B outside the box A's erasing paints
+    // over (its half symbol and a pixel round A) while C is clear of it.
+    auto value_at = [&](double offset) {
+        const double a = pos(20, b[0], st.sym, st.xext);
+        double v = 20;
+        while (pos(v, b[0], st.sym, st.xext) - a < offset && v < 100)
+            v += 0.01;
+        return v;
+    };
+    ASSERT_EQ(st.sym, 6);
+    const double vb = value_at(5), vc = value_at(9);
+    frame(dg, {20, 49.9});   // A (red)
+    frame(dg, {vb, 49.9});   // B (red)
+    frame(dg, {vc, 50.1});   // C (green), over B's right part
+    frame(dg, {80, 80});     // fills the slots
+    st = state(dg);
+    const double ax = pos(20, b[0], st.sym, st.xext), ay = pos(49.9, b[1], st.sym, st.yext);
+    const double bx = pos(vb, b[0], st.sym, st.xext), cx = pos(vc, b[0], st.sym, st.xext);
+    ASSERT_EQ(bx - ax, 5);
+    ASSERT_EQ(cx - ax, 9);
+    const int from = (int)std::ceil(std::max(ax + st.sym / 2 + 1, cx - st.sym / 2) + 0.5);
+    const int to = (int)std::floor(bx + st.sym / 2 - 0.5);
+    ASSERT_LE(from, to) << ax << " " << bx << " " << cx;
+    std::vector<uint32_t> before;
+    for (int x = from; x <= to; x++)
+        before.push_back(at(x, (int)ay));
+    EXPECT_EQ(before.front(), kPixGreen) << "C lies over B there";
+    frame(dg, {60, 60});   // A goes, B is repaired
+    for (int x = from; x <= to; x++)
+        EXPECT_EQ(at(x, (int)ay), before[x - from]) << x;
+    // B stays whole where A was: its pixels left of C are red.
+    EXPECT_EQ(at((int)std::round(bx - st.sym / 2 + 1), (int)ay), kPixRed);
+}
+
+// A web plot taking a burst of more iterations than it has slots, over
+// many slots: the data area is drawn afresh once instead of each point
+// being erased in turn, and it shows just the stored (last) points, joined.
+TEST_F(XyTest, BurstOfManyIterationsShowsTheLastSlotsJoined)
+{
+    constexpr int kSlots = 1000, kBurst = 2048;
+    std::vector<double> xs(kBurst), ys(kBurst);
+    QN_DATAGROUP *dg = graph(VDweb, 2, kSlots, 0);
+    for (int v = 1; v <= 2; v++) {
+        VPvdbase(VGdgvd(dg, v), v == 1 ? xs.data() : ys.data());
+        VPvddim(VGdgvd(dg, v), kBurst, 1, 1);
+    }
+    ASSERT_TRUE(start(dg));
+    ASSERT_EQ(state(dg).erase, 1);
+    double b[4], s[2];
+    box(dg, b, s);
+    // First burst: all at (10, 50). Second: first at (10, 50) too, the last
+    // kSlots on a rising line from (60, 20) to (90, 80).
+    auto burst = [&](bool second) {
+        for (int i = 0; i < kBurst; i++) {
+            const int k = i - (kBurst - kSlots);
+            const bool right = second && k >= 0;
+            xs[i] = right ? 60 + 30.0 * k / (kSlots - 1) : 10;
+            ys[i] = right ? 20 + 60.0 * k / (kSlots - 1) : 50;
+        }
+        ASSERT_EQ(VPdgtakedata(dg), 1);
+        ASSERT_EQ(VIshowgraph(dg, 1, nullptr, nullptr, 1), 1);
+    };
+    burst(false);
+    const XyState st = state(dg);
+    const double lx = pos(10, b[0], st.sym, st.xext), ly = pos(50, b[1], st.sym, st.yext);
+    EXPECT_EQ(around(lx, ly, 1, kPixGreen), 9) << "the first burst's points";
+    burst(true);
+    EXPECT_EQ(around(lx, ly, st.sym / 2, kPixGreen), 0) << "no point of the first burst is left";
+    // Along the line of stored points every column between its ends holds
+    // green (symbols and the lines joining them).
+    const int x0 = (int)pos(60, b[0], st.sym, st.xext), x1 = (int)pos(90, b[0], st.sym, st.xext);
+    for (int x = x0; x <= x1; x++)
+        EXPECT_GT(column(x, (int)b[1], (int)b[3], kPixGreen), 0) << x;
+}
+
+// A scatter plot whose many stored points share one place: erasing each
+// would draw all the others again; past a bound the call draws the area
+// afresh once, the newest point on top.
+TEST_F(XyTest, BurstOnOnePlaceDrawsTheNewestOnTop)
+{
+    constexpr int kSlots = 1500, kBurst = 2048;
+    std::vector<double> xs(kBurst, 40), ys(kBurst, 49.9);
+    QN_DATAGROUP *dg = graph(VDscatter, 2, kSlots, 0);
+    const VIctt colours[] = {{16383, kRed}, {32767, kGreen}};
+    VPvdctt(VGdgvd(dg, 2), 2, colours);
+    for (int v = 1; v <= 2; v++) {
+        VPvdbase(VGdgvd(dg, v), v == 1 ? xs.data() : ys.data());
+        VPvddim(VGdgvd(dg, v), kBurst, 1, 1);
+    }
+    ASSERT_TRUE(start(dg));
+    ASSERT_EQ(state(dg).erase, 1);
+    double b[4], s[2];
+    box(dg, b, s);
+    const XyState st = state(dg);
+    const double x = pos(40, b[0], st.sym, st.xext), y = pos(49.9, b[1], st.sym, st.yext);
+    for (int k = 0; k < 2; k++) {
+        ASSERT_EQ(VPdgtakedata(dg), 1);
+        ASSERT_EQ(VIshowgraph(dg, 1, nullptr, nullptr, 1), 1);
+    }
+    EXPECT_EQ(around(x, y, 1, kPixRed), 9);
+    ys.back() = 50.1;   // the newest point turns green
+    ASSERT_EQ(VPdgtakedata(dg), 1);
+    ASSERT_EQ(VIshowgraph(dg, 1, nullptr, nullptr, 1), 1);
+    EXPECT_EQ(around(x, y, 1, kPixGreen), 9);
+}
+
 TEST_F(XyTest, MultiAxisWebPlotAddsOneAxisPerFurtherPair)
 {
     const struct {
@@ -274,6 +400,155 @@ TEST_F(XyTest, MultiAxisWebPlotAddsOneAxisPerFurtherPair)
     QN_DATAGROUP *dg = graph(VDmultiyweb, 6, 10, 0);
     ASSERT_TRUE(start(dg));
     EXPECT_EQ(state(dg).extraAxes, 0);
+}
+
+// The Y variables' names go beside their axes only with the legend, a
+// name on every Y variable and whole pairs; each is written a character at
+// a time rising to the right from half a character above its line's top.
+TEST_F(XyTest, MultiAxisWebPlotWritesTheYVariablesNames)
+{
+    static const char *const names[] = {"ex", "bravo", "ix", "delta", "iks", "g\xc3\xb6lf"};
+    auto make = [&](int vars, bool legend, int unnamed) {
+        QN_DATAGROUP *dg = graph(VDmultiyweb, vars, 10, 0);
+        dg->context |= V_CTX_CONTEXT | V_CTX_VTICS | (legend ? V_CTX_LEGEND : 0);
+        for (int v = 1; v <= vars; v++)
+            if (v != unnamed)
+                VPvdvarname(VGdgvd(dg, v), names[v - 1]);
+        return dg;
+    };
+    // The characters written one a call in the frame colour, in order (the
+    // legend writes the names too, whole).
+    auto written = [](const gcall::Recording &rec) {
+        std::string all;
+        for (const gcall::Call &c : rec.of(GR_OP_TEXT))
+            if (c.color == 0x000000 && !c.text.empty() && c.text.size() <= 4 && c.text.find_first_of("0123456789.-") == std::string::npos)
+                all += c.text;
+        return all;
+    };
+    const struct {
+        int vars;
+        bool legend;
+        int unnamed;
+        bool shown;
+    } cases[] = {
+        {6, true, 0, true},  {6, false, 0, false}, {5, true, 0, false},
+        {6, true, 4, false}, {6, true, 3, true},   // an X variable needs no name
+    };
+    for (const auto &c : cases) {
+        QN_DATAGROUP *dg = make(c.vars, c.legend, c.unnamed);
+        gcall::Recording rec;
+        ASSERT_TRUE(start(dg)) << c.vars << c.legend << c.unnamed;
+        const std::string all = written(rec);
+        for (const char *n : {"bravo", "delta"})
+            EXPECT_EQ(all.find(n) != std::string::npos, c.shown) << n << " " << c.vars << c.legend << c.unnamed;
+        if (c.vars == 6)
+            EXPECT_EQ(all.find("g\xc3\xb6lf") != std::string::npos, c.shown);
+    }
+    // Variable 2's name: from half a character height above the top of its
+    // line at (x1 - 1, y2 - 3), one character a call, each a character
+    // width right and half a character height up, in the frame colour.
+    QN_DATAGROUP *dg = make(6, true, 0);
+    gcall::Recording rec;
+    ASSERT_TRUE(start(dg));
+    double b[4], s[2];
+    box(dg, b, s);
+    double cw = 0, ch = 0;
+    GRch_size(1, 1);
+    GRtextsize("M", &cw, &ch);
+    cw = std::round(cw);
+    std::vector<GRpoint> at;
+    std::vector<std::string> chars;
+    GRpoint last{0, 0};
+    std::string seq;
+    for (const gcall::Call &c : gcall::calls) {
+        if (c.code == GR_OP_MOVE)
+            last = c.pts[0];
+        if (c.code == GR_OP_TEXT && c.color == 0x000000 && c.text.size() == 1) {
+            seq += c.text;
+            at.push_back(last);
+        }
+        if (c.code == GR_OP_TEXT && c.color == 0x000000)
+            chars.push_back(c.text);
+    }
+    // A character of more than one byte is written in one call.
+    const std::vector<std::string> golf = {"g", "\xc3\xb6", "l", "f"};
+    EXPECT_NE(std::search(chars.begin(), chars.end(), golf.begin(), golf.end()), chars.end());
+    const size_t k = seq.find("bravo");
+    ASSERT_NE(k, std::string::npos) << seq;
+    for (size_t i = 0; i < 5; i++)
+        EXPECT_TRUE(gcall::near(at[k + i], b[0] - 1 + i * cw, b[3] - 3 + ch / 2 + i * ch / 2))
+            << i << ": " << at[k + i].x << "," << at[k + i].y;
+}
+
+// A long name lowers the top of the plot by what it needs beyond the room
+// the axes leave (1 + length x character width / 2 against 6 variables x
+// height / 2 + 2 heights + 2 pairs x height / 2); short names need none.
+// The value label of variable 2 is left out for its name, on the plot's
+// own copy only.
+TEST_F(XyTest, MultiAxisWebPlotMakesRoomForLongNames)
+{
+    double cw = 0, ch = 0;
+    GRch_size(1, 1);
+    GRtextsize("M", &cw, &ch);
+    cw = std::round(cw);
+    const double room = 6 * ch / 2 + 2 * ch + 2 * ch / 2;
+    const int length = (int)std::ceil((room + 12 - 1) * 2 / cw);
+    const double excess = 1 + length * cw / 2 - room;
+    ASSERT_GT(excess, 10);
+    double tops[2] = {0, 0}, whole[4] = {0, 0, 0, 0};
+    for (int longer = 0; longer < 2; longer++) {
+        QN_DATAGROUP *dg = graph(VDmultiyweb, 6, 10, 0);
+        dg->context |= V_CTX_CONTEXT | V_CTX_VTICS | V_CTX_LEGEND;
+        for (int v = 2; v <= 6; v += 2)
+            VPvdvarname(VGdgvd(dg, v), std::string(v == 4 && longer ? length : 3, 'n').c_str());
+        VPvdvallabel(VGdgvd(dg, 2), "Label2");
+        ASSERT_TRUE(start(dg)) << longer;
+        EXPECT_EQ(state(dg).names, 1) << longer;
+        tops[longer] = state(dg).layoutBox[3];
+        VGdgscreenvp(dg, whole);
+        ASSERT_NE(VGdgvd(dg, 2)->valLabel, nullptr);
+        EXPECT_STREQ(VGdgvd(dg, 2)->valLabel->label, "Label2") << "the group's own variable keeps its label";
+    }
+    EXPECT_EQ(tops[0], whole[3]);
+    EXPECT_NEAR(tops[0] - tops[1], excess, 0.51);
+}
+
+// With the outline asked for, the multi-axis plot draws the group's frame
+// itself one pixel inside its box (the layout is made inside the frame).
+TEST_F(XyTest, MultiAxisWebPlotDrawsItsOutline)
+{
+    for (int outline = 0; outline < 2; outline++) {
+        GRbackcolor(kWhite);
+        GRerase();
+        QN_DATAGROUP *dg = graph(VDmultiyweb, 6, 10, 0);
+        dg->context |= V_CTX_CONTEXT | V_CTX_VTICS | (outline ? V_CTX_OUTLINE : 0);
+        VIframe f{};
+        VGdgframe(dg, &f);
+        f.type = VX_FRAME_RAISED;
+        f.width = 1;
+        f.color = kRed;
+        VPdgframe(dg, &f);
+        ASSERT_TRUE(start(dg)) << outline;
+        // The group's box runs from 10 to W - 10 and 10 to H - 10: its
+        // left column and bottom row.
+        int left = 0, bottom = 0;
+        for (int y = 0; y < H; y++)
+            left += at(10, y) != kPixWhite;
+        for (int x = 0; x < W; x++)
+            bottom += at(x, 10) != kPixWhite;
+        if (outline) {
+            EXPECT_GT(left, H * 3 / 4) << "left side";
+            EXPECT_GT(bottom, W * 3 / 4) << "bottom side";
+        } else {
+            EXPECT_LT(left, 5);
+            EXPECT_LT(bottom, 5);
+        }
+        double b[4], s[2];
+        box(dg, b, s);
+        EXPECT_GT(b[0], 12);
+        VPdgdelete(dg);
+        mine_.pop_back();
+    }
 }
 
 TEST_F(XyTest, ImpulsesStartAtTheBottomOrTheZeroLine)
