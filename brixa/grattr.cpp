@@ -405,7 +405,11 @@ int grFormatWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, i
         append(interp, "Unknown format '", value ? value : "", "'.");
         return 1;
     }
+    /* Binding drops the old formatter's private record but keeps its
+     * set-up state; the reset makes the new formatter set the graph up at
+     * the next draw, or the graph would not be drawn at all. */
     VPdgdf(group_of(object), reinterpret_cast<intptr_t>(formatter));
+    VPdgdfreset(group_of(object));
     return 0;
 }
 
