@@ -243,8 +243,11 @@ void thin_path_mask(const PLdc *dc, Mask &mk, const PLpoint *pts, int n, bool cl
 }
 
 /* The crossings of row centres with the edges, pairs (x, direction) sorted
- * by x, turned into the pixels that lie inside. */
-void fill_row_crossings(Mask &mk, int y, std::vector<std::pair<double, int>> &cross, bool winding, uint8_t v)
+ * by x, turned into the runs [from, to) of the pixels that lie inside,
+ * clipped to [lo, hi); emit(from, to) takes each run. The runs of a row
+ * never overlap. */
+template <class F>
+void row_crossings(std::vector<std::pair<double, int>> &cross, bool winding, int lo, int hi, F &&emit)
 {
     if (cross.size() < 2)
         return;
@@ -255,7 +258,6 @@ void fill_row_crossings(Mask &mk, int y, std::vector<std::pair<double, int>> &cr
         std::sort(cross.begin(), cross.end(),
                   [](const std::pair<double, int> &a, const std::pair<double, int> &b) { return a.first < b.first; });
     }
-    uint8_t *row = &mk.m[(size_t)(y - mk.r.top) * mk.w];
     int wind = 0;
     for (size_t k = 0; k + 1 < cross.size(); k++) {
         wind += cross[k].second;
@@ -264,19 +266,20 @@ void fill_row_crossings(Mask &mk, int y, std::vector<std::pair<double, int>> &cr
             continue;
         int xa = (int)std::ceil(cross[k].first - 0.5);
         int xb = (int)std::ceil(cross[k + 1].first - 0.5);
-        int from = std::max(xa, mk.r.left), to = std::min(xb, mk.r.right);
+        int from = std::max(xa, lo), to = std::min(xb, hi);
         if (to > from)
-            memset(row + (from - mk.r.left), v, (size_t)(to - from));
+            emit(from, to);
     }
 }
 
-/* The fill of fill_poly_mask, every edge tried on every row. */
-void fill_poly_mask_direct(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
+/* The runs of poly_rows, every edge tried on every row. */
+template <class F>
+void poly_rows_direct(const PLrect &r, const double *xs, const double *ys, int n, bool winding, F &&emit)
 {
     /* Kept from call to call: the rows' crossings allocate nothing once
      * grown. */
     thread_local std::vector<std::pair<double, int>> cross;
-    for (int y = mk.r.top; y < mk.r.bottom; y++) {
+    for (int y = r.top; y < r.bottom; y++) {
         double sy = y + 0.5;
         cross.clear();
         for (int i = 0; i < n; i++) {
@@ -291,12 +294,15 @@ void fill_poly_mask_direct(Mask &mk, const double *xs, const double *ys, int n, 
             double x = xs[i] + (sy - y0) * (xs[j] - xs[i]) / (y1 - y0);
             cross.emplace_back(x, up ? 1 : -1);
         }
-        fill_row_crossings(mk, y, cross, winding, v);
+        row_crossings(cross, winding, r.left, r.right, [&](int a, int b) { emit(y, a, b); });
     }
 }
 
-/* Pixels whose centres lie inside the polygon (even-odd or nonzero) get v. */
-void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
+/* The runs of pixels of rows r.top..r.bottom and columns r.left..r.right
+ * whose centres lie inside the polygon (even-odd or nonzero): emit(y, x0,
+ * x1) takes each, row by row from the top. */
+template <class F>
+void poly_rows(const PLrect &r, const double *xs, const double *ys, int n, bool winding, F &&emit)
 {
     if (n < 3)
         return;
@@ -321,7 +327,7 @@ void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool wi
             continue;
         if (std::isnan(y0) || std::isnan(y1)) {
             /* Such an edge meets every row; keep the direct walk for it. */
-            fill_poly_mask_direct(mk, xs, ys, n, winding, v);
+            poly_rows_direct(r, xs, ys, n, winding, emit);
             return;
         }
         bool up = y0 < y1;
@@ -329,7 +335,7 @@ void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool wi
     }
     std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.lo < b.lo; });
     size_t next = 0;
-    for (int y = mk.r.top; y < mk.r.bottom; y++) {
+    for (int y = r.top; y < r.bottom; y++) {
         double sy = y + 0.5;
         cross.clear();
         while (next < edges.size() && edges[next].lo <= sy)
@@ -340,14 +346,117 @@ void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool wi
             if (sy >= e.hi)
                 continue;
             active[kept++] = &e;
-            double x = e.x0 + (sy - e.y0) * e.dx / e.dy;
-            cross.emplace_back(x, e.dir);
         }
         active.resize(kept);
         if (next == edges.size() && active.empty())
             break;
-        fill_row_crossings(mk, y, cross, winding, v);
+        if (kept == 2) {
+            /* The common row of a convex shape: one run between its two
+             * crossings, whatever the rule. */
+            const Edge &e0 = *active[0], &e1 = *active[1];
+            double x0 = e0.x0 + (sy - e0.y0) * e0.dx / e0.dy, x1 = e1.x0 + (sy - e1.y0) * e1.dx / e1.dy;
+            if (x1 < x0)
+                std::swap(x0, x1);
+            int from = std::max((int)std::ceil(x0 - 0.5), r.left), to = std::min((int)std::ceil(x1 - 0.5), r.right);
+            if (to > from)
+                emit(y, from, to);
+            continue;
+        }
+        for (size_t a = 0; a < kept; a++) {
+            const Edge &e = *active[a];
+            cross.emplace_back(e.x0 + (sy - e.y0) * e.dx / e.dy, e.dir);
+        }
+        row_crossings(cross, winding, r.left, r.right, [&](int a, int b) { emit(y, a, b); });
     }
+}
+
+/* Pixels whose centres lie inside the polygon (even-odd or nonzero) get v. */
+void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
+{
+    poly_rows(mk.r, xs, ys, n, winding, [&](int y, int from, int to) {
+        memset(&mk.m[(size_t)(y - mk.r.top) * mk.w + (from - mk.r.left)], v, (size_t)(to - from));
+    });
+}
+
+/* The part of box inside the context's bounds; false when empty (the
+ * rectangle a mask of the box would cover). */
+bool clip_box(const PLdc *dc, PLrect box, PLrect &r)
+{
+    PLrect b;
+    if (!pl_dc_bounds(dc, &b))
+        return false;
+    r.left = std::max(box.left, b.left);
+    r.top = std::max(box.top, b.top);
+    r.right = std::min(box.right, b.right);
+    r.bottom = std::min(box.bottom, b.bottom);
+    return r.right > r.left && r.bottom > r.top;
+}
+
+/* n pixels from d take v: four at a time, the last four overlapping the
+ * ones before when n is not a multiple of four. */
+inline void store_run(uint32_t *d, int n, uint32_t v)
+{
+    if (n < 4) {
+        for (int i = 0; i < n; i++)
+            d[i] = v;
+        return;
+    }
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four w = Four{} + v;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        memcpy(d + i, &w, sizeof w);
+    if (i < n)
+        memcpy(d + n - 4, &w, sizeof w);
+}
+
+/* A polygon filled with one ink and no outline, its runs written straight
+ * into the surface: the pixels and the change note are those of a mask of
+ * the clipped box put through apply, without the mask. */
+void fill_poly_direct(PLdc *dc, const PLrect &r, const double *xs, const double *ys, int n, bool winding,
+                      const PLink &ink, int rop2)
+{
+    if (rop2 == PL_R2_NOP || ink.kind == 0)
+        return;
+    PLrect drawn{r.right, r.bottom, r.left, r.top};
+    PLsurface *s = dc->surface;
+    /* A solid ink copied into a colour surface is its 24 colour bits
+     * stored, as pl_span_pixels would store them, without its per-run
+     * set-up. */
+    const bool store = ink.kind == 1 && rop2 == PL_R2_COPYPEN && s->bits != 1;
+    const uint32_t v = ink.pixel & 0xFFFFFFu;
+    auto run = [&](int y, int from, int to) {
+        if (store)
+            store_run(s->pixels + (size_t)y * s->stride + from, to - from, v);
+        else
+            pl_span_pixels(s, y, from, to, ink, rop2);
+        drawn.left = std::min(drawn.left, from);
+        drawn.right = std::max(drawn.right, to);
+        drawn.top = std::min(drawn.top, y);
+        drawn.bottom = y + 1;
+    };
+    /* A rectangle along the axes (a text's background, say) has the same
+     * two crossings, its left and right sides, on every row it covers:
+     * the rows test their centres against its top and bottom as the edge
+     * walk would, without the walk. */
+    if (n == 4 && std::isfinite(xs[0]) && std::isfinite(xs[1]) && std::isfinite(xs[2]) && std::isfinite(xs[3]) &&
+        std::isfinite(ys[0]) && std::isfinite(ys[1]) && std::isfinite(ys[2]) && std::isfinite(ys[3]) &&
+        ((ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]) ||
+         (xs[0] == xs[1] && ys[1] == ys[2] && xs[2] == xs[3] && ys[3] == ys[0]))) {
+        const double x0 = std::min({xs[0], xs[1], xs[2], xs[3]}), x1 = std::max({xs[0], xs[1], xs[2], xs[3]});
+        const double y0 = std::min({ys[0], ys[1], ys[2], ys[3]}), y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
+        const int from = std::max((int)std::ceil(x0 - 0.5), r.left), to = std::min((int)std::ceil(x1 - 0.5), r.right);
+        if (to > from)
+            for (int y = r.top; y < r.bottom; y++) {
+                double sy = y + 0.5;
+                if (sy >= y0 && sy < y1)
+                    run(y, from, to);
+            }
+    } else {
+        poly_rows(r, xs, ys, n, winding, run);
+    }
+    if (drawn.right > drawn.left)
+        pl_dirty(s, drawn.left, drawn.top, drawn.right, drawn.bottom);
 }
 
 void fill_disc_mask(Mask &mk, double cx, double cy, double rad, uint8_t v)
@@ -497,6 +606,25 @@ void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed)
     PLropk k = pl_rop_ready(pl_rop3_of_rop2(dc->rop2), 1, pl_resolve(dc, dc->pen->d.color));
     PLsurface *s = dc->surface;
     bool mono = s->bits == 1;
+    if (closed && n > 1 && !mono && !(k.reads & PL_READ_D)) {
+        /* A closed path inside the bounds: every corner starts a segment
+         * (a corner repeated starts the one after), so unless all corners
+         * are one point the pixels drawn span the corners' box exactly,
+         * and none needs the bounds test. */
+        PLrect box = points_box(pts, n, 0);
+        box.right--;
+        box.bottom--;
+        if (box.left >= b.left && box.top >= b.top && box.right < b.right && box.bottom < b.bottom &&
+            (box.right > box.left || box.bottom > box.top)) {
+            const uint32_t v = k.x[0];
+            auto put = [&](int x, int y) { s->pixels[(size_t)y * s->stride + x] = v; };
+            for (int i = 0; i + 1 < n; i++)
+                bresenham(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, put);
+            bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, put);
+            pl_dirty(s, box.left, box.top, box.right + 1, box.bottom + 1);
+            return;
+        }
+    }
     /* The pixels drawn are gathered into one dirty rectangle. */
     PLrect drawn{b.right, b.bottom, b.left, b.top};
     auto plot = [&](int x, int y) {
@@ -723,15 +851,11 @@ void pl_fill_quad(PLdc *dc, const double xs[4], const double ys[4], uint32_t pix
 {
     double l = std::min({xs[0], xs[1], xs[2], xs[3]}), r = std::max({xs[0], xs[1], xs[2], xs[3]});
     double t = std::min({ys[0], ys[1], ys[2], ys[3]}), b = std::max({ys[0], ys[1], ys[2], ys[3]});
-    Mask mk;
-    if (!mk.init(dc, PLrect{(int)std::floor(l), (int)std::floor(t), (int)std::ceil(r) + 1, (int)std::ceil(b) + 1}))
+    PLrect box;
+    if (!clip_box(dc, PLrect{(int)std::floor(l), (int)std::floor(t), (int)std::ceil(r) + 1, (int)std::ceil(b) + 1},
+                  box))
         return;
-    fill_poly_mask(mk, xs, ys, 4, true, 1);
-    PLink inks[4] = {PLink{}, pl_solid_ink(pixel), PLink{}, PLink{}};
-    int rop = dc->rop2;
-    dc->rop2 = PL_R2_COPYPEN;
-    apply(dc, mk, inks);
-    dc->rop2 = rop;
+    fill_poly_direct(dc, box, xs, ys, 4, true, pl_solid_ink(pixel), PL_R2_COPYPEN);
 }
 
 int PLdc_line_to(PLdc *dc, int x, int y)
@@ -779,6 +903,30 @@ int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
         const int x0 = std::max(l, bd.left), x1 = std::min(r, bd.right);
         if (whole)
             pl_dirty(dc->surface, x0, y0, x1, y1);
+        if (whole && brush.kind == 1 && dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1) {
+            /* Solid colours copied: the rows' pixels are stored as
+             * pl_span_pixels would store them, without its per-run set-up. */
+            PLsurface *s = dc->surface;
+            const uint32_t fill = brush.pixel & 0xFFFFFFu, edge = pink.pixel & 0xFFFFFFu;
+            const int il = std::max(l + in, bd.left), ir = std::min(r - in, bd.right);
+            const bool left = in && l >= bd.left && l < bd.right;
+            const bool right = in && r - 1 > l && r - 1 >= bd.left && r - 1 < bd.right;
+            for (int y = y0; y < y1; y++) {
+                uint32_t *row = s->pixels + (size_t)y * s->stride;
+                if (in && (y == t || y == b - 1)) {
+                    if (x1 > x0)
+                        store_run(row + x0, x1 - x0, edge);
+                    continue;
+                }
+                if (left)
+                    row[l] = edge;
+                if (ir > il)
+                    store_run(row + il, ir - il, fill);
+                if (right)
+                    row[r - 1] = edge;
+            }
+            return 1;
+        }
         for (int y = y0; y < y1; y++) {
             bool edge = in && (y == t || y == b - 1);
             if (edge) {
@@ -845,14 +993,34 @@ int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
 {
     if (!dc || !dc->surface || !pts || n < 2)
         return 0;
-    Mask mk;
-    if (!mk.init(dc, points_box(pts, n, pen_grow(dc))))
-        return 1;
-    std::vector<double> xs(n), ys(n);
+    /* The corners as doubles, in storage kept from call to call. */
+    thread_local std::vector<double> xs, ys;
+    xs.resize((size_t)n);
+    ys.resize((size_t)n);
     for (int i = 0; i < n; i++) {
         xs[i] = pts[i].x;
         ys[i] = pts[i].y;
     }
+    const bool no_pen = !dc->pen || dc->pen->d.style == PL_PS_NULL;
+    /* A fill alone needs no mask to draw each pixel once; nor does a fill
+     * with a thin solid outline when pixels are copied (drawing a pixel
+     * again with the same ink, or the outline over the fill, leaves what
+     * the mask would). */
+    const bool plain_outline = !no_pen && pen_thin(dc->pen) && !pen_styled(dc->pen) &&
+                               dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1;
+    if (no_pen || plain_outline) {
+        PLrect box;
+        if (!clip_box(dc, points_box(pts, n, pen_grow(dc)), box))
+            return 1;
+        fill_poly_direct(dc, box, xs.data(), ys.data(), n, dc->fill_mode == PL_WINDING,
+                         pl_brush_ink(dc, dc->brush), dc->rop2);
+        if (plain_outline)
+            thin_solid_direct(dc, pts, n, true);
+        return 1;
+    }
+    Mask mk;
+    if (!mk.init(dc, points_box(pts, n, pen_grow(dc))))
+        return 1;
     fill_poly_mask(mk, xs.data(), ys.data(), n, dc->fill_mode == PL_WINDING, 1);
     path_mask(dc, mk, pts, n, true);
     PLink inks[4];

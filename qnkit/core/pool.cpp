@@ -316,6 +316,15 @@ void VOhpDelete(VOheapPool *pool, void *record) {
 }
 
 void *VOhpAccess(VOheapPool *pool, const void *address) {
+    // Most handles are checked in the block of the one before: that block's
+    // record area is tried first, the full search only after.
+    const char *a = static_cast<const char *>(address);
+    const char *last = pool != nullptr ? pool->lastBlock : nullptr;
+    if (last != nullptr && a != nullptr && reinterpret_cast<uintptr_t>(a) % 4 == 0 && a >= last &&
+        size_t(a - last) < size_t(pool->recordSize) * pool->recordsPerBlock) {
+        uint16_t state = slot_state(a);
+        return state == kFree || state == kSentinel ? nullptr : const_cast<void *>(address);
+    }
     return is_live(pool, address) ? const_cast<void *>(address) : nullptr;
 }
 

@@ -3,8 +3,11 @@
  * the sixteen binary raster operations, checked pixel by pixel. */
 #include "pl_test_util.h"
 #include "platform/pl_gfx.h"
+#include "platform/pl_internal.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -310,6 +313,140 @@ TEST(PlatformDraw, AllSixteenBinaryRasterOperations)
         PLdc_select_brush(cv.dc, PLstock_brush(PL_WHITE_BRUSH));
         PLbrush_delete(b);
         PLpen_delete(p);
+    }
+}
+
+TEST(PlatformDraw, CopiedPolygonsCoverWhatXorOnBlackCovers)
+{
+    /* On a black surface XOR leaves each ink as it is and draws every pixel
+     * of a shape once, the outline over the fill; copying must give the
+     * same picture. Random polygons (some reaching past the edges), both
+     * fill rules, with and without a thin outline of another colour. */
+    uint32_t seed = 12345;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (int)((seed >> 8) % (uint32_t)(hi - lo + 1));
+    };
+    PLbrush *brush = PLbrush_create_solid(PL_RGB(200, 30, 60));
+    PLpen *pen = PLpen_create(PL_PS_SOLID, 1, PL_RGB(10, 220, 90));
+    for (int round = 0; round < 60; round++) {
+        PLpoint pts[9];
+        int n = next(3, 9);
+        for (int i = 0; i < n; i++)
+            pts[i] = PLpoint{next(-6, 30), next(-6, 26)};
+        Canvas copy(24, 20), xr(24, 20);
+        for (Canvas *c : {&copy, &xr}) {
+            for (int i = 0; i < 24 * 20; i++)
+                c->s->pixels[i] = 0;
+            PLdc_select_brush(c->dc, brush);
+            PLdc_select_pen(c->dc, round % 3 == 0 ? PLstock_pen(PL_NULL_PEN) : pen);
+            PLdc_set_fill_mode(c->dc, round % 2 ? PL_WINDING : PL_ALTERNATE);
+        }
+        PLdc_set_rop2(xr.dc, PL_R2_XORPEN);
+        PLdc_polygon(copy.dc, pts, n);
+        PLdc_polygon(xr.dc, pts, n);
+        int drawn = 0;
+        for (int y = 0; y < 20; y++)
+            for (int x = 0; x < 24; x++) {
+                ASSERT_EQ(copy.at(x, y), xr.at(x, y)) << "round " << round << " at " << x << "," << y;
+                drawn += copy.at(x, y) != 0;
+            }
+        if (round % 3 != 0) {
+            EXPECT_GT(drawn, 0) << "round " << round;
+        }
+        for (Canvas *c : {&copy, &xr}) {
+            PLdc_select_brush(c->dc, PLstock_brush(PL_WHITE_BRUSH));
+            PLdc_select_pen(c->dc, PLstock_pen(PL_BLACK_PEN));
+        }
+    }
+    PLbrush_delete(brush);
+    PLpen_delete(pen);
+}
+
+TEST(PlatformDraw, PolygonFillsThePixelsWhoseCentresAreInside)
+{
+    /* A pixel is filled when its centre is inside: an odd number of the
+     * edges (those whose y range [low, high) holds the centre's y) cross
+     * its row at or left of the centre, or, by the winding rule, their
+     * directions do not cancel. Random polygons, convex and not, some past
+     * the surface's edges, against that count pixel by pixel. */
+    uint32_t seed = 4242;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (int)((seed >> 8) % (uint32_t)(hi - lo + 1));
+    };
+    for (int round = 0; round < 80; round++) {
+        PLpoint pts[12];
+        int n = next(3, 12);
+        if (round % 4 == 0) { /* a convex one: points on an ellipse */
+            n = 12;
+            double cx = next(4, 20), cy = next(4, 16), ax = next(2, 12), ay = next(2, 10);
+            for (int i = 0; i < n; i++)
+                pts[i] = PLpoint{(int)std::lround(cx + ax * std::cos(i * 2 * M_PI / n)),
+                                 (int)std::lround(cy + ay * std::sin(i * 2 * M_PI / n))};
+        } else {
+            for (int i = 0; i < n; i++)
+                pts[i] = PLpoint{next(-5, 29), next(-5, 25)};
+        }
+        bool winding = round % 2 == 1;
+        Canvas cv(24, 20);
+        PLdc_select_pen(cv.dc, PLstock_pen(PL_NULL_PEN));
+        PLdc_select_brush(cv.dc, PLstock_brush(PL_BLACK_BRUSH));
+        PLdc_set_fill_mode(cv.dc, winding ? PL_WINDING : PL_ALTERNATE);
+        PLdc_polygon(cv.dc, pts, n);
+        for (int y = 0; y < 20; y++)
+            for (int x = 0; x < 24; x++) {
+                double sx = x + 0.5, sy = y + 0.5;
+                int count = 0, wind = 0;
+                for (int i = 0; i < n; i++) {
+                    const PLpoint &a = pts[i], &b = pts[(i + 1) % n];
+                    if (a.y == b.y || sy < std::min(a.y, b.y) || sy >= std::max(a.y, b.y))
+                        continue;
+                    double cx = a.x + (sy - a.y) * (double)(b.x - a.x) / (double)(b.y - a.y);
+                    if (cx <= sx) {
+                        count++;
+                        wind += a.y < b.y ? 1 : -1;
+                    }
+                }
+                bool in = winding ? wind != 0 : count % 2 == 1;
+                ASSERT_EQ(cv.at(x, y), in ? 0u : 0xFFFFFFu) << "round " << round << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(PlatformDraw, QuadsAlongTheAxesFillThePixelsWhoseCentresAreInside)
+{
+    /* Rectangles with corners anywhere (fractions, past the edges), in
+     * both turning senses: a pixel is filled when its centre lies in
+     * [left, right) x [top, bottom). */
+    uint32_t seed = 777;
+    auto frac = [&](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        double u = ((seed >> 8) % 4096) / 4096.0;
+        return lo + (hi - lo) * u;
+    };
+    for (int round = 0; round < 40; round++) {
+        double l = frac(-4, 14), t = frac(-4, 10);
+        double r = l + frac(0, 12), b = t + frac(0, 9);
+        if (round % 5 == 0) { /* corners on pixel edges and centres */
+            l = std::floor(l) + (round % 10 ? 0.5 : 0);
+            r = std::floor(r) + (round % 10 ? 0 : 0.5);
+            t = std::floor(t) + (round % 10 ? 0.5 : 0);
+            b = std::floor(b) + (round % 10 ? 0 : 0.5);
+        }
+        const double cw[2][4] = {{l, r, r, l}, {t, t, b, b}};
+        const double ccw[2][4] = {{l, l, r, r}, {t, b, b, t}};
+        for (const auto *q : {cw, ccw}) {
+            Canvas cv(16, 12);
+            pl_fill_quad(cv.dc, q[0], q[1], 0x123456);
+            for (int y = 0; y < 12; y++)
+                for (int x = 0; x < 16; x++) {
+                    bool in = x + 0.5 >= l && x + 0.5 < r && y + 0.5 >= t && y + 0.5 < b;
+                    ASSERT_EQ(cv.at(x, y), in ? 0x123456u : 0xFFFFFFu)
+                        << "round " << round << " at " << x << "," << y << " box " << l << " " << t << " "
+                        << r << " " << b;
+                }
+        }
     }
 }
 
