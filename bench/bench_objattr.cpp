@@ -31,6 +31,9 @@ for {set i 0} {$i < 10000} {incr i} {
     lappend ::obs [re-create [pt-create $i 0] [pt-create [expr {$i + 5}] 5]]
     lappend ::items [.c create rectangle $i 0 [expr {$i + 5}] 5]
 }
+# Both sides hold a real colour before the first read.
+foreach o $::obs { obj-attr-set $o -foregroundcolor red }
+foreach o $::items { .c itemconfigure $o -outline red }
 proc ours_get {} { foreach o $::obs { obj-attr-get $o -foregroundcolor v } }
 proc ours_set1 {} { foreach o $::obs { obj-attr-set $o -foregroundcolor red } }
 proc ours_set2 {} { foreach o $::obs { obj-attr-set $o -foregroundcolor blue -linewidth 2 } }
@@ -53,11 +56,9 @@ void run_loop(benchmark::State &state, const char *proc)
             return;
         }
     }
-    double seconds = 0;
     state.counters["ns_per_call"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kItems,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    (void)seconds;
 }
 
 void BM_ObjAttrGetColour(benchmark::State &s) { run_loop(s, "ours_get"); }

@@ -3,9 +3,12 @@
  * info commands hand their table and words to BAttrDo or
  * BAttrConverterInfo; the tables' readers and writers use the enumeration
  * and value helpers here. */
+#include <dlfcn.h>
 #include <string.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "brixa_internal.h"
 #include "qn_objutil.h"
@@ -65,23 +68,227 @@ static bool bx_literal_head_matches(const char *pattern, const char *text)
     return strncmp(p, text, n) == 0;
 }
 
+/* The name a row answers to, without its hiding '-'. */
+static const char *bx_row_name(const BAttrConverter *row)
+{
+    return row->name[0] == '-' ? row->name + 1 : row->name;
+}
+
+/* A row whose name matches attributeName (the predicate aside). */
+static bool bx_name_matches(Tcl_Interp *interp, const BAttrConverter *row, const char *attributeName)
+{
+    const char *name = bx_row_name(row);
+    if (name[0] == '@')
+        return bx_literal_head_matches(name + 1, attributeName) &&
+               Tcl_RegExpMatch(interp, attributeName, name + 1) == 1;
+    return strcmp(name, attributeName) == 0;
+}
+
+static const BAttrConverter *bx_find_linear(Tcl_Interp *interp, const BAttrConverter *table, intptr_t object,
+                                            intptr_t key, const char *attributeName)
+{
+    for (const BAttrConverter *row = table; row && row->name; row++)
+        if (bx_name_matches(interp, row, attributeName) && BAttrCallPredicate(row, object, key))
+            return row;
+    return nullptr;
+}
+
+} // extern "C"
+
+namespace {
+
+/* A name index of one table, built once: for every exact name, the rows
+ * that match it (its exact rows and every pattern row whose expression
+ * matches it) in table order, so the first applicable one is still the
+ * first applicable row of the table; and the pattern rows, for names that
+ * no exact row has. Looking up an exact name costs one hash and no
+ * regular-expression match. */
+struct NameIndex {
+    struct Slot {
+        const char *name = nullptr; /* null: empty slot */
+        size_t length = 0;
+        uint32_t hash = 0;
+        uint32_t first = 0; /* into rows */
+        uint32_t count = 0;
+    };
+    const BAttrConverter *table = nullptr;
+    /* What a cached index checks before use, so that a table at an address
+     * that once held another is never read through a stale index. */
+    size_t rowCount = 0;
+    const char *firstName = nullptr;
+    const char *lastName = nullptr;
+    std::vector<Slot> slots; /* a power of two in size */
+    std::vector<uint32_t> rows;
+    std::vector<uint32_t> patternRows;
+};
+
+/* A cheap hash from the length and a few characters: the names of one
+ * table seldom share all of them, and the slot's full compare settles the
+ * rest. */
+uint32_t bx_name_hash(const char *text, size_t *length)
+{
+    size_t n = strlen(text);
+    *length = n;
+    if (n == 0)
+        return 0;
+    auto at = [text](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+    uint32_t h = static_cast<uint32_t>(n) * 2654435761u;
+    h ^= at(0) * 0x9E3779B1u;
+    h ^= at(n / 2) * 0x85EBCA77u;
+    h ^= at(n - 1) * 0xC2B2AE3Du;
+    h ^= at(n * 3 / 4) * 0x27D4EB2Fu;
+    return h ^ (h >> 15);
+}
+
+NameIndex *bx_build_index(const BAttrConverter *table)
+{
+    auto *index = new NameIndex;
+    index->table = table;
+    size_t n = 0;
+    while (table[n].name)
+        n++;
+    index->rowCount = n;
+    index->firstName = n ? table[0].name : nullptr;
+    index->lastName = n ? table[n - 1].name : nullptr;
+    std::vector<const char *> names; /* distinct exact names, first use first */
+    for (size_t r = 0; r < n; r++) {
+        const char *name = bx_row_name(&table[r]);
+        if (name[0] == '@') {
+            index->patternRows.push_back(static_cast<uint32_t>(r));
+            continue;
+        }
+        bool seen = false;
+        for (const char *other : names)
+            if (strcmp(other, name) == 0) {
+                seen = true;
+                break;
+            }
+        if (!seen)
+            names.push_back(name);
+    }
+    size_t size = 16;
+    while (size < names.size() * 2)
+        size *= 2;
+    index->slots.resize(size);
+    for (const char *name : names) {
+        NameIndex::Slot slot;
+        slot.name = name;
+        slot.hash = bx_name_hash(name, &slot.length);
+        slot.first = static_cast<uint32_t>(index->rows.size());
+        for (size_t r = 0; r < n; r++) {
+            const char *rowName = bx_row_name(&table[r]);
+            /* The expressions are fixed, so their answer for a fixed name
+             * is worked out here once; no interpreter collects errors. */
+            bool match = rowName[0] == '@' ? Tcl_RegExpMatch(nullptr, name, rowName + 1) == 1
+                                           : strcmp(rowName, name) == 0;
+            if (match)
+                index->rows.push_back(static_cast<uint32_t>(r));
+        }
+        slot.count = static_cast<uint32_t>(index->rows.size()) - slot.first;
+        size_t at = slot.hash & (size - 1);
+        while (index->slots[at].name)
+            at = (at + 1) & (size - 1);
+        index->slots[at] = slot;
+    }
+    return index;
+}
+
+bool bx_index_current(const NameIndex *index, const BAttrConverter *table)
+{
+    /* The first row (always there: at worst the end row) is compared
+     * before any row further on is read. */
+    size_t n = index->rowCount;
+    if (table[0].name != index->firstName)
+        return false;
+    return n == 0 || (table[n - 1].name == index->lastName && table[n].name == nullptr);
+}
+
+/* Only a table in a loaded program or library's own storage gets an index:
+ * such storage keeps its address for the table's whole life. A table on
+ * the stack or the heap is walked row by row. */
+bool bx_static_storage(const void *address)
+{
+    Dl_info info;
+    return dladdr(address, &info) != 0 && info.dli_fbase != nullptr;
+}
+
+std::mutex bx_index_lock;
+std::vector<NameIndex *> *bx_indexes = nullptr; /* kept for the process's life */
+
+/* The last few tables used on this thread, checked without the lock. */
+constexpr int kRecent = 4;
+thread_local const NameIndex *bx_recent[kRecent] = {};
+
+const NameIndex *bx_index_of(const BAttrConverter *table)
+{
+    const NameIndex **recent = bx_recent;
+    for (int i = 0; i < kRecent; i++) {
+        const NameIndex *index = recent[i];
+        if (index && index->table == table && bx_index_current(index, table))
+            return index;
+    }
+    NameIndex *found = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(bx_index_lock);
+        if (!bx_indexes)
+            bx_indexes = new std::vector<NameIndex *>;
+        for (NameIndex *&index : *bx_indexes)
+            if (index->table == table) {
+                if (!bx_index_current(index, table))
+                    index = bx_build_index(table); /* the stale one stays allocated: others may hold it */
+                found = index;
+                break;
+            }
+        if (!found) {
+            if (!bx_static_storage(table))
+                return nullptr;
+            found = bx_build_index(table);
+            bx_indexes->push_back(found);
+        }
+    }
+    for (int i = kRecent - 1; i > 0; i--)
+        recent[i] = recent[i - 1];
+    recent[0] = found;
+    return found;
+}
+
+} // namespace
+
+extern "C" {
+
 const BAttrConverter *BAttrFindConverter(Tcl_Interp *interp, const BAttrConverter *table, intptr_t object,
                                          intptr_t key, const char *attributeName)
 {
-    /* The name is compared before the predicate runs (both must hold, so
-     * the order does not change the row found), and a pattern anchored by
-     * '^' is matched only when the name starts with the pattern's literal
-     * head: an exact name never costs a regular-expression match. */
-    for (const BAttrConverter *row = table; row && row->name; row++) {
-        const char *name = row->name[0] == '-' ? row->name + 1 : row->name;
-        if (name[0] == '@') {
-            if (!bx_literal_head_matches(name + 1, attributeName) ||
-                Tcl_RegExpMatch(interp, attributeName, name + 1) != 1)
-                continue;
-        } else if (strcmp(name, attributeName) != 0) {
-            continue;
+    if (!table || !attributeName)
+        return nullptr;
+    const NameIndex *index = bx_index_of(table);
+    if (!index)
+        return bx_find_linear(interp, table, object, key, attributeName);
+    size_t length = 0;
+    uint32_t hash = bx_name_hash(attributeName, &length);
+    size_t mask = index->slots.size() - 1;
+    const NameIndex::Slot *found = nullptr;
+    for (size_t at = hash & mask; index->slots[at].name; at = (at + 1) & mask) {
+        const NameIndex::Slot &slot = index->slots[at];
+        if (slot.hash == hash && slot.length == length && memcmp(slot.name, attributeName, length) == 0) {
+            found = &slot;
+            break;
         }
-        if (BAttrCallPredicate(row, object, key))
+    }
+    if (found) {
+        for (uint32_t i = 0; i < found->count; i++) {
+            const BAttrConverter *row = &table[index->rows[found->first + i]];
+            if (BAttrCallPredicate(row, object, key))
+                return row;
+        }
+        return nullptr;
+    }
+    /* No exact row has the name: only pattern rows can match it. */
+    for (uint32_t r : index->patternRows) {
+        const BAttrConverter *row = &table[r];
+        const char *name = bx_row_name(row);
+        if (bx_literal_head_matches(name + 1, attributeName) &&
+            Tcl_RegExpMatch(interp, attributeName, name + 1) == 1 && BAttrCallPredicate(row, object, key))
             return row;
     }
     return nullptr;

@@ -484,8 +484,16 @@ int set_linewidth(Tcl_Interp *, VOattr *record, const char *value, VOhandle)
         return 0;
     }
     unsigned width = 0;
-    if (sscanf(value, "%u", &width) != 1)
-        return 1;
+    /* Plain digits (the usual form) are read directly; anything else goes
+     * through the general number reading. */
+    size_t n = 0;
+    while (n < 9 && value[n] >= '0' && value[n] <= '9')
+        width = width * 10 + static_cast<unsigned>(value[n++] - '0');
+    if (n == 0 || value[n] != '\0') {
+        width = 0;
+        if (sscanf(value, "%u", &width) != 1)
+            return 1;
+    }
     record->lineWidth = static_cast<uint8_t>(width & 0xFF);
     return 0;
 }
@@ -598,6 +606,86 @@ REAL_FIELD(get_linespace, set_linespace, lineSpacing, 0.0f)
 
 } // namespace
 
+namespace {
+
+/* Stores text into the variable, as Tcl_SetVar would. The record fields
+ * read back as a few texts again and again ("empty", colour triples, small
+ * numbers, enumeration words), so short texts are kept as shared value
+ * objects that the variable takes a reference to, and the variable name
+ * object of the last call is used again (with the variable lookup Tcl
+ * caches in it); a script that changes the variable gets its own copy, as
+ * with any shared value. */
+constexpr size_t kHeldSlots = 64;
+struct HeldTexts {
+    bool registered;
+    Tcl_Obj *lastName;
+    Tcl_Obj *values[kHeldSlots];
+};
+thread_local HeldTexts bx_held = {};
+
+/* Tcl calls this when the thread ends or Tcl is finalized: the objects go
+ * back while their allocator still exists. */
+void release_held(ClientData)
+{
+    HeldTexts &held = bx_held;
+    if (held.lastName)
+        Tcl_DecrRefCount(held.lastName);
+    for (Tcl_Obj *&value : held.values)
+        if (value) {
+            Tcl_DecrRefCount(value);
+            value = nullptr;
+        }
+    held.lastName = nullptr;
+    held.registered = false;
+}
+
+void store_text(Tcl_Interp *interp, const char *variable, const char *text)
+{
+    constexpr size_t kSlots = kHeldSlots, kLongest = 32;
+    HeldTexts &held = bx_held;
+    if (!held.registered) {
+        Tcl_CreateThreadExitHandler(release_held, nullptr);
+        held.registered = true;
+    }
+    Tcl_Obj *&lastName = held.lastName;
+    Tcl_Obj **values = held.values;
+    if (!lastName || strcmp(Tcl_GetString(lastName), variable) != 0) {
+        if (lastName)
+            Tcl_DecrRefCount(lastName);
+        lastName = Tcl_NewStringObj(variable, -1);
+        Tcl_IncrRefCount(lastName);
+    }
+    uint32_t hash = 2166136261u;
+    size_t length = 0;
+    for (; text[length] && length <= kLongest; length++)
+        hash = (hash ^ static_cast<unsigned char>(text[length])) * 16777619u;
+    Tcl_Obj *value;
+    if (length > kLongest) {
+        value = Tcl_NewStringObj(text, -1);
+    } else {
+        Tcl_Obj *&slot = values[hash % kSlots];
+        int heldLength = 0;
+        const char *heldText = slot ? Tcl_GetStringFromObj(slot, &heldLength) : nullptr;
+        if (!slot || static_cast<size_t>(heldLength) != length || memcmp(heldText, text, length) != 0) {
+            if (slot)
+                Tcl_DecrRefCount(slot);
+            slot = Tcl_NewStringObj(text, static_cast<int>(length));
+            Tcl_IncrRefCount(slot);
+        }
+        value = slot;
+    }
+    /* The name object is held across the call: a trace on the variable may
+     * itself read an attribute and replace lastName. */
+    Tcl_Obj *name = lastName;
+    Tcl_IncrRefCount(name);
+    Tcl_IncrRefCount(value);
+    Tcl_ObjSetVar2(interp, name, nullptr, value, 0);
+    Tcl_DecrRefCount(value);
+    Tcl_DecrRefCount(name);
+}
+
+} // namespace
+
 extern "C" {
 
 int parseColourWord(const char *text, VOhandle *colour)
@@ -624,7 +712,7 @@ int BAttrRecordRead(Tcl_Interp *interp, const BAttrConverter *row, intptr_t obje
     memset(&record, 0, sizeof record);
     VOobAtGet(handle_of(object), &record);
     const char *text = row->getter ? row->getter(interp, &record, handle_of(object)) : nullptr;
-    Tcl_SetVar(interp, variable, text ? text : battremptystr, 0);
+    store_text(interp, variable, text ? text : battremptystr);
     return 0;
 }
 

@@ -836,8 +836,20 @@ int PyCreateCmd(ClientData, Tcl_Interp *interp, int argc, const char **argv)
     return created(interp, py, "Polyline creation failed.");
 }
 
+/* A safe interpreter has the library read no file by name: true after
+ * the message there. */
+bool refuse_file_in_safe(Tcl_Interp *interp)
+{
+    if (!Tcl_IsSafe(interp))
+        return false;
+    Tcl_SetResult(interp, const_cast<char *>("Not allowed in a safe interpreter."), TCL_STATIC);
+    return true;
+}
+
 int PmCreateCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
+    if (refuse_file_in_safe(interp))
+        return TCL_ERROR;
     External name(argv[1]);
     return created(interp, VOpmCreate(name.c_str(), nullptr), "Pixmap creation failed.");
 }
@@ -878,6 +890,8 @@ int SdCreateCmd(ClientData, Tcl_Interp *interp, int argc, const char **argv)
     if (!pt)
         return TCL_ERROR;
     if (argc > 2) {
+        if (refuse_file_in_safe(interp))
+            return TCL_ERROR;
         External name(argv[2]);
         return created(interp, VOsdCreate(name.c_str(), 0, pt, 1.0, nullptr), "Subdrawing creation failed.");
     }

@@ -110,6 +110,37 @@ intptr_t bx_query(alist *list, const char *key, intptr_t defaultValue)
     return value;
 }
 
+int bx_hex_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/* An object handle text ("go-", an optional 0x, at most eight hex digits)
+ * read the way bx_parse_handle reads it; written out here because every
+ * object command reads one. */
+uintptr_t bx_parse_object_word(const char *text)
+{
+    if (!text || text[0] != 'g' || text[1] != 'o' || text[2] != '-')
+        return 0;
+    const char *p = text + 3;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && bx_hex_value(static_cast<unsigned char>(p[2])) >= 0)
+        p += 2;
+    uintptr_t value = 0;
+    int digits = 0;
+    for (int v; (v = bx_hex_value(static_cast<unsigned char>(*p))) >= 0; p++) {
+        if (++digits > bx_object_digits)
+            return 0;
+        value = value * 16 + static_cast<uintptr_t>(v);
+    }
+    return digits ? value : 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -131,7 +162,7 @@ Tcl_Obj *BTcl_NewOBJECTObj(VOhandle object) { return Tcl_NewStringObj(BObject2St
 
 VOhandle BStr2Object(const char *text)
 {
-    VOhandle h = (VOhandle)bx_parse_handle(text, "go-", bx_object_digits);
+    VOhandle h = (VOhandle)bx_parse_object_word(text);
     return h && VOobValid(h) ? h : 0;
 }
 

@@ -44,6 +44,11 @@ int pmFileRead(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intp
 int pmFileWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *value,
                 const char *)
 {
+    /* A safe interpreter has no file reads by name. */
+    if (Tcl_IsSafe(interp)) {
+        Tcl_AppendResult(interp, "Not allowed in a safe interpreter.", (char *)nullptr);
+        return 1;
+    }
     Tcl_DString name;
     Tcl_UtfToExternalDString(nullptr, value, -1, &name);
     int32_t loaded = VOpmSet(handle_of(object), VOPM_FILE_NAME, Tcl_DStringValue(&name), 0);

@@ -82,6 +82,11 @@ int sdFilenameRead(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, 
 int sdFilenameWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *value,
                     const char *)
 {
+    /* A safe interpreter has no file reads by name. */
+    if (Tcl_IsSafe(interp)) {
+        Tcl_AppendResult(interp, "Not allowed in a safe interpreter.", (char *)nullptr);
+        return 1;
+    }
     const char *file = VOsdFilename(handle_of(object));
     if (!file || !*file) {
         Tcl_SetResult(interp, const_cast<char *>("Can't set filename for suddrawing without file."), TCL_STATIC);

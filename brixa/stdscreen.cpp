@@ -161,6 +161,36 @@ bool bx_font_actual(Tcl_Interp *interp, Tk_Font font, BxTkFontAttrs *out)
 /* Makes the standard screen current; the screen that was current. */
 VOhandle bx_select_screen() { return TscSetCurrentScreen(LoadSc()); }
 
+/* Colour texts are read often: their numbers are written by hand rather
+ * than through the formatted-output machinery. bx_put_byte writes 0..255
+ * and answers the end (no terminator); bx_put_long writes a whole
+ * terminated decimal into a conversion buffer. */
+char *bx_put_byte(char *out, unsigned value)
+{
+    if (value >= 100)
+        *out++ = static_cast<char>('0' + value / 100);
+    if (value >= 10)
+        *out++ = static_cast<char>('0' + value / 10 % 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+void bx_put_long(char *out, long value)
+{
+    char digits[24];
+    int n = 0;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *out++ = '-';
+    while (n)
+        *out++ = digits[--n];
+    *out = '\0';
+}
+
 } // namespace
 
 /* The description file is made with mkstemp (never a guessed name that
@@ -206,22 +236,39 @@ int BGetColorFmt(void) { return bx_color_format; }
 char *BColor2Str(VOhandle colour)
 {
     char *b = BAllocConvertBuffer();
+    if (!bx_color_format && VOcoSubtype(colour) == 'c') {
+        /* A direct colour carries its red, green and blue itself: no
+         * screen's colour table is needed to write them. */
+        uint32_t word = 0;
+        VOcoCsGet(colour, &word);
+        char *end = bx_put_byte(b, (word >> 16) & 255);
+        *end++ = ' ';
+        end = bx_put_byte(end, (word >> 8) & 255);
+        *end++ = ' ';
+        *bx_put_byte(end, word & 255) = '\0';
+        return b;
+    }
     VOhandle previous = bx_select_screen();
     if (bx_color_format) {
         VOhandle ndx = VOcoNdxGet(colour);
-        snprintf(b, B_CONVERT_BUFFER_SIZE, "%ld", (long)VOcoIndex(ndx));
+        bx_put_long(b, (long)VOcoIndex(ndx));
         if (VOcoValid(ndx))
             VOcoDereference(ndx);
     } else {
         VOhandle rgb = VOcoRgbGet(colour);
         uint32_t word = 0;
         VOcoCsGet(rgb, &word);
-        snprintf(b, B_CONVERT_BUFFER_SIZE, "%d %d %d", (int)((word >> 16) & 255), (int)((word >> 8) & 255),
-                 (int)(word & 255));
+        char *end = bx_put_byte(b, (word >> 16) & 255);
+        *end++ = ' ';
+        end = bx_put_byte(end, (word >> 8) & 255);
+        *end++ = ' ';
+        *bx_put_byte(end, word & 255) = '\0';
         if (VOcoValid(rgb))
             VOcoDereference(rgb);
     }
-    if (previous)
+    /* When the standard screen was already current there is nothing to
+     * put back. */
+    if (previous && previous != bx_screen)
         TscSetCurrentScreen(previous);
     return b;
 }
@@ -254,6 +301,11 @@ VOhandle BStr2Color(const char *text)
 {
     if (!text)
         return 0;
+    /* A colour name (a text that starts with a letter) reads as no number
+     * form can: it goes straight to the name lookup. */
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    if ((lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z'))
+        return VOcoCreate('n', text);
     int r = 0, g = 0, b = 0;
     if (sscanf(text, "%d %d %d", &r, &g, &b) == 3)
         return VOcoCreate('c', r & 255, g & 255, b & 255);
