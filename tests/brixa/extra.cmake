@@ -26,8 +26,11 @@ if(BRIXA_TCLSH)
     get_filename_component(n ${t} NAME_WE)
     add_test(NAME brixa_tcl_${n} COMMAND sh ${BRIXA_RUN} ${BRIXA_XVFB_STATE} ${BRIXA_TCLSH} ${t}
       ${CMAKE_BINARY_DIR}/lib)
+    # One at a time on the shared Xvfb: the windows of two test programs
+    # would overlap, and the pixel reads would see each other's windows.
     set_tests_properties(brixa_tcl_${n} PROPERTIES FIXTURES_REQUIRED brixa_xvfb LABELS brixa
-      TIMEOUT 120 SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "Failed[ \t]+[1-9]|==== .* FAILED")
+      TIMEOUT 120 SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "Failed[ \t]+[1-9]|==== .* FAILED"
+      RESOURCE_LOCK brixa_display)
   endforeach()
   # The load tests once more from the installed tree.
   add_test(NAME brixa_tcl_load_installed COMMAND sh ${BRIXA_RUN} ${BRIXA_XVFB_STATE} ${BRIXA_TCLSH}
@@ -47,5 +50,6 @@ if(brixa_gtests AND BRIXA_TCL_LIB)
   set_target_properties(qn_brixa_tests PROPERTIES BUILD_RPATH "${BRIXA_DIR};${CMAKE_BINARY_DIR}/lib")
   add_test(NAME brixa_c_functions COMMAND qn_brixa_tests)
   set_tests_properties(brixa_c_functions PROPERTIES FIXTURES_REQUIRED brixa_xvfb LABELS brixa TIMEOUT 120
+    RESOURCE_LOCK brixa_display
     ENVIRONMENT "BRIXA_TEST_DISPLAY_FILE=${BRIXA_XVFB_STATE}")
 endif()
