@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "brixa_internal.h"
@@ -486,6 +487,63 @@ bool object_variable_text(VOhandle object, std::string *text, int *type)
 
 const char *word_text(intptr_t word) { return word ? reinterpret_cast<const char *>(word) : ""; }
 
+/* The sub-drawings among the members of the drawing a scene shows, in
+ * member order. The view's rules are asked for several times a frame, and
+ * a drawing of many members would be walked each time: while its member
+ * deque keeps its version it holds the same members, so the list found at
+ * the first walk serves until the members change. Only a scene widget's
+ * context keeps one, and uses it only while it has a drawport and its view
+ * instance is shown, so that the instance (and with it the drawing and its
+ * member deque, whose handles are remembered) cannot be deleted meanwhile;
+ * the context forgets it when the drawport goes. */
+struct MemberCache {
+    VOhandle drawing = 0;
+    VOhandle members = 0;
+    int32_t version = 0;
+    std::vector<VOhandle> subdrawings;
+};
+
+/* Never destroyed: a scene may still go (and forget its entry) while the
+ * process exits, after the static objects are gone. */
+std::unordered_map<const WinContext *, MemberCache> &member_caches()
+{
+    static auto *caches = new std::unordered_map<const WinContext *, MemberCache>();
+    return *caches;
+}
+
+void collect_subdrawings(VOhandle members, std::vector<VOhandle> *out)
+{
+    int32_t count = VOdqSize(members);
+    for (int32_t i = 1; i <= count; i++) {
+        VOhandle ob = static_cast<VOhandle>(VOdqGetEntry(members, i));
+        if (VOobType(ob) == VO_SUBDRAWING)
+            out->push_back(ob);
+    }
+}
+
+/* The remembered sub-drawings of the drawing the context shows, brought up
+ * to date; null when the context keeps none (no drawport, another
+ * drawing). */
+const std::vector<VOhandle> *shown_subdrawings(const WinContext *context, VOhandle drawing, int depth)
+{
+    if (depth != 0 || !context || !context->owner || !context->drawport || !VinstDisplayed(context->settings.vinst) ||
+        VinstDrawing(context->settings.vinst) != drawing)
+        return nullptr;
+    VOhandle members = VOdrGetObjectDeque(drawing);
+    if (!members)
+        return nullptr;
+    int32_t version = VOdqVersion(members);
+    MemberCache &cache = member_caches()[context];
+    if (cache.drawing == drawing && cache.members == members && cache.version == version)
+        return &cache.subdrawings;
+    cache.drawing = drawing;
+    cache.members = members;
+    cache.version = version;
+    cache.subdrawings.clear();
+    collect_subdrawings(members, &cache.subdrawings);
+    return &cache.subdrawings;
+}
+
 /* A view's drawing and, with withSubdrawings, its rule-flagged
  * sub-drawings' drawings, depth first. */
 void ViewRulesWalk(Tcl_Interp *interp, WinContext *context, VOhandle drawing, uint32_t mask, int withSubdrawings,
@@ -496,12 +554,15 @@ void ViewRulesWalk(Tcl_Interp *interp, WinContext *context, VOhandle drawing, ui
     if (withSubdrawings) {
         /* The members are taken before any script runs, each held. */
         std::vector<VOhandle> subdrawings;
-        VOhandle members = VOdrGetObjectDeque(drawing);
-        for (int32_t i = 1; i <= VOdqSize(members); i++) {
-            VOhandle ob = static_cast<VOhandle>(VOdqGetEntry(members, i));
-            if (VOobType(ob) == VO_SUBDRAWING && VOsdGetRuleFlag(ob))
-                subdrawings.push_back(VOobReference(ob));
+        std::vector<VOhandle> found;
+        const std::vector<VOhandle> *all = shown_subdrawings(context, drawing, depth);
+        if (!all) {
+            collect_subdrawings(VOdrGetObjectDeque(drawing), &found);
+            all = &found;
         }
+        for (VOhandle ob : *all)
+            if (VOsdGetRuleFlag(ob))
+                subdrawings.push_back(VOobReference(ob));
         for (VOhandle sd : subdrawings) {
             if (!guard.alive())
                 break;
@@ -522,7 +583,7 @@ void ViewRulesWalk(Tcl_Interp *interp, WinContext *context, VOhandle drawing, ui
         for (VOhandle sd : subdrawings)
             VOobDereference(sd);
     }
-    if (!guard.alive())
+    if (!guard.alive() || VOruNumInOb(drawing) < 1)
         return;
     VOhandle stack = VOdqCreate(1);
     VOdqAdd(stack, 't', static_cast<intptr_t>(drawing));
@@ -738,6 +799,8 @@ void BHandleViewRules(Tcl_Interp *interp, WinContext *context, uint32_t eventMas
     ViewRulesWalk(interp, context, drawing, eventMask, withSubdrawings, guard, 0);
     VOobDereference(drawing);
 }
+
+void BxViewRulesForget(WinContext *context) { member_caches().erase(context); }
 
 int BSelectedObject(Tcl_Interp *interp, WinContext *context, int byName)
 {

@@ -82,6 +82,10 @@ BRIXA_API int BHandleRules(Tcl_Interp *interp, struct WinContext *context, int i
 BRIXA_API void BHandleViewRules(Tcl_Interp *interp, struct WinContext *context, uint32_t eventMask,
                                 int withSubdrawings);
 
+/* Lets go of what the view-rule walk keeps of the drawing the context
+ * shows; the context calls it when its drawport goes. */
+void BxViewRulesForget(struct WinContext *context);
+
 /* Sets the interpreter result to the path of the object under the last
  * input point: /name/name with byName, else {container object} pairs.
  * Empty without a view instance. TCL_OK. */

@@ -21,6 +21,7 @@
 #include "qn_screen.h"
 #include "qn_tscreen.h"
 #include "qn_viewport.h"
+#include "rules.h"
 #include "winctx_internal.h"
 
 /* ---- Shared helpers (also used by winobj.cpp) ---------------------------- */
@@ -96,6 +97,7 @@ void win_drop_drawport(WinContext *context)
     context->drawport = nullptr;
     TdpErase(dp);
     TdpDestroy(dp);
+    BxViewRulesForget(context);
 }
 
 void win_apply_grid(WinContext *context)
@@ -539,6 +541,7 @@ void destroyWindow(WinContext *context)
     if (context->owner)
         SceneSetUpdate(context->owner, 0);
     win_detach(context);
+    BxViewRulesForget(context);
     if (context->screen) {
         VOhandle screen = context->screen;
         {
