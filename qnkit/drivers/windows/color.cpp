@@ -356,9 +356,17 @@ DDW_OP(DDcolor) {
             // A context fetched per operation holds nothing between calls:
             // the pen and brush that no cache slot keeps (the first ones of
             // the device) would be lost here, so they go.
-            bool kept = false;
-            for (const DDwPenBrush *p : dev->cache)
-                kept = kept || (p != nullptr && (p->pen == dev->pen || p->brush == dev->brush));
+            // Nothing to lose without a pen and brush; the slot of the
+            // current index usually holds them; else the whole cache is
+            // searched.
+            auto holds = [dev](const DDwPenBrush *p) {
+                return p != nullptr && (p->pen == dev->pen || p->brush == dev->brush);
+            };
+            bool kept = dev->pen == nullptr && dev->brush == nullptr;
+            if (!kept && dev->color_index >= 0 && dev->color_index < kDDwCacheSlots)
+                kept = holds(dev->cache[dev->color_index]);
+            for (int i = 0; !kept && i < kDDwCacheSlots; i++)
+                kept = holds(dev->cache[i]);
             if (!kept) {
                 if (dev->pen != nullptr)
                     PLpen_delete(dev->pen);
