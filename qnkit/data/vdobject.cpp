@@ -211,6 +211,9 @@ intptr_t vd_read_datum(VOhandle stream, int kind, bool *ok)
 
 } // namespace
 
+/* VOvdDvGet on a checked record. */
+intptr_t vd_dv_get(VdObject *r);
+
 /* ---- Parents, shared with threshold tables ---- */
 
 int32_t vd_parent_add(VOheader &h, VOhandle &field, VOhandle parent, const char *message,
@@ -558,8 +561,13 @@ intptr_t VOvdSvPut(VOhandle ob, intptr_t value)
 intptr_t VOvdDvGet(VOhandle ob)
 {
     VdObject *r = vd_rec(ob);
-    if (!r)
-        return 0;
+    return r ? vd_dv_get(r) : 0;
+}
+
+QN_END_DECLS
+
+intptr_t vd_dv_get(VdObject *r)
+{
     int16_t n = vd_norm_of(r->vdp);
     r->lastNorm = n;
     switch (r->h.flags) {
@@ -578,6 +586,26 @@ intptr_t VOvdDvGet(VOhandle ob)
         return n;
     }
 }
+
+bool vd_valid_vdp(VOhandle vd, VDP **vdp)
+{
+    VdObject *r = vd_rec(vd);
+    bool ok = r && vd_kind_ok(r->h.flags);
+    *vdp = ok ? r->vdp : nullptr;
+    return ok;
+}
+
+int32_t vd_table_norm(VOhandle vd)
+{
+    VdObject *r = vd_rec(vd);
+    if (!r || !vd_kind_ok(r->h.flags))
+        return -1;
+    if (r->h.flags == VO_VD_NUMBER)
+        return (int32_t)vd_dv_get(r);
+    return vd_norm_of(r->vdp);
+}
+
+QN_BEGIN_DECLS
 
 /* ---- Parents and walks ---- */
 

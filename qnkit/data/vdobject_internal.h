@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include "qn_objects.h"
+#include "qn_vardesc.h"
 
 /* Bits of the header's type-specific word of both types. */
 constexpr uint16_t VD_PARENT_DEQUE = 0x1;  /* the parent field holds a deque */
@@ -28,5 +29,16 @@ void vd_parent_release(VOheader &h, VOhandle &field);
  * variable now (-1: none, or no such object), read without recording it
  * as the last value. */
 int32_t vd_normalised(VOhandle vd);
+
+/* Checked once, for callers that read one object several ways in a row:
+ * the variable descriptor of a valid object (a colour, number or text
+ * kind) into *vdp (which may be null), answering true; false for anything
+ * else, *vdp then null. */
+bool vd_valid_vdp(VOhandle vd, VDP **vdp);
+/* What a regular threshold table compares with its keys: -1 for no valid
+ * object; for the number kind the value read now and recorded as the last
+ * one (as VOvdDvGet), for the other kinds the normalised value as it
+ * stands (as vd_normalised). */
+int32_t vd_table_norm(VOhandle vd);
 
 #endif

@@ -102,6 +102,13 @@ int dq_qsort_compare(const void *a, const void *b)
 
 } // namespace
 
+const intptr_t *vo_dq_entries(VOhandle dq, int32_t *count)
+{
+    Deque *d = dq_get(dq);
+    *count = d ? d->count : 0;
+    return d ? d->entries : nullptr;
+}
+
 QN_BEGIN_DECLS
 
 intptr_t noop_addfun(intptr_t value)

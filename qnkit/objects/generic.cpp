@@ -45,6 +45,8 @@ bool is_update_mode(int32_t mode)
 
 } // namespace
 
+VOdyDispatch vo_dy_dispatch = {};
+
 double vo_round(double v)
 {
     return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
@@ -346,10 +348,21 @@ int32_t VOobEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn)
 
     VOhandle dynamic = 0;
     if (dyn_check) {
-        dynamic = VO_services.dyGet ? VO_services.dyGet(ob) : 0;
-        if (dynamic && !(VO_services.dyEvaluating && VO_services.dyEvaluating(dynamic, ob)))
-            return VO_services.dyEval ? (int8_t)VO_services.dyEval(dynamic, ob, mode, ctx, fn)
-                                      : 0;
+        const VOdyDispatch &dd = vo_dy_dispatch;
+        if (dd.run && VO_services.dyGet == dd.get && VO_services.dyEvaluating == dd.evaluating &&
+            VO_services.dyEval == dd.eval) {
+            bool done = false;
+            int32_t result = 0;
+            dynamic = dd.run(ob, mode, ctx, fn, &done, &result);
+            if (done)
+                return (int8_t)result;
+        } else {
+            dynamic = VO_services.dyGet ? VO_services.dyGet(ob) : 0;
+            if (dynamic && !(VO_services.dyEvaluating && VO_services.dyEvaluating(dynamic, ob)))
+                return VO_services.dyEval
+                           ? (int8_t)VO_services.dyEval(dynamic, ob, mode, ctx, fn)
+                           : 0;
+        }
         if (!dynamic && is_update_mode(mode) && ctx && (ctx->flags & 2) &&
             VO_services.uHasColorDynamics && VO_services.uHasColorDynamics(ob)) {
             VOattr attr;

@@ -165,6 +165,37 @@ void vo_sm_hold(VOhandle stream, VOhandle ob);
  * such an object is the slot's to release, not the stream's. */
 int32_t vo_slot_holds_dynamic(VOhandle ob);
 
+/* Bumped whenever slot key names are forgotten (key records themselves are
+ * never freed): a key handle found with its name under one value of the
+ * serial still has it while the serial stays the same. */
+extern uint32_t vo_sk_names_serial;
+
+/* The dynamics' part of an object's evaluation in one call, filled by the
+ * runtime beside the three VO_services entries it stands for (dyGet,
+ * dyEvaluating, dyEval), so that the object's dynamic object is looked up
+ * and checked once per evaluation. run answers the object's dynamic object
+ * (0: none); with *done set it has evaluated the object (*result is the
+ * answer), else the object's own evaluation follows (no dynamic object,
+ * or the dynamic object is evaluating the object now). VOobEval uses it
+ * only while VO_services still holds the three entries named here. */
+struct VOdyDispatch {
+    VOhandle (*run)(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, bool *done,
+                    int32_t *result);
+    VOhandle (*get)(VOhandle ob);
+    int32_t (*evaluating)(VOhandle dynamic, VOhandle ob);
+    int32_t (*eval)(VOhandle dynamic, VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn);
+};
+extern VOdyDispatch vo_dy_dispatch;
+
+/* The entries of a deque (count in *count), checked once for a caller that
+ * reads many of them in a row without changing the deque; null (count 0)
+ * for a handle that is no deque. The pointer is good until the deque
+ * changes. */
+const intptr_t *vo_dq_entries(VOhandle dq, int32_t *count);
+/* VOxfDpPoint on n points (x, y pairs in xy) with the transform checked
+ * once; a handle that is no transform leaves the points as they are. */
+void vo_xf_map_points(VOhandle xf, double *xy, int32_t n);
+
 /* The number of live colour reference records (color.cpp). */
 int32_t vo_co_live();
 

@@ -441,6 +441,8 @@ void skip_value(VOhandle sm, int32_t letter, int32_t count)
 
 } // namespace
 
+uint32_t vo_sk_names_serial = 1;
+
 int32_t vo_slot_holds_dynamic(VOhandle ob)
 {
     return ob && slot_dynamics().count(ob) ? 1 : 0;
@@ -675,6 +677,7 @@ VOhandle VOskRetrieve(VOhandle stream)
  * same name makes a new key. */
 void VOskDeleteAll(void)
 {
+    vo_sk_names_serial++;
     if (sk_table) {
         VThtdestroy(sk_table, nullptr, nullptr);
         sk_table = nullptr;

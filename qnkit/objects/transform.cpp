@@ -29,14 +29,28 @@ VOheapPool *simple_pool;
 VOheapPool *matrix_pool;
 int32_t xf_live;
 
+/* The form letter of what may be a transform, read as the type decoder
+ * reads the type byte (both sit in the handle's first aligned word); 0
+ * when the handle cannot be a transform. The record must carry the letter
+ * of its form, so a handle whose letter names the other form is answered
+ * without searching this form's pool; the pool check still decides. */
+int xf_letter_hint(VOhandle h)
+{
+    return vo_type(h) == VO_TRANSFORM ? vo_rec<VOheader>(h)->flags : 0;
+}
+
 SimpleXf *simple_get(VOhandle h)
 {
+    if (xf_letter_hint(h) != 's')
+        return nullptr;
     SimpleXf *s = vo_pool_rec<SimpleXf>(simple_pool, h, VO_TRANSFORM);
     return (s && s->h.flags == 's') ? s : nullptr;
 }
 
 MatrixXf *matrix_get(VOhandle h)
 {
+    if (xf_letter_hint(h) != 'x')
+        return nullptr;
     MatrixXf *m = vo_pool_rec<MatrixXf>(matrix_pool, h, VO_TRANSFORM);
     return (m && m->h.flags == 'x') ? m : nullptr;
 }
@@ -115,6 +129,36 @@ void map_point(VOhandle xf, double &x, double &y)
 }
 
 } // namespace
+
+void vo_xf_map_points(VOhandle xf, double *xy, int32_t n)
+{
+    if (SimpleXf *s = simple_get(xf)) {
+        for (int32_t i = 0; i < n; i++) {
+            xy[2 * i] = s->sx * xy[2 * i] + s->tx;
+            xy[2 * i + 1] = s->sy * xy[2 * i + 1] + s->ty;
+        }
+        return;
+    }
+    MatrixXf *mx = matrix_get(xf);
+    if (!mx)
+        return;
+    const double *m = mx->m;
+    bool affine = (mx->affine & 0xFF) != 0;
+    for (int32_t i = 0; i < n; i++) {
+        double x = xy[2 * i], y = xy[2 * i + 1];
+        double nx = x * m[0] + y * m[3] + m[6];
+        double ny = x * m[1] + y * m[4] + m[7];
+        double w = m[8];
+        if (!affine)
+            w += x * m[2] + y * m[5];
+        if (w != 1.0 && w != 0.0) {
+            nx /= w;
+            ny /= w;
+        }
+        xy[2 * i] = nx;
+        xy[2 * i + 1] = ny;
+    }
+}
 
 QN_BEGIN_DECLS
 

@@ -272,7 +272,7 @@ struct Eval {
         if (eraseFirst)
             erase();
         if (update)
-            VOdyUpdate(dyn, ob);
+            dy_update(d, st, ob);
         bool shown = mode != 19 && visible();
         int type = vo_type(ob);
         bool fresh = (st->flags & DY_S_NOT_DRAWN) || update;
@@ -340,7 +340,7 @@ struct Eval {
             return;
         }
         bool active = (ctxFlags() & 8) && !(st->flags & DY_S_OFF);
-        bool update = active && VOdyChanged(dyn, ob);
+        bool update = active && dy_changed(d, st, ob);
         bool shown = visible();
         if (!update && !(st->flags & DY_S_NOT_DRAWN)) {
             flush();
@@ -388,15 +388,15 @@ struct Eval {
             break;
         case 15:
             st->flags |= DY_S_NOT_DRAWN | PREP_MARKS;
-            VOdyEval(dyn, ob, 3, ctx, fn);
+            run(3);
             break;
         case 16:
             st->flags |= DY_S_NOT_DRAWN;
-            VOdyEval(dyn, ob, 3, ctx, fn);
+            run(3);
             break;
         case 17:
             st->flags |= DY_S_PREP9 | DY_S_PREP10;
-            VOdyEval(dyn, ob, 2, ctx, fn);
+            run(2);
             break;
         default:
             flush();
@@ -492,8 +492,13 @@ int32_t VOdyChanged(VOhandle dyn, VOhandle ob)
 {
     DyObject *d = dy_get(dyn);
     DyState *st = d ? dy_state(d, ob) : nullptr;
-    if (!st)
-        return 0;
+    return st ? dy_changed(d, st, ob) : 0;
+}
+
+QN_END_DECLS
+
+int32_t dy_changed(DyObject *d, DyState *st, VOhandle ob)
+{
     if (st->flags & DY_S_FORCED) {
         st->flags &= ~DY_S_FORCED;
         return 1;
@@ -523,6 +528,8 @@ int32_t VOdyChanged(VOhandle dyn, VOhandle ob)
     return 1;
 }
 
+QN_BEGIN_DECLS
+
 void VOdyReset(VOhandle dyn, VOhandle ob)
 {
     DyObject *d = dy_get(dyn);
@@ -550,10 +557,37 @@ QN_END_DECLS
 /* Fills the object model's seams of the dynamics evaluation and repair,
  * and the shutdown hooks of the dynamics' buffers (a hook already set by
  * someone else is kept). */
+namespace {
+
+/* VOobEval's dynamics part: VOobDyGet, VOdyEvaluating and VOdyEval with
+ * one look-up and one check of the dynamic object. */
+VOhandle dy_dispatch(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, bool *done,
+                     int32_t *result)
+{
+    VOhandle dyn = 0;
+    DyObject *d = dy_of_object(ob, &dyn);
+    if (!d)
+        return 0;
+    DyState *st = dy_state(d, ob);
+    if (st && (st->flags & DY_S_EVALUATING))
+        return dyn;
+    *done = true;
+    *result = 0;
+    if (st) {
+        Eval e = {d, st, dyn, ob, ctx, fn};
+        e.run(mode);
+        *result = 1;
+    }
+    return dyn;
+}
+
+} // namespace
+
 void vo_dyeval_install()
 {
     VO_services.dyEval = VOdyEval;
     VO_services.dyEvaluating = VOdyEvaluating;
+    vo_dy_dispatch = {dy_dispatch, VOobDyGet, VOdyEvaluating, VOdyEval};
     VO_services.dyRepairObjects = VOUdyRepairObjects;
     if (!TI_hooks.dyCleanup)
         TI_hooks.dyCleanup = VOdyCleanup;

@@ -41,15 +41,25 @@ bool save_dyn_state()
 }
 
 /* A slot key that survives the forgetting of key names at shutdown: the
- * handle is kept while the key still has its name. */
-VOhandle cached_key(VOhandle &cache, const char *name, int32_t letter)
+ * handle is kept while the key still has its name. Key names go only all
+ * at once, which bumps vo_sk_names_serial, so the name is looked at again
+ * only after that (and not on every slot lookup of the update pass). */
+struct CachedKey {
+    VOhandle key;
+    uint32_t serial;
+};
+
+VOhandle cached_key(CachedKey &cache, const char *name, int32_t letter)
 {
-    if (!cache || !VOskGetKeyName(cache))
-        cache = VOskDeclare(name, letter);
-    return cache;
+    if (cache.key && cache.serial == vo_sk_names_serial)
+        return cache.key;
+    if (!cache.key || !VOskGetKeyName(cache.key))
+        cache.key = VOskDeclare(name, letter);
+    cache.serial = cache.key ? vo_sk_names_serial : 0;
+    return cache.key;
 }
 
-VOhandle dyn_key_cache, vis_key_cache;
+CachedKey dyn_key_cache, vis_key_cache;
 
 VOhandle vis_key()
 {
@@ -708,6 +718,20 @@ DyState *dy_state(DyObject *d, VOhandle ob)
     return nullptr;
 }
 
+DyObject *dy_of_object(VOhandle ob, VOhandle *dyn)
+{
+    *dyn = 0;
+    if (!VOobSupportsSlots(ob))
+        return nullptr;
+    intptr_t value = 0;
+    if (!VOobGetSlot(ob, dy_key(), &value, nullptr))
+        return nullptr;
+    DyObject *d = dy_get((VOhandle)value);
+    if (d)
+        *dyn = (VOhandle)value;
+    return d;
+}
+
 VOhandle dy_key()
 {
     return cached_key(dyn_key_cache, "V_Dyn_Key", 'd');
@@ -1310,13 +1334,9 @@ void VOdySetDeepClone(int32_t on)
 
 VOhandle VOobDyGet(VOhandle ob)
 {
-    if (!VOobSupportsSlots(ob))
-        return 0;
-    intptr_t value = 0;
-    if (!VOobGetSlot(ob, dy_key(), &value, nullptr))
-        return 0;
-    VOhandle dyn = (VOhandle)value;
-    return VOdyValid(dyn) ? dyn : 0;
+    VOhandle dyn = 0;
+    dy_of_object(ob, &dyn);
+    return dyn;
 }
 
 int32_t VOobDySet(VOhandle ob, VOhandle dyn)

@@ -144,6 +144,9 @@ struct DyObject {
 DyObject *dy_get(VOhandle dyn);
 /* The state of an attached object, else null. */
 DyState *dy_state(DyObject *d, VOhandle ob);
+/* The dynamic object an object holds in its "V_Dyn_Key" slot, checked
+ * once: its record (the handle in *dyn), else null (*dyn 0). */
+DyObject *dy_of_object(VOhandle ob, VOhandle *dyn);
 inline bool dy_has_geometry(const DyObject *d)
 {
     return (d->kinds & DY_K_GEOMETRY) != 0;
@@ -207,6 +210,11 @@ void dy_walk_forget(const void *dp);
  * variable's range (variable descriptors); a table source recomputes its
  * selection in every case. Answers whether new range values were found. */
 bool dy_refresh_ranges(DyAction *a);
+/* The change test and the recompute of one attached object, for callers
+ * that hold the checked record and state already (the evaluation): the
+ * bodies of VOdyChanged and VOdyUpdate. */
+int32_t dy_changed(DyObject *d, DyState *st, VOhandle ob);
+int32_t dy_update(DyObject *d, DyState *st, VOhandle ob);
 /* The value of a ranged action on a variable-descriptor source: the
  * normalised value mapped onto the action's range. */
 double dy_mapped_value(const DyAction *a);

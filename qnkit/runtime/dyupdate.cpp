@@ -29,6 +29,8 @@
 #include "qn_vardesc.h"
 #include "qn_vdobject.h"
 #include "qn_vtext.h"
+#include "qnkit/data/vdobject_internal.h"
+#include "threshold_internal.h"
 
 namespace {
 
@@ -70,14 +72,23 @@ bool is_vd(VOhandle h)
     return h && vo_type(h) == VO_VARDESC && VOvdValid(h);
 }
 
-bool is_tt(VOhandle h)
+/* The action's source as a threshold table, checked once for all that
+ * the update reads of it; null when it is none. */
+TtTable *source_table(const DyAction *a)
 {
-    return h && vo_type(h) == VO_THRESHOLD && VOttValid(h);
+    VOhandle h = a->source;
+    return h && vo_type(h) == VO_THRESHOLD ? tt_checked(h) : nullptr;
 }
 
+/* The variable descriptor of a source that is a valid variable-descriptor
+ * object, else null. */
 VDP *source_vdp(const DyAction *a)
 {
-    return is_vd(a->source) ? VOvdGetVdp(a->source) : nullptr;
+    VOhandle h = a->source;
+    VDP *vdp = nullptr;
+    if (h && vo_type(h) == VO_VARDESC)
+        vd_valid_vdp(h, &vdp);
+    return vdp;
 }
 
 /* The text of a text variable: its base, once more indirect unless the
@@ -113,13 +124,13 @@ struct Value {
     int32_t second = 0;
 };
 
-Value action_value(DyAction *a)
+Value action_value(DyAction *a, TtTable *tt)
 {
     Value r;
     drop_text_copy(a);
     VOhandle src = a->source;
     if ((a->flags & (DY_A_TABLE | DY_A_PATH)) == (DY_A_TABLE | DY_A_PATH)) {
-        VOhandle datum = is_tt(src) ? (VOhandle)VOttDataGet(src) : 0;
+        VOhandle datum = tt ? (VOhandle)tt_checked_datum(tt) : 0;
         double p[2] = {0, 0};
         if (datum && VOptValid(datum))
             VOptGet(datum, p, nullptr);
@@ -128,12 +139,12 @@ Value action_value(DyAction *a)
         r.v = (float)vo_trunc32(p[0]);
         r.second = vo_trunc32(p[1]);
     } else if (a->flags & DY_A_DIRECT) {
-        a->last.word = is_tt(src) ? VOttDataGet(src) : 0;
+        a->last.word = tt ? tt_checked_datum(tt) : 0;
         r.word = (VOhandle)a->last.word;
     } else if (a->flags & DY_A_TABLE) {
-        intptr_t w = is_tt(src) ? VOttDataGet(src) : 0;
+        intptr_t w = tt ? tt_checked_datum(tt) : 0;
         a->last.word = w;
-        if (is_tt(src) && (VOttTypeGet(src) & 0xFF) == 'f') {
+        if (tt && (tt_checked_type(tt) & 0xFF) == 'f') {
             uint32_t bits = (uint32_t)w;
             std::memcpy(&r.v, &bits, 4);
         } else {
@@ -537,15 +548,28 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
     VOhandle ob = st->object;
     const DySaved &s = st->saved;
     if (dy_has_geometry(d) && w.xf) {
-        for (int32_t i = 1; i <= s.pointCount; i++) {
-            VOhandle initial = (VOhandle)VOdqGetEntry(s.points, i);
-            float p[2] = {0, 0};
-            VOptGetFloat(initial, p, nullptr);
-            double x = p[0], y = p[1];
-            VOxfDpPoint(w.xf, &x, &y);
-            VOhandle working = VOobPtGet(ob, i);
-            if (working && working != initial)
-                VOptMoveFloat(working, 'A', x, y);
+        /* The saved points' deque and the transform are checked once for
+         * all points; the points go through in groups on the stack. */
+        int32_t saved = 0;
+        const intptr_t *initials = vo_dq_entries(s.points, &saved);
+        constexpr int32_t kGroup = 16;
+        for (int32_t base = 0; base < s.pointCount; base += kGroup) {
+            int32_t n = s.pointCount - base < kGroup ? s.pointCount - base : kGroup;
+            VOhandle initial[kGroup];
+            double xy[2 * kGroup];
+            for (int32_t j = 0; j < n; j++) {
+                initial[j] = base + j < saved ? (VOhandle)initials[base + j] : 0;
+                float p[2] = {0, 0};
+                VOptGetFloat(initial[j], p, nullptr);
+                xy[2 * j] = p[0];
+                xy[2 * j + 1] = p[1];
+            }
+            vo_xf_map_points(w.xf, xy, n);
+            for (int32_t j = 0; j < n; j++) {
+                VOhandle working = VOobPtGet(ob, base + j + 1);
+                if (working && working != initial[j])
+                    VOptMoveFloat(working, 'A', xy[2 * j], xy[2 * j + 1]);
+            }
         }
         if (type == VO_SUBDRAWING && s.haveXform) {
             double sx = w.sx * s.sdXScale, sy = w.sy * s.sdYScale;
@@ -602,7 +626,10 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
 
 /* ---- Values shared with the evaluation ---- */
 
-bool dy_refresh_ranges(DyAction *a)
+namespace {
+
+/* dy_refresh_ranges with the action's table (or null) checked already. */
+bool refresh_ranges(DyAction *a, TtTable *tt)
 {
     bool changed = false;
     double min = 0.0, max = 1.0;
@@ -622,10 +649,10 @@ bool dy_refresh_ranges(DyAction *a)
         }
         max = a->lastRangeMax;
     }
-    if (is_tt(a->source)) {
+    if (tt) {
         if (changed)
-            VOttChangeRange(a->source, min, max);
-        VOttUpdate(a->source);
+            tt_checked_change_range(tt, min, max);
+        tt_checked_update(tt);
     } else if (changed && min < max) {
         if (VDP *vdp = source_vdp(a)) {
             double lo = 0, hi = 0;
@@ -639,6 +666,13 @@ bool dy_refresh_ranges(DyAction *a)
     }
     a->rangeKnown = 1;
     return changed;
+}
+
+} // namespace
+
+bool dy_refresh_ranges(DyAction *a)
+{
+    return refresh_ranges(a, source_table(a));
 }
 
 double dy_mapped_value(const DyAction *a)
@@ -721,7 +755,14 @@ int32_t VOdyUpdate(VOhandle dyn, VOhandle ob)
 {
     DyObject *d = dy_get(dyn);
     DyState *st = dy_state(d, ob);
-    if (!st || (st->flags & DY_S_OFF))
+    return st ? dy_update(d, st, ob) : 0;
+}
+
+QN_END_DECLS
+
+int32_t dy_update(DyObject *d, DyState *st, VOhandle ob)
+{
+    if (st->flags & DY_S_OFF)
         return 0;
     st->flags &= ~DY_S_CHANGED;
     int type = VOobType(ob);
@@ -740,12 +781,11 @@ int32_t VOdyUpdate(VOhandle dyn, VOhandle ob)
         w.attr.background = VO_UNSET_COLOR;
     }
     for (DyAction *a = d->actions; a; a = a->next) {
-        dy_refresh_ranges(a);
-        Value v = action_value(a);
+        TtTable *tt = source_table(a);
+        refresh_ranges(a, tt);
+        Value v = action_value(a, tt);
         accumulate(w, apply_kind(a, v, w, st));
     }
     apply_result(d, st, w, type);
     return 1;
 }
-
-QN_END_DECLS

@@ -18,6 +18,7 @@
 #include "qnkit/data/vdobject_internal.h"
 #include "qnkit/shapes/shapes_internal.h"
 #include "qn_error.h"
+#include "threshold_internal.h"
 #include "qn_memory.h"
 #include "qn_slot.h"
 #include "qn_stream.h"
@@ -202,11 +203,7 @@ struct Nesting {
  * and for the other kinds the variable's normalised value as it stands. */
 int32_t tt_norm(const Table *t)
 {
-    if (!VOvdValid(t->vd))
-        return -1;
-    if (VOvdType(t->vd) == VO_VD_NUMBER)
-        return (int32_t)VOvdDvGet(t->vd);
-    return vd_normalised(t->vd);
+    return vd_table_norm(t->vd);
 }
 
 int16_t tt_select(const Table *t, const Table *b)
@@ -661,15 +658,13 @@ int32_t VOttSize(VOhandle table)
 int32_t VOttTypeGet(VOhandle table)
 {
     Table *t = tt_get(table);
-    Table *b = t ? tt_base(t, "VOttTypeGet") : nullptr;
-    return b ? (int32_t)b->type : 0;
+    return t ? tt_checked_type(reinterpret_cast<TtTable *>(t)) : 0;
 }
 
 intptr_t VOttDataGet(VOhandle table)
 {
     Table *t = tt_get(table);
-    Table *b = t ? tt_base(t, "VOttDataGet") : nullptr;
-    return b ? tt_datum(b, t->current) : 0;
+    return t ? tt_checked_datum(reinterpret_cast<TtTable *>(t)) : 0;
 }
 
 intptr_t VOttLastGet(VOhandle table)
@@ -769,7 +764,7 @@ int32_t VOttHasBitset(VOhandle table, uint32_t mask, int32_t value)
 int32_t VOttUpdate(VOhandle table)
 {
     Table *t = tt_get(table);
-    return t ? tt_recompute(t, "VOttUpdate") : -1;
+    return t ? tt_checked_update(reinterpret_cast<TtTable *>(t)) : -1;
 }
 
 int32_t VOttReset(VOhandle table)
@@ -784,9 +779,21 @@ int32_t VOttReset(VOhandle table)
 
 int32_t VOttChangeRange(VOhandle table, double minimum, double maximum)
 {
-    dy_links_touch();  /* the table's answer may change with no new value */
     Table *t = tt_get(table);
-    VDP *vdp = t ? VOvdGetVdp(t->vd) : nullptr;
+    if (!t) {
+        dy_links_touch();  /* the table's answer may change with no new value */
+        return 0;
+    }
+    return tt_checked_change_range(reinterpret_cast<TtTable *>(t), minimum, maximum);
+}
+
+QN_END_DECLS
+
+int32_t tt_checked_change_range(TtTable *table, double minimum, double maximum)
+{
+    dy_links_touch();  /* the table's answer may change with no new value */
+    Table *t = reinterpret_cast<Table *>(table);
+    VDP *vdp = VOvdGetVdp(t->vd);
     if (!vdp)
         return 0;
     if (minimum >= maximum)
@@ -798,6 +805,31 @@ int32_t VOttChangeRange(VOhandle table, double minimum, double maximum)
     VPvd_drange(vdp, minimum, maximum);
     return 1;
 }
+
+TtTable *tt_checked(VOhandle table)
+{
+    return reinterpret_cast<TtTable *>(tt_get(table));
+}
+
+int32_t tt_checked_update(TtTable *table)
+{
+    return tt_recompute(reinterpret_cast<Table *>(table), "VOttUpdate");
+}
+
+intptr_t tt_checked_datum(TtTable *table)
+{
+    Table *t = reinterpret_cast<Table *>(table);
+    Table *b = tt_base(t, "VOttDataGet");
+    return b ? tt_datum(b, t->current) : 0;
+}
+
+int32_t tt_checked_type(TtTable *table)
+{
+    Table *b = tt_base(reinterpret_cast<Table *>(table), "VOttTypeGet");
+    return b ? (int32_t)b->type : 0;
+}
+
+QN_BEGIN_DECLS
 
 /* ---- References and copies ---- */
 

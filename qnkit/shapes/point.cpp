@@ -51,13 +51,32 @@ ShapeKind plain_kind = {VO_POINT, sizeof(PlainPoint), &ptInitialHeapSize,
 ShapeKind ext_kind = {VO_POINT, sizeof(ExtPoint), &ptInitialHeapSize,
                       "Out of POINT heap space", nullptr, 0};
 
+/* The flags byte of what may be a point, read as the type decoder reads
+ * the type byte (both sit in the handle's first aligned word); -1 when
+ * the handle cannot be a point at all. Every live plain point has
+ * PT_EXTENDED clear and every extended one has it set, so the byte tells
+ * which of the two pools can hold the record: the other pool is not
+ * searched. The pool check still decides. */
+int pt_flags_hint(VOhandle h)
+{
+    if (vo_type(h) != VO_POINT)
+        return -1;
+    return vo_rec<VOheader>(h)->flags;
+}
+
 PlainPoint *pt_plain(VOhandle h)
 {
+    int f = pt_flags_hint(h);
+    if (f < 0 || (f & PT_EXTENDED))
+        return nullptr;
     return sh_get<PlainPoint>(plain_kind, h);
 }
 
 ExtPoint *pt_ext(VOhandle h)
 {
+    int f = pt_flags_hint(h);
+    if (f < 0 || !(f & PT_EXTENDED))
+        return nullptr;
     return sh_get<ExtPoint>(ext_kind, h);
 }
 
