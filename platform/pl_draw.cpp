@@ -215,6 +215,42 @@ template <class F> void bresenham(int x0, int y0, int x1, int y1, F &&plot)
     }
 }
 
+/* The pixels of bresenham from (x0, y0) toward (x1, y1), all set to v
+ * through a pointer stepped along the rows and columns instead of an
+ * address worked out for every pixel. Every pixel must lie in the
+ * surface. */
+void bresenham_store(uint32_t *pixels, size_t stride, int x0, int y0, int x1, int y1, uint32_t v)
+{
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const ptrdiff_t step_x = sx, step_y = sy > 0 ? (ptrdiff_t)stride : -(ptrdiff_t)stride;
+    const int n = std::max(dx, dy);
+    uint32_t *p = pixels + (size_t)y0 * stride + x0;
+    if (dx >= dy) {
+        int err = 2 * dy - dx;
+        for (int i = 0; i < n; i++) {
+            *p = v;
+            if (err > 0 || (err == 0 && sy > 0)) {
+                p += step_y;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+            p += step_x;
+        }
+    } else {
+        int err = 2 * dx - dy;
+        for (int i = 0; i < n; i++) {
+            *p = v;
+            if (err > 0 || (err == 0 && sx > 0)) {
+                p += step_x;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+            p += step_y;
+        }
+    }
+}
+
 bool pen_thin(const PLpen *p)
 {
     return !p->d.geometric || p->d.width <= 1;
@@ -370,12 +406,94 @@ void poly_rows(const PLrect &r, const double *xs, const double *ys, int n, bool 
     }
 }
 
+bool reference_paths = false;
+
+/* ceil(v) as an int, as (int)std::ceil(v) gives it, without the library
+ * call for the values rows meet. */
+inline int ceil_int(double v)
+{
+    if (v > -1e9 && v < 1e9) {
+        int i = (int)v;
+        return i + (i < v ? 1 : 0);
+    }
+    return (int)std::ceil(v);
+}
+
+/* The runs of poly_rows for a polygon whose corners, from the topmost,
+ * go down (or stay level) to the bottommost and then up (or level) back
+ * to the start: every row centre between its top and bottom meets exactly
+ * one edge of each of the two chains, as the edge walk would find them,
+ * so the two crossings are followed down the chains with no edge list and
+ * no sort. The crossings, runs and their order are those of poly_rows.
+ * False, with nothing emitted, for any other polygon or for corners that
+ * are not finite. */
+template <class F>
+bool two_chain_rows(const PLrect &r, const double *xs, const double *ys, int n, F &&emit)
+{
+    if (n < 3)
+        return false;
+    int top = 0;
+    for (int i = 0; i < n; i++) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
+            return false;
+        if (ys[i] < ys[top])
+            top = i;
+    }
+    /* From the top, corners going down, then going up, back to the top. */
+    bool rising = false;
+    int bottom = top;
+    for (int k = 0, i = top; k < n; k++) {
+        int j = i + 1 == n ? 0 : i + 1;
+        if (!rising) {
+            if (ys[j] < ys[i]) {
+                rising = true;
+                bottom = i;
+            }
+        } else if (ys[j] > ys[i]) {
+            return false;
+        }
+        i = j;
+    }
+    if (!rising)
+        return true; /* all corners on one level: no row meets an edge */
+    const double ymin = ys[top], ymax = ys[bottom];
+    int a = top;               /* left chain: edge (a, a + 1), going down */
+    int b = top == 0 ? n - 1 : top - 1; /* right chain: edge (b, b + 1), going up */
+    for (int y = r.top; y < r.bottom; y++) {
+        double sy = y + 0.5;
+        if (sy < ymin)
+            continue;
+        if (sy >= ymax)
+            break;
+        /* The edge of each chain with lo <= sy < hi; level edges have none. */
+        int a1 = a + 1 == n ? 0 : a + 1, b1 = b + 1 == n ? 0 : b + 1;
+        for (int guard = 0; guard < n && !(ys[a1] > sy && ys[a] != ys[a1]); guard++) {
+            a = a1;
+            a1 = a + 1 == n ? 0 : a + 1;
+        }
+        for (int guard = 0; guard < n && !(ys[b] > sy && ys[b] != ys[b1]); guard++) {
+            b1 = b;
+            b = b == 0 ? n - 1 : b - 1;
+        }
+        double x0 = xs[a] + (sy - ys[a]) * (xs[a1] - xs[a]) / (ys[a1] - ys[a]);
+        double x1 = xs[b] + (sy - ys[b]) * (xs[b1] - xs[b]) / (ys[b1] - ys[b]);
+        if (x1 < x0)
+            std::swap(x0, x1);
+        int from = std::max(ceil_int(x0 - 0.5), r.left), to = std::min(ceil_int(x1 - 0.5), r.right);
+        if (to > from)
+            emit(y, from, to);
+    }
+    return true;
+}
+
 /* Pixels whose centres lie inside the polygon (even-odd or nonzero) get v. */
 void fill_poly_mask(Mask &mk, const double *xs, const double *ys, int n, bool winding, uint8_t v)
 {
-    poly_rows(mk.r, xs, ys, n, winding, [&](int y, int from, int to) {
+    auto put = [&](int y, int from, int to) {
         memset(&mk.m[(size_t)(y - mk.r.top) * mk.w + (from - mk.r.left)], v, (size_t)(to - from));
-    });
+    };
+    if (reference_paths || !two_chain_rows(mk.r, xs, ys, n, put))
+        poly_rows(mk.r, xs, ys, n, winding, put);
 }
 
 /* The part of box inside the context's bounds; false when empty (the
@@ -439,20 +557,36 @@ void fill_poly_direct(PLdc *dc, const PLrect &r, const double *xs, const double 
      * two crossings, its left and right sides, on every row it covers:
      * the rows test their centres against its top and bottom as the edge
      * walk would, without the walk. */
-    if (n == 4 && std::isfinite(xs[0]) && std::isfinite(xs[1]) && std::isfinite(xs[2]) && std::isfinite(xs[3]) &&
+    if (!reference_paths && n == 4 && std::isfinite(xs[0]) && std::isfinite(xs[1]) && std::isfinite(xs[2]) && std::isfinite(xs[3]) &&
         std::isfinite(ys[0]) && std::isfinite(ys[1]) && std::isfinite(ys[2]) && std::isfinite(ys[3]) &&
         ((ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0]) ||
          (xs[0] == xs[1] && ys[1] == ys[2] && xs[2] == xs[3] && ys[3] == ys[0]))) {
-        const double x0 = std::min({xs[0], xs[1], xs[2], xs[3]}), x1 = std::max({xs[0], xs[1], xs[2], xs[3]});
-        const double y0 = std::min({ys[0], ys[1], ys[2], ys[3]}), y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
-        const int from = std::max((int)std::ceil(x0 - 0.5), r.left), to = std::min((int)std::ceil(x1 - 0.5), r.right);
-        if (to > from)
+        const double x0 = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+        const double x1 = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+        const double y0 = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+        const double y1 = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+        const int from = std::max(ceil_int(x0 - 0.5), r.left), to = std::min(ceil_int(x1 - 0.5), r.right);
+        if (to > from) {
+            /* Every row the same run: the change note is the run's columns
+             * over the first and last rows drawn. */
+            int first = r.bottom, last = r.top - 1;
+            uint32_t *const pixels = s->pixels;
+            const size_t stride = (size_t)s->stride;
             for (int y = r.top; y < r.bottom; y++) {
                 double sy = y + 0.5;
-                if (sy >= y0 && sy < y1)
-                    run(y, from, to);
+                if (!(sy >= y0 && sy < y1))
+                    continue;
+                if (store)
+                    store_run(pixels + (size_t)y * stride + from, to - from, v);
+                else
+                    pl_span_pixels(s, y, from, to, ink, rop2);
+                first = std::min(first, y);
+                last = y;
             }
-    } else {
+            if (last >= first)
+                drawn = PLrect{from, first, to, last + 1};
+        }
+    } else if (reference_paths || !two_chain_rows(r, xs, ys, n, run)) {
         poly_rows(r, xs, ys, n, winding, run);
     }
     if (drawn.right > drawn.left)
@@ -617,10 +751,20 @@ void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed)
         if (box.left >= b.left && box.top >= b.top && box.right < b.right && box.bottom < b.bottom &&
             (box.right > box.left || box.bottom > box.top)) {
             const uint32_t v = k.x[0];
-            auto put = [&](int x, int y) { s->pixels[(size_t)y * s->stride + x] = v; };
-            for (int i = 0; i + 1 < n; i++)
-                bresenham(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, put);
-            bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, put);
+            /* The pixels and the row length held apart from the surface,
+             * which the stores could otherwise be taken to change. */
+            uint32_t *const pixels = s->pixels;
+            const size_t stride = (size_t)s->stride;
+            if (reference_paths) {
+                auto put = [pixels, stride, v](int x, int y) { pixels[(size_t)y * stride + x] = v; };
+                for (int i = 0; i + 1 < n; i++)
+                    bresenham(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, put);
+                bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, put);
+            } else {
+                for (int i = 0; i + 1 < n; i++)
+                    bresenham_store(pixels, stride, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, v);
+                bresenham_store(pixels, stride, pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, v);
+            }
             pl_dirty(s, box.left, box.top, box.right + 1, box.bottom + 1);
             return;
         }
@@ -846,6 +990,16 @@ int curved(PLdc *dc, int what, int l, int t, int r, int b, int xs, int ys, int x
 }
 
 } // namespace
+
+void pl_set_reference_paths(int on)
+{
+    reference_paths = on != 0;
+}
+
+bool pl_reference_paths()
+{
+    return reference_paths;
+}
 
 void pl_fill_quad(PLdc *dc, const double xs[4], const double ys[4], uint32_t pixel)
 {

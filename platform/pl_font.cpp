@@ -67,6 +67,12 @@ struct Glyph {
     FT_Vector radv{};        /* rotated advance, 26.6 */
     int left = 0, top = 0, w = 0, h = 0;
     std::vector<uint8_t> bits;  /* w * h, 1 = ink */
+    /* The ink as runs of each row, [x0, x1) of row y, rows from the top:
+     * what drawing the glyph writes, without testing every pixel. */
+    struct Run {
+        int y, x0, x1;
+    };
+    std::vector<Run> runs;
 };
 
 } // namespace
@@ -288,6 +294,20 @@ const Glyph &glyph(PLfont *font, int ch)
                     bool on = s->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7)))
                                                                          : row[x] >= 128;
                     g.bits[(size_t)y * g.w + x] = on ? 1 : 0;
+                }
+            }
+            for (int y = 0; y < g.h; y++) {
+                const uint8_t *row = &g.bits[(size_t)y * g.w];
+                for (int x = 0; x < g.w;) {
+                    if (!row[x]) {
+                        x++;
+                        continue;
+                    }
+                    int e = x + 1;
+                    while (e < g.w && row[e])
+                        e++;
+                    g.runs.push_back(Glyph::Run{y, x, e});
+                    x = e;
                 }
             }
         }
@@ -551,7 +571,18 @@ int PLdc_text_out(PLdc *dc, int x, int y, const char *s, int n)
     for (int i = 0; i < n; i++) {
         const Glyph &g = glyph(font, (uint8_t)s[i]);
         int gx = (int)std::lround(px) + g.left, gy = (int)std::lround(py) - g.top;
-        for (int j = 0; j < g.h; j++) {
+        if (!pl_reference_paths()) {
+            for (const Glyph::Run &run : g.runs) {
+                int yy = gy + run.y;
+                if (yy < b.top || yy >= b.bottom)
+                    continue;
+                int x0 = std::max(gx + run.x0, b.left), x1 = std::min(gx + run.x1, b.right);
+                uint32_t *row = sf->pixels + (size_t)yy * sf->stride;
+                for (int xx = x0; xx < x1; xx++)
+                    row[xx] = ink;
+            }
+        }
+        for (int j = 0; pl_reference_paths() && j < g.h; j++) {
             int yy = gy + j;
             if (yy < b.top || yy >= b.bottom)
                 continue;

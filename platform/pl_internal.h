@@ -173,4 +173,12 @@ void pl_rop_run(const PLropk &k, uint32_t *d, const uint32_t *s, const uint32_t 
  * pixel value, copy mode, within the context's bounds (pl_draw.cpp). */
 void pl_fill_quad(PLdc *dc, const double xs[4], const double ys[4], uint32_t pixel);
 
+/* With on != 0, polygons (rectangles along the axes too) are filled by
+ * the general edge walk, closed thin outlines plotted pixel by pixel and
+ * texts drawn from their glyph masks pixel by pixel, instead of the
+ * shortcuts (two-chain fills, stepped outlines, glyph runs) that give the
+ * same pixels: lets tests compare the two. Off by default. */
+void pl_set_reference_paths(int on);
+bool pl_reference_paths();
+
 #endif
