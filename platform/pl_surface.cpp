@@ -967,31 +967,35 @@ static void pl_rop_reads(PLropk &k)
 }
 
 /* The coefficients depend on the operation, the solid flag and the pattern
- * alone; spans of one shape ask for the same ones row after row, so the
- * last set made on this thread is kept and handed out again. */
+ * alone. Spans of one shape ask for the same ones row after row, and a
+ * frame draws with a handful of colours, so the sets made on this thread
+ * are kept in a small table by operation and pattern and handed out
+ * again. */
 PLropk pl_rop_ready(PLrop3 rop, int solid, uint32_t pattern)
 {
-    struct Last {
+    struct Entry {
         bool known = false;
         PLrop3 rop{};
         bool solid = false;
         uint32_t pattern = 0;
         PLropk k{};
     };
-    thread_local Last last;
+    thread_local Entry table[16];
     bool s = solid != 0;
     uint32_t pat = s ? pattern : 0u;
-    if (last.known && last.rop == rop && last.solid == s && last.pattern == pat)
-        return last.k;
+    uint32_t h = pat ^ (pat >> 8) ^ (pat >> 16) ^ ((uint32_t)rop * 7u) ^ (s ? 1u : 0u);
+    Entry &e = table[(h ^ (h >> 4)) & 15u];
+    if (e.known && e.rop == rop && e.solid == s && e.pattern == pat)
+        return e.k;
     PLropk k{};
     pl_rop_coef(k, 0, rop, s ? pattern : 0u);
     pl_rop_coef(k, 1, rop, s ? pattern : ~0u);
     pl_rop_reads(k);
-    last.known = true;
-    last.rop = rop;
-    last.solid = s;
-    last.pattern = pat;
-    last.k = k;
+    e.known = true;
+    e.rop = rop;
+    e.solid = s;
+    e.pattern = pat;
+    e.k = k;
     return k;
 }
 
