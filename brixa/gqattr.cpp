@@ -41,8 +41,8 @@ int store(Tcl_Interp *interp, const char *variable, Tcl_Obj *value)
     return Tcl_SetVar2Ex(interp, variable, nullptr, value, TCL_LEAVE_ERR_MSG) ? 0 : 1;
 }
 
-/* Splits spec into exactly want words; on failure appends head, the spec
- * and "'." (after Tcl's own message when spec is no list). */
+/* Splits the text into exactly want words; on failure appends head, the
+ * text and "'." (after Tcl's own message when the text is no list). */
 bool split_spec(Tcl_Interp *interp, const char *spec, int want, const char *head, int *count,
                 const char ***words)
 {

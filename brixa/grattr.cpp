@@ -178,8 +178,8 @@ Tcl_Obj *colour_spec_obj(int32_t spec)
 bool no_colour(const char *value) { return !value || !*value || strcmp(value, battrnovalue) == 0; }
 
 /* Parses a colour with default: true with *useDefault set when the value
- * puts the colour back on default, true with the spec for a colour, false
- * when the value is no colour. */
+ * puts the colour back on default, true with the packed colour word for a
+ * colour, false when the value is no colour. */
 bool colour_spec_parse(const char *value, bool *useDefault, int32_t *spec)
 {
     *useDefault = no_colour(value);
@@ -1216,82 +1216,95 @@ int grVarLabelWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object,
     return 0;
 }
 
-int grVarLabelColorRead(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *variable,
-                        const char *attrName)
+/* The colour and font rows of variable n's value labels and tick labels:
+ * the index from the attribute name first, then the group's accessor. */
+typedef void (*VarColourGet)(QN_DATAGROUP *, int32_t, int32_t *);
+typedef VItitlefont *(*VarFontGet)(QN_DATAGROUP *, int32_t);
+
+static int var_colour_read(Tcl_Interp *interp, intptr_t object, const char *variable, const char *attrName,
+                    VarColourGet get)
 {
     int32_t n = checked_index(interp, object, attrName);
     if (!n)
         return 1;
-    int32_t spec = 0;
-    VGdgvdvallabelcolor(group_of(object), n, &spec);
-    return colour_read(interp, variable, spec);
+    int32_t colour = 0;
+    get(group_of(object), n, &colour);
+    return colour_read(interp, variable, colour);
+}
+
+static int var_colour_write(Tcl_Interp *interp, intptr_t object, const char *value, const char *attrName,
+                     AxisColourPut put, bool ticLabels)
+{
+    int32_t n = checked_index(interp, object, attrName);
+    if (!n)
+        return 1;
+    return colour_write(interp, group_of(object), n, value, put, ticLabels);
+}
+
+static int var_font_read(Tcl_Interp *interp, intptr_t object, const char *variable, const char *attrName, VarFontGet get)
+{
+    int32_t n = checked_index(interp, object, attrName);
+    if (!n)
+        return 1;
+    store(interp, variable, font_obj(get(group_of(object), n)));
+    return 0;
+}
+
+static int var_font_write(Tcl_Interp *interp, intptr_t object, const char *value, const char *attrName,
+                   void (*put)(QN_DATAGROUP *, int32_t, const VItitlefont *))
+{
+    int32_t n = checked_index(interp, object, attrName);
+    if (!n)
+        return 1;
+    return font_write(interp, value, group_of(object), n, put);
+}
+
+int grVarLabelColorRead(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *variable,
+                        const char *attrName)
+{
+    return var_colour_read(interp, object, variable, attrName, VGdgvdvallabelcolor);
 }
 
 int grVarLabelColorWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *value,
                          const char *attrName)
 {
-    int32_t n = checked_index(interp, object, attrName);
-    if (!n)
-        return 1;
-    return colour_write(interp, group_of(object), n, value, VPdgvdvallabelcolor, false);
+    return var_colour_write(interp, object, value, attrName, VPdgvdvallabelcolor, false);
 }
 
 int grVarLabelFontRead(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *variable,
                        const char *attrName)
 {
-    int32_t n = checked_index(interp, object, attrName);
-    if (!n)
-        return 1;
-    store(interp, variable, font_obj(VGdgvdvallabelfont(group_of(object), n)));
-    return 0;
+    return var_font_read(interp, object, variable, attrName, VGdgvdvallabelfont);
 }
 
 int grVarLabelFontWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *value,
                         const char *attrName)
 {
-    int32_t n = checked_index(interp, object, attrName);
-    if (!n)
-        return 1;
-    return font_write(interp, value, group_of(object), n, VPdgvdvallabelfont);
+    return var_font_write(interp, object, value, attrName, VPdgvdvallabelfont);
 }
 
 int grVarTiclColorRead(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *variable,
                        const char *attrName)
 {
-    int32_t n = checked_index(interp, object, attrName);
-    if (!n)
-        return 1;
-    int32_t spec = 0;
-    VGdgvdvalticlcolor(group_of(object), n, &spec);
-    return colour_read(interp, variable, spec);
+    return var_colour_read(interp, object, variable, attrName, VGdgvdvalticlcolor);
 }
 
 int grVarTiclColorWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *value,
                         const char *attrName)
 {
-    int32_t n = checked_index(interp, object, attrName);
-    if (!n)
-        return 1;
-    return colour_write(interp, group_of(object), n, value, VPdgvdvalticlcolor, true);
+    return var_colour_write(interp, object, value, attrName, VPdgvdvalticlcolor, true);
 }
 
 int grVarTiclFontRead(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *variable,
                       const char *attrName)
 {
-    int32_t n = checked_index(interp, object, attrName);
-    if (!n)
-        return 1;
-    store(interp, variable, font_obj(VGdgvdvalticlfont(group_of(object), n)));
-    return 0;
+    return var_font_read(interp, object, variable, attrName, VGdgvdvalticlfont);
 }
 
 int grVarTiclFontWrite(Tcl_Interp *interp, const BAttrConverter *, intptr_t object, intptr_t, const char *value,
                        const char *attrName)
 {
-    int32_t n = checked_index(interp, object, attrName);
-    if (!n)
-        return 1;
-    return font_write(interp, value, group_of(object), n, VPdgvdvalticlfont);
+    return var_font_write(interp, object, value, attrName, VPdgvdvalticlfont);
 }
 
 /* The graph object names a variable's value axis by its number up to this

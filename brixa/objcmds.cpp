@@ -661,13 +661,20 @@ int RuCreateCmd(ClientData, Tcl_Interp *interp, int, const char **)
     return TCL_OK;
 }
 
+/* The live rule that the word names, or 0 after the "Invalid ru" message. */
+VOhandle rule_arg(Tcl_Interp *interp, const char *text)
+{
+    VOhandle rule = BStr2Ru(text);
+    if (!rule)
+        set_message(interp, "Invalid ru '", text);
+    return rule;
+}
+
 int RuCloneCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    VOhandle rule = BStr2Ru(argv[1]);
-    if (!rule) {
-        set_message(interp, "Invalid ru '", argv[1]);
+    VOhandle rule = rule_arg(interp, argv[1]);
+    if (!rule)
         return TCL_ERROR;
-    }
     VOhandle copy = VOruClone(rule);
     if (!copy) {
         Tcl_SetResult(interp, const_cast<char *>("Unable to clone rule."), TCL_STATIC);
@@ -679,11 +686,9 @@ int RuCloneCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
 
 int RuDeleteCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
 {
-    VOhandle rule = BStr2Ru(argv[1]);
-    if (!rule) {
-        set_message(interp, "Invalid ru '", argv[1]);
+    VOhandle rule = rule_arg(interp, argv[1]);
+    if (!rule)
         return TCL_ERROR;
-    }
     Tcl_ResetResult(interp);
     VOobDereference(rule);
     return TCL_OK;
@@ -697,11 +702,9 @@ int RuValidCmd(ClientData, Tcl_Interp *interp, int, const char **argv)
 /* The attribute commands of the rule named by argv[1]. */
 int RuAttrCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char **argv)
 {
-    VOhandle rule = BStr2Ru(argv[1]);
-    if (!rule) {
-        set_message(interp, "Invalid ru '", argv[1]);
+    VOhandle rule = rule_arg(interp, argv[1]);
+    if (!rule)
         return TCL_ERROR;
-    }
     Tcl_ResetResult(interp);
     intptr_t mode = mode_of(clientData);
     if (mode == ATTR_INFO)
