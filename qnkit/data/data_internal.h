@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "qn_datarec.h"
+#include "qn_error.h"
 
 /* A double as a 64-bit integer, truncated toward zero and saturated at the
  * ends of the range; not-a-number gives 0. Integer elements keep the low
@@ -35,6 +36,27 @@ inline float dm_narrow_float(double v)
     if (v < -maxf)
         return v > -3.4028235677973366e38 ? -std::numeric_limits<float>::max() : -INFINITY;
     return (float)v;
+}
+
+/* The element type of a variable from its format: a format beginning with
+ * '%' is float (7), one beginning with a digit that digit ("9d" and "9f",
+ * the text formats, are 9 like any other "9..."), anything else 0. */
+inline int32_t dm_var_type(const DSVAR *var)
+{
+    const char *f = var->format;
+    if (!f)
+        return 0;
+    char c = f[0];
+    if (c == '%')
+        return 7;
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+/* Size in bytes of one element of type 1..9, 0 for any other type. */
+inline int32_t dm_elem_size(int32_t type)
+{
+    static constexpr int8_t sizes[10] = {0, 1, 1, 2, 2, 4, 4, 4, 8, 1};
+    return type >= 1 && type <= 9 ? sizes[type] : 0;
 }
 
 /* Stores v into the element at 'at' of element type 'type' (1..9): integer
@@ -134,6 +156,11 @@ extern DMhooks DM_hooks;
  * call). Both do nothing until the runtime installs its receivers. */
 extern void (*dm_var_notice)(DSVAR *var);
 extern void (*dm_links_notice)(void);
+/* dm_access_changed: a descriptor's access function was replaced (its
+ * values are now read another way), with every binding and parent as it
+ * was. A receiver of its own may keep what follows bindings only; with
+ * none it is told as a change of the links. */
+extern void (*dm_access_notice)(void);
 /* Set for good once a variable's buffer was handed out (its values may
  * then change with no notice at all). */
 extern bool dm_raw_buffers;
@@ -147,10 +174,46 @@ inline void dm_links_changed()
     if (dm_links_notice)
         dm_links_notice();
 }
+inline void dm_access_changed()
+{
+    if (dm_access_notice)
+        dm_access_notice();
+    else
+        dm_links_changed();
+}
 inline void dm_buffer_handed_out()
 {
     dm_raw_buffers = true;
     dm_links_changed();
+}
+
+/* The body of MPvdsvalue, for the callers that know the element type
+ * already: stores the value converted to the element type (low bits of
+ * integers, never clamped) and tells the change; an index outside the
+ * dimensions (text: outside the buffer) or an unknown type is reported
+ * under MPvdsvalue and stores nothing. */
+inline int32_t dm_set_value(DSVAR *var, int32_t type, double value, int32_t row, int32_t column)
+{
+    if (type != V_T_TYPE &&
+        (row < 0 || column < 0 || row >= var->rows || column >= var->columns)) {
+        VEerrsignal(VE_SEVERE, 4, "Datasource var buffer index out of range", "MPvdsvalue");
+        return 0;
+    }
+    int64_t index = (int64_t)row * var->columns + column;
+    int32_t size = dm_elem_size(type);
+    if (!size) {
+        VEerrsignal(VE_SEVERE, 4, "unknown type of datasource var!", "MPvdsvalue");
+        return 0;
+    }
+    /* Every element stored lies inside the buffer, whatever the indexes and
+     * the dimensions say. */
+    if (index < 0 || index >= var->bufferCount || (index + 1) * size > var->bufferBytes || !var->buffer) {
+        VEerrsignal(VE_SEVERE, 4, "Datasource var buffer index out of range", "MPvdsvalue");
+        return 0;
+    }
+    dm_store(static_cast<char *>(var->buffer) + index * size, type, value);
+    dm_var_changed(var);
+    return 1;
 }
 
 /* Releases a model record read from a file that its reader does not keep,

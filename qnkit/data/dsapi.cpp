@@ -1222,12 +1222,12 @@ int32_t TdsvGetValue(DSVAR *variable, double *value, int32_t row, int32_t column
 }
 
 /* Clamps the value to the element type's range (with a warning when it
- * lies outside, or is not a number), then stores it through MPvdsvalue. */
+ * lies outside, or is not a number), then stores it as MPvdsvalue does. */
 int32_t TdsvSetValue(DSVAR *variable, double value, int32_t row, int32_t column)
 {
     if (!ok_var(variable, "TdsvSetValue"))
         return 0;
-    int32_t type = MGvdstype(variable);
+    int32_t type = dm_var_type(variable);
     if (type >= 1 && type <= 9 && kRanges[type].clamp) {
         const Range &r = kRanges[type];
         bool outside = true;
@@ -1240,7 +1240,7 @@ int32_t TdsvSetValue(DSVAR *variable, double value, int32_t row, int32_t column)
         if (outside)
             VEerrsignal(VE_WARNING, 4, "Value out of range for the datasource var format", "TdsvSetValue");
     }
-    return MPvdsvalue(variable, value, row, column);
+    return dm_set_value(variable, type, value, row, column);
 }
 
 int32_t TdsvSetValueRowCol(DSVAR *variable, double value, int32_t column, int32_t row)

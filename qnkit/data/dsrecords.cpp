@@ -98,12 +98,6 @@ FDS_DESC ds_set(const char *name)
     return set;
 }
 
-/* Element size of a type 1..9, 0 for any other (without a report). */
-int32_t ds_elsize(int32_t type)
-{
-    return type >= 1 && type <= 9 ? VIvarsize(type) : 0;
-}
-
 /* Bytes a buffer of count elements of the type takes: at least 8; -1 when
  * it would not fit the byte-size word. */
 int64_t ds_bytes_for(int32_t type, int64_t count)
@@ -847,14 +841,7 @@ char *MPvdscformat(DSVAR *var, const char *format)
 /* '%' formats are float, "9d" and "9f" text, else the first digit. */
 int32_t MGvdstype(DSVAR *var)
 {
-    const char *f = var ? var->format : nullptr;
-    if (!f || !*f)
-        return 0;
-    if (f[0] == '%')
-        return 7;
-    if (ds_same(f, "9d") || ds_same(f, "9f"))
-        return V_T_TYPE;
-    return f[0] >= '0' && f[0] <= '9' ? f[0] - '0' : 0;
+    return var ? dm_var_type(var) : 0;
 }
 
 int32_t MGvdistext(VDP *vd)
@@ -917,33 +904,14 @@ int32_t MGvdsnumbufbytes(DSVAR *var) { return var->bufferBytes; }
 QN_END_DECLS
 void (*dm_var_notice)(DSVAR *var) = nullptr;
 void (*dm_links_notice)(void) = nullptr;
+void (*dm_access_notice)(void) = nullptr;
 bool dm_raw_buffers = false;
 QN_BEGIN_DECLS
 
 
 int32_t MPvdsvalue(DSVAR *var, double value, int32_t row, int32_t column)
 {
-    int32_t type = MGvdstype(var);
-    if (type != V_T_TYPE &&
-        (row < 0 || column < 0 || row >= var->rows || column >= var->columns)) {
-        VEerrsignal(VE_SEVERE, 4, "Datasource var buffer index out of range", "MPvdsvalue");
-        return 0;
-    }
-    int64_t index = (int64_t)row * var->columns + column;
-    int32_t size = ds_elsize(type);
-    if (!size) {
-        VEerrsignal(VE_SEVERE, 4, "unknown type of datasource var!", "MPvdsvalue");
-        return 0;
-    }
-    /* Every element stored lies inside the buffer, whatever the indexes and
-     * the dimensions say. */
-    if (index < 0 || index >= var->bufferCount || (index + 1) * size > var->bufferBytes || !var->buffer) {
-        VEerrsignal(VE_SEVERE, 4, "Datasource var buffer index out of range", "MPvdsvalue");
-        return 0;
-    }
-    dm_store(static_cast<char *>(var->buffer) + index * size, type, value);
-    dm_var_changed(var);
-    return 1;
+    return dm_set_value(var, dm_var_type(var), value, row, column);
 }
 
 char *MGvdsname(DSVAR *var) { return var->name; }

@@ -6,14 +6,15 @@
  * descriptors bound to it, each descriptor to its parents (dynamic objects,
  * or threshold tables and through them their dynamic objects): those
  * dynamic objects are marked. The binding list and the parent links are
- * kept by attach, detach, clone, load and merge already, so this index is
- * always right without a copy of its own.
+ * kept by attach, detach, clone, load and merge already; what a variable's
+ * walk finds is kept per variable until the links change (the index of
+ * dependents below), so that a store marks its objects at once.
  *
  * A dynamic object is watched when every one of its actions takes its
  * values from a variable that gives such notices (a number or text
  * descriptor, or a threshold table on one, bound to a variable of a
- * memory, file, process or constant data source), with no range variables
- * and no path. The update pass (mode 17) of a drawport then leaves out the
+ * memory, file, process or constant data source and listed on that
+ * variable's binding list), with no range variables and no path. The update pass (mode 17) of a drawport then leaves out the
  * entries of its list of dynamic objects that are watched, unmarked and
  * clean (no change, forced change, pending preparation or first draw due)
  * and whose object type does nothing in mode 17 when its data did not
@@ -45,14 +46,6 @@ int dy_walk_mode = 1;
 
 namespace {
 
-void mark_dynamic(VOhandle h)
-{
-    if (vo_type(h) != VO_DYNAMIC)
-        return;
-    if (DyObject *d = dy_get(h))
-        d->marked = 1;
-}
-
 /* Calls fn for the parent or for each parent in a deque of parents. */
 template <class Fn>
 void each_parent(VOhandle field, Fn fn)
@@ -68,21 +61,22 @@ void each_parent(VOhandle field, Fn fn)
         fn((VOhandle)VOdqGetEntry(field, i));
 }
 
-void mark_from_vd(VOhandle vd)
+/* Calls fn for each dynamic object that reads the variable: through the
+ * descriptors of its binding list and their parents, directly or through a
+ * threshold table. An object reached twice in a row is told once. */
+template <class Fn>
+void each_dependent(DSVAR *var, Fn fn)
 {
-    each_parent(VOvdGetParent(vd), [](VOhandle p) {
-        int t = vo_type(p);
-        if (t == VO_DYNAMIC)
-            mark_dynamic(p);
-        else if (t == VO_THRESHOLD)
-            each_parent(VOttGetParent(p), [](VOhandle q) { mark_dynamic(q); });
-    });
-}
-
-void var_changed(DSVAR *var)
-{
-    if (var->check != M_CHK_DSVAR)
-        return;
+    DyObject *last = nullptr;
+    auto dynamic = [&](VOhandle h) {
+        if (vo_type(h) != VO_DYNAMIC)
+            return;
+        DyObject *d = dy_get(h);
+        if (d && d != last) {
+            fn(d);
+            last = d;
+        }
+    };
     for (GVC *g = var->refs; g; g = g->next) {
         if (g->check != M_CHK_GVC || g->kind != M_GVC_VD)
             continue;
@@ -90,14 +84,201 @@ void var_changed(DSVAR *var)
         if (!vdp || vdp->magic != VI_VD_MAGIC || !vdp->parent)
             continue;
         VOhandle vd = (VOhandle)(uintptr_t)vdp->parent;
-        if (vo_type(vd) == VO_VARDESC)
-            mark_from_vd(vd);
+        if (vo_type(vd) != VO_VARDESC)
+            continue;
+        each_parent(VOvdGetParent(vd), [&](VOhandle p) {
+            int t = vo_type(p);
+            if (t == VO_DYNAMIC)
+                dynamic(p);
+            else if (t == VO_THRESHOLD)
+                each_parent(VOttGetParent(p), dynamic);
+        });
     }
+}
+
+/* The index of dependents: for each variable stored since the links last
+ * changed, the dynamic objects its stores mark, so that a store marks them
+ * without walking descriptors and parents again.
+ *
+ * Everything the walk follows (bindings, a descriptor's parents, a table's
+ * parents, the dynamic objects themselves) changes only together with a
+ * bump of the links serial: binding and unbinding a descriptor, switching
+ * a descriptor object's descriptor, moving bindings, attaching and
+ * detaching actions and objects, freeing a dynamic object. The bumps that
+ * only replace a descriptor's access function (the default one is put in
+ * at the first read) leave all of that as it was and are counted apart;
+ * the index's epoch is the serial less those. An entry is good while the
+ * epoch it was gathered at is current, and all entries go stale at once
+ * when the epoch moves. The head of the variable's binding list is kept
+ * too and compared, as a second guard for lists built by hand (a load): a
+ * different head gathers the entry again. Marking more than needed only
+ * makes the pass visit an object whose change test then answers "no
+ * change", so a stale entry of a freed variable whose address came back is
+ * harmless; the epoch keeps entries from naming freed dynamic objects.
+ *
+ * Open addressing by the variable's address. A slot whose epoch is not the
+ * current one is free, so clearing the index is moving the epoch; entries
+ * are never removed one by one, so a probe ends at the first free slot.
+ * The objects of an entry are a run of dep_pool, which is emptied (keeping
+ * its memory) with the index. */
+struct Dependents {
+    const DSVAR *var;
+    const GVC *refs;        /* the variable's binding list when gathered */
+    uint32_t epoch;         /* dep_epoch() when gathered; another: a free slot */
+    uint32_t count;         /* objects in dep_pool from first */
+    uint32_t first;
+};
+
+/* The bumps of the links serial that only replaced an access function. */
+uint32_t dep_access_bumps = 0;
+
+inline uint32_t dep_epoch()
+{
+    return dy_links_serial - dep_access_bumps;
+}
+
+std::vector<Dependents> dep_table;   /* a power of two slots, or none */
+std::vector<DyObject *> dep_pool;
+size_t dep_used = 0;                 /* entries of the current epoch */
+uint32_t dep_current = 0;            /* the epoch of the entries in the table */
+
+inline size_t dep_hash(const DSVAR *var)
+{
+    uint64_t k = (uint64_t)(uintptr_t)var;
+    return (size_t)((k * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+/* Doubles the table (at least 64 slots) and moves the current entries. */
+bool dep_grow()
+{
+    size_t size = dep_table.empty() ? 64 : dep_table.size() * 2;
+    std::vector<Dependents> fresh;
+    try {
+        fresh.assign(size, Dependents{nullptr, nullptr, 0, 0, 0});
+    } catch (...) {
+        return false;
+    }
+    size_t mask = size - 1;
+    for (const Dependents &e : dep_table) {
+        if (e.epoch != dep_current)
+            continue;
+        size_t i = dep_hash(e.var) & mask;
+        while (fresh[i].epoch == dep_current)
+            i = (i + 1) & mask;
+        fresh[i] = e;
+    }
+    dep_table.swap(fresh);
+    return true;
+}
+
+/* Gathers the dependents of var into a new run of the pool; false (the
+ * pool as it was) when memory ran out. */
+bool dep_gather(DSVAR *var, Dependents &e)
+{
+    size_t start = dep_pool.size();
+    try {
+        each_dependent(var, [](DyObject *d) { dep_pool.push_back(d); });
+    } catch (...) {
+        dep_pool.resize(start);
+        return false;
+    }
+    if (dep_pool.size() > UINT32_MAX) {
+        dep_pool.resize(start);
+        return false;
+    }
+    e.var = var;
+    e.refs = var->refs;
+    e.first = (uint32_t)start;
+    e.count = (uint32_t)(dep_pool.size() - start);
+    return true;
+}
+
+inline void dep_mark(const Dependents &e)
+{
+    DyObject *const *d = dep_pool.data() + e.first;
+    for (uint32_t k = 0; k < e.count; k++)
+        d[k]->marked = 1;
+}
+
+/* The entry of var for the current epoch, gathered when missing or when
+ * the binding list's head moved; null when memory ran out. */
+Dependents *dep_find(DSVAR *var)
+{
+    uint32_t epoch = dep_epoch();
+    if (epoch == 0)  /* the epoch wrapped: 0 is what free slots hold */
+        return nullptr;
+    if (dep_current != epoch) {
+        dep_current = epoch;
+        dep_used = 0;
+        dep_pool.clear();
+    }
+    if ((dep_used + 1) * 2 > dep_table.size() && !dep_grow())
+        return nullptr;
+    size_t mask = dep_table.size() - 1;
+    size_t i = dep_hash(var) & mask;
+    for (;; i = (i + 1) & mask) {
+        Dependents &e = dep_table[i];
+        if (e.epoch != epoch)
+            break;
+        if (e.var == var) {
+            if (e.refs == var->refs)
+                return &e;
+            return dep_gather(var, e) ? &e : nullptr;
+        }
+    }
+    Dependents &e = dep_table[i];
+    if (!dep_gather(var, e))
+        return nullptr;
+    e.epoch = epoch;
+    dep_used++;
+    return &e;
+}
+
+/* A store whose entry is not at hand: gathered (or gathered again), else,
+ * with no room for the index, marked by walking. */
+__attribute__((noinline)) void var_changed_gather(DSVAR *var)
+{
+    if (Dependents *e = dep_find(var)) {
+        dep_mark(*e);
+        return;
+    }
+    each_dependent(var, [](DyObject *d) { d->marked = 1; });
+}
+
+void var_changed(DSVAR *var)
+{
+    if (var->check != M_CHK_DSVAR)
+        return;
+    /* The lookup of dep_find for an entry of the current epoch, kept here
+     * so that a store finding its entry does nothing more. */
+    uint32_t epoch = dep_epoch();
+    if (dep_current == epoch && !dep_table.empty()) {
+        size_t mask = dep_table.size() - 1;
+        const Dependents *table = dep_table.data();
+        for (size_t i = dep_hash(var) & mask;; i = (i + 1) & mask) {
+            const Dependents &e = table[i];
+            if (e.epoch != epoch)
+                break;
+            if (e.var == var) {
+                if (e.refs != var->refs)
+                    break;
+                dep_mark(e);
+                return;
+            }
+        }
+    }
+    var_changed_gather(var);
 }
 
 void links_changed()
 {
     dy_links_touch();
+}
+
+void access_changed()
+{
+    dy_links_touch();
+    dep_access_bumps++;
 }
 
 /* Whether the variable descriptor object reads a variable whose changes
@@ -118,8 +299,16 @@ bool vd_noticed(VOhandle vd)
     if (var->check != M_CHK_DSVAR || !var->dsrc || var->dsrc->check != M_CHK_DSRC)
         return false;
     int type = var->dsrc->type;
-    return type == M_DS_MEMORY || type == M_DS_FILE || type == M_DS_PROCESS ||
-           type == M_DS_CONSTANT;
+    if (type != M_DS_MEMORY && type != M_DS_FILE && type != M_DS_PROCESS && type != M_DS_CONSTANT)
+        return false;
+    /* Stores of the variable mark through its binding list: a descriptor
+     * that reads it without being listed there (a sub-drawing's mapping
+     * points it at the enclosing variable and leaves it listed on its own)
+     * would never be marked. */
+    for (const GVC *g = var->refs; g; g = g->next)
+        if (g->kind == M_GVC_VD && g->referent == reinterpret_cast<intptr_t>(vdp))
+            return true;
+    return false;
 }
 
 bool action_noticed(const DyAction *a)
@@ -158,6 +347,16 @@ struct Entry {
     DyState *st;
 };
 
+/* Whether the pass may leave the entry out: a watched, unmarked, clean
+ * dynamic object of a passive type. */
+inline bool skipped(const Entry &e, uint32_t serial)
+{
+    if (!e.d || (e.st->flags & kBusy))
+        return false;
+    bool watched = e.d->watchSerial == serial ? e.d->watch == 1 : dy_watched(e.d);
+    return watched && !e.d->marked;
+}
+
 struct Walk {
     const void *dp = nullptr;
     VOhandle list = 0;
@@ -192,18 +391,20 @@ Walk *walk_of(const void *dp, bool make)
 bool rebuild(Walk &w, VOhandle list, int32_t drawingVersion)
 {
     w.entries.clear();
-    int32_t n = VOdqSize(list);
+    int32_t n = 0;
+    const intptr_t *obs = vo_dq_entries(list, &n);
     try {
         w.entries.reserve((size_t)std::max(n, 0));
     } catch (...) {
         return false;
     }
-    for (int32_t i = 1; i <= n; i++) {
-        VOhandle ob = (VOhandle)VOdqGetEntry(list, i);
+    /* Nothing below changes the list: its entries stay where they are. */
+    for (int32_t i = 0; i < n; i++) {
+        VOhandle ob = (VOhandle)obs[i];
         Entry e = {ob, nullptr, nullptr};
         if (passive_type(vo_type(ob))) {
-            VOhandle dyn = VOobDyGet(ob);
-            DyObject *d = dyn ? dy_get(dyn) : nullptr;
+            VOhandle dyn = 0;
+            DyObject *d = dy_of_object(ob, &dyn);
             DyState *st = d ? dy_state(d, ob) : nullptr;
             if (st) {
                 e.d = d;
@@ -228,6 +429,7 @@ void dy_notice_install()
 {
     dm_var_notice = var_changed;
     dm_links_notice = links_changed;
+    dm_access_notice = access_changed;
 }
 
 bool dy_watched(DyObject *d)
@@ -259,20 +461,36 @@ int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOha
             w->list = 0;
         return r;
     }
-    VOdqDeleteAll(w->subset);
-    for (const Entry &e : w->entries) {
-        if (e.d && !(e.st->flags & kBusy) && dy_watched(e.d) && !e.d->marked)
-            continue;
-        VOdqAdd(w->subset, 't', (intptr_t)e.ob);
+    /* The subset is made only from the first entry left out on: when none
+     * is left out the pass goes over the list itself, which holds the same
+     * objects in the same order. */
+    const uint32_t serial = dy_links_serial;
+    const Entry *begin = w->entries.data(), *end = begin + w->entries.size();
+    const Entry *left = end;  /* the first entry left out */
+    for (const Entry *e = begin; e != end; e++)
+        if (skipped(*e, serial)) {
+            left = e;
+            break;
+        }
+    VOhandle visit = list;
+    if (left != end) {
+        VOdqDeleteAll(w->subset);
+        int32_t n = 0;
+        for (const Entry *e = begin; e != left; e++)
+            VOdqAddIndexed(w->subset, n++, (intptr_t)e->ob);
+        for (const Entry *e = left + 1; e != end; e++)
+            if (!skipped(*e, serial))
+                VOdqAddIndexed(w->subset, n++, (intptr_t)e->ob);
+        visit = w->subset;
     }
     /* A pass that changed the links itself (a threshold table's range
      * following its range variables, say) leaves the copy stale: the next
      * pass is a full one. */
-    uint32_t before = dy_links_serial;
-    int32_t r = VOvpFastEvalObject(viewport, w->subset, 17, nullptr, nullptr, 1);
-    if (dy_links_serial != before)
+    int32_t r = VOvpFastEvalObject(viewport, visit, 17, nullptr, nullptr, 1);
+    if (dy_links_serial != serial)
         w->serial = 0;
-    VOdqDeleteAll(w->subset);
+    if (visit != list)
+        VOdqDeleteAll(w->subset);
     return r;
 }
 
