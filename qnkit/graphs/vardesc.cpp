@@ -20,6 +20,8 @@
 #include "qnkit/core/core_internal.h"
 #include "qnkit/data/data_internal.h"
 
+uint32_t vd_foreign_reads = 0;
+
 namespace {
 
 // Groups and descriptors start alike: next, previous, check code; a list
@@ -542,7 +544,7 @@ void VPvdaccess(VDP *vd, VIaccessFunction fn, const void *data, int32_t size)
     VIargfree(vd->block);
     vd->block = data && size >= 1 ? VIargcreate(data, (uint32_t)size) : nullptr;
     vd->access = fn;
-    dm_links_changed();  /* its values now come from the function */
+    dm_access_changed();  /* its values now come from the function */
 }
 
 void VGvdaccess(VDP *vd, VIaccessFunction *fn, void **block)
@@ -628,7 +630,11 @@ intptr_t VGvdValue(VDP *vd, int32_t i, int32_t j, int32_t k)
         return -1;
     if (!vd->access)
         VIvddefaccess(vd);
-    return vd->access ? vd->access(vd->block, i, j, k) : -1;
+    if (!vd->access)
+        return -1;
+    if (vd->access != vd_generic_access && vd->access != vd_error_access)
+        vd_foreign_reads++;
+    return vd->access(vd->block, i, j, k);
 }
 
 intptr_t VGvdNextValue(VDP *vd)
@@ -646,6 +652,15 @@ double VGvdLastValue(VDP *vd)
 
 double VGvdDValue(VDP *vd, int32_t i, int32_t j, int32_t k)
 {
+    if (vd && vd->access == vd_generic_access) {
+        /* The library's own accessor: the element read, and the value it
+         * keeps as the last one, without the calls through the table. */
+        DefBlock *b = static_cast<DefBlock *>(vd->block);
+        if (!b)
+            return 0.0;
+        vd_generic_access(b, i, j, k);
+        return b->last;
+    }
     VGvdValue(vd, i, j, k);
     return VGvdLastValue(vd);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include "qn_color.h"
+#include "qn_error.h"
 #include "qn_graphics.h"
 #include "qn_grclip.h"
 #include "qn_memory.h"
@@ -19,8 +20,38 @@
 #include "qn_viewport.h"
 #include "qnkit/objects/objects_internal.h"
 #include "runtime_internal.h"
+#include "threshold_internal.h"
 
 namespace {
+
+/* The object whose own evaluation Eval::own is asking VOobEval for, and
+ * its dynamic object: dy_dispatch answers that call at once, without
+ * looking the dynamic object up again. Set only for the one call and only
+ * while the dynamic object found for the object and its evaluating state
+ * are known to stand (the links serial has not moved since they were
+ * found); taken by the first dispatch of the object. */
+struct OwnCall {
+    VOhandle ob = 0;
+    VOhandle dyn = 0;
+};
+OwnCall own_call;
+
+/* Object types whose own evaluation draws and measures the object and does
+ * nothing else: no variable is read, no other object evaluated, no slot
+ * changed. */
+bool drawn_only(int type)
+{
+    switch (type) {
+    case VO_ARC: case VO_CIRCLE: case VO_IMAGE: case VO_LINE: case VO_ICON:
+    case VO_POLYGON: case VO_RECTANGLE: case VO_TEXT: case VO_VTEXT:
+    case VO_ELLIPSE: case VO_SFTEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int32_t change_test(DyObject *d, DyState *st, VOhandle ob, bool *compared);
 
 constexpr uint32_t PREP_MARKS = DY_S_PREP8 | DY_S_PREP9 | DY_S_PREP10;
 
@@ -63,6 +94,10 @@ struct Eval {
     VOhandle ob;
     VOevalCtx *ctx;
     VOgenericFn fn;
+    /* Set by dy_dispatch: dyn is the dynamic object in the object's slot,
+     * found when the links serial was this. */
+    bool viaSlot = false;
+    uint32_t serial = 0;
 
     uint32_t ctxFlags() const
     {
@@ -70,7 +105,44 @@ struct Eval {
     }
     int32_t own(int32_t mode)
     {
-        return VOobEval(ob, mode, ctx, fn);
+        if (!dy_shortcuts || !viaSlot || serial != dy_links_serial ||
+            !(st->flags & DY_S_EVALUATING))
+            return VOobEval(ob, mode, ctx, fn);
+        OwnCall outer = own_call;
+        own_call = {ob, dyn};
+        int32_t r = VOobEval(ob, mode, ctx, fn);
+        own_call = outer;
+        return r;
+    }
+    /* What the update path found before the dynamic draw (valid): whether
+     * the change test compared every value, and whether the object was
+     * visible, both after the moment since. When nothing since can have
+     * changed them (quiet), the update takes the tables' selections as
+     * they stand and the visibility is not asked again. */
+    struct Known {
+        bool valid;
+        bool compared;
+        bool shownBefore;
+        DyQuiet since;      /* taken before the test */
+    };
+
+    /* Whether nothing that ran since the change test (the rest of the
+     * test, the erase, the update) can have changed what the object's
+     * visibility or its tables' selections depend on. Only library code
+     * of the dynamics and of drawing ran: no access function of the
+     * caller's was called (every read went through the library's own), no
+     * error was reported (an error handler of the caller's may do
+     * anything), no function of the caller's evaluates the object, the
+     * object's own evaluation only draws it and the erase evaluates no
+     * other object. That code changes no variable, no slot of the object
+     * but its visibility mask (Visible action) and blink data (Blink
+     * action), and no threshold table but by selecting it anew; whatever
+     * changes the links (bindings, ranges, entries, attachments) moves the
+     * links serial. */
+    bool quiet(const Known &k) const
+    {
+        return dy_shortcuts && dy_quiet_since(k.since) && !fn &&
+               d->eraseMethod != VO_DY_ERASE_REDRAWIMMEDIATE && drawn_only(vo_type(ob));
     }
     bool visible() const
     {
@@ -266,14 +338,18 @@ struct Eval {
 
     /* Erases when asked, recomputes when updating, and draws the object
      * anew by the erase method. */
-    void dynamic_draw(int32_t mode, bool update, bool eraseFirst, int a)
+    void dynamic_draw(int32_t mode, bool update, bool eraseFirst, int a,
+                      Known known = {false, false, false, {0, 0, 0}})
     {
         st->flags |= DY_S_EVALUATING;
         if (eraseFirst)
             erase();
         if (update)
-            dy_update(d, st, ob);
-        bool shown = mode != 19 && visible();
+            dy_update_after_test(d, st, ob,
+                                 known.valid && known.compared && quiet(known) ? &known.since
+                                                                               : nullptr);
+        bool same = known.valid && !(d->kinds & DY_K_SHOWING) && quiet(known);
+        bool shown = mode != 19 && (same ? known.shownBefore : visible());
         int type = vo_type(ob);
         bool fresh = (st->flags & DY_S_NOT_DRAWN) || update;
         bool due = shown && d->eraseMethod != VO_DY_ERASE_RASTER && type != VO_SUBDRAWING;
@@ -340,7 +416,8 @@ struct Eval {
             return;
         }
         bool active = (ctxFlags() & 8) && !(st->flags & DY_S_OFF);
-        bool update = active && dy_changed(d, st, ob);
+        Known known = {false, false, false, dy_quiet_now()};
+        bool update = active && change_test(d, st, ob, &known.compared);
         bool shown = visible();
         if (!update && !(st->flags & DY_S_NOT_DRAWN)) {
             flush();
@@ -348,7 +425,9 @@ struct Eval {
             return;
         }
         bool eraseFirst = mode != 19 && !(st->flags & DY_S_NOT_DRAWN) && shown;
-        dynamic_draw(mode, update, eraseFirst, 2);
+        known.valid = true;
+        known.shownBefore = shown;
+        dynamic_draw(mode, update, eraseFirst, 2, known);
     }
 
     void run(int32_t mode)
@@ -435,14 +514,16 @@ bool path_moved(const DyAction *a, VOhandle ob)
 }
 
 /* Whether the action's value differs from the one it saw last. */
-bool value_changed(DyAction *a, VOhandle ob)
+bool value_changed(DyAction *a, VOhandle ob, int type, TtTable *tt)
 {
     if (a->kind == VO_DY_PATH_MOVE && path_moved(a, ob))
         return true;
-    if (!VOobDyIsSupported(ob, a->kind) || !a->source)
+    if (!dy_kind_supported(type, a->kind) || !a->source)
         return false;
+    /* VOttDataGet of the source, whose table is tt (or none). */
+    auto datum = [tt] { return tt ? tt_checked_datum(tt) : 0; };
     if (a->kind == VO_DY_PATH_MOVE && (a->flags & DY_A_TABLE)) {
-        VOhandle pt = (VOhandle)VOttDataGet(a->source);
+        VOhandle pt = (VOhandle)datum();
         if (!VOptValid(pt))
             return false;
         double p[2];
@@ -450,7 +531,7 @@ bool value_changed(DyAction *a, VOhandle ob)
         return p[0] != a->last.d || p[1] != a->second;
     }
     if (a->flags & (DY_A_DIRECT | DY_A_TABLE))
-        return VOttDataGet(a->source) != a->last.word;
+        return datum() != a->last.word;
     if (a->flags & DY_A_RANGE)
         return dy_mapped_value(a) != a->last.d;
     VDP *vdp = VOvdGetVdp(a->source);
@@ -499,6 +580,17 @@ QN_END_DECLS
 
 int32_t dy_changed(DyObject *d, DyState *st, VOhandle ob)
 {
+    bool compared = false;
+    return change_test(d, st, ob, &compared);
+}
+
+namespace {
+
+/* The change test; *compared tells whether the values were compared (and
+ * every table selected anew) by this call. */
+int32_t change_test(DyObject *d, DyState *st, VOhandle ob, bool *compared)
+{
+    *compared = false;
     if (st->flags & DY_S_FORCED) {
         st->flags &= ~DY_S_FORCED;
         return 1;
@@ -509,11 +601,18 @@ int32_t dy_changed(DyObject *d, DyState *st, VOhandle ob)
         return 1;
     /* The values are compared now: later notices mark it again. */
     d->marked = 0;
+    *compared = true;
     bool changed = false;
+    int type = VOobType(ob);
     for (DyAction *a = d->actions; a; a = a->next) {
-        if (dy_refresh_ranges(a))
+        TtTable *tt = dy_source_table(a);
+        /* Without range variables and a table the refresh does nothing
+         * but note the ranges known. */
+        if (!tt && !a->rangeMinVar && !a->rangeMaxVar)
+            a->rangeKnown = 1;
+        else if (dy_refresh_ranges_tt(a, tt))
             changed = true;
-        if (!changed && value_changed(a, ob))
+        if (!changed && value_changed(a, ob, type, tt))
             changed = true;
     }
     if (!changed)
@@ -527,6 +626,8 @@ int32_t dy_changed(DyObject *d, DyState *st, VOhandle ob)
     }
     return 1;
 }
+
+} // namespace
 
 QN_BEGIN_DECLS
 
@@ -564,6 +665,12 @@ namespace {
 VOhandle dy_dispatch(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, bool *done,
                      int32_t *result)
 {
+    if (ob && ob == own_call.ob) {
+        /* Eval::own: the dynamic object is evaluating the object. */
+        own_call.ob = 0;
+        return own_call.dyn;
+    }
+    uint32_t serial = dy_links_serial;
     VOhandle dyn = 0;
     DyObject *d = dy_of_object(ob, &dyn);
     if (!d)
@@ -575,6 +682,8 @@ VOhandle dy_dispatch(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, 
     *result = 0;
     if (st) {
         Eval e = {d, st, dyn, ob, ctx, fn};
+        e.viaSlot = true;
+        e.serial = serial;
         e.run(mode);
         *result = 1;
     }

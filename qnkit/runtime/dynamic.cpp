@@ -106,6 +106,22 @@ constexpr Support support_rows[] = {
     {40, K(1) | K(2) | KR(30, 38) | K(45) | K(46)},
 };
 
+/* The kinds each type code accepts, indexed by the code (the first row
+ * of a type in support_rows decides). */
+struct SupportIndex {
+    uint64_t kinds[256] = {};
+    constexpr SupportIndex()
+    {
+        bool seen[256] = {};
+        for (const Support &s : support_rows)
+            if (s.type >= 0 && s.type < 256 && !seen[s.type]) {
+                seen[s.type] = true;
+                kinds[s.type] = s.kinds;
+            }
+    }
+};
+constexpr SupportIndex support_index;
+
 struct KindName {
     int kind;
     const char *name;
@@ -141,8 +157,11 @@ bool prop_fill(int kind)
 void recompute_kinds(DyObject *d)
 {
     uint16_t k = 0;
-    for (DyAction *a = d->actions; a; a = a->next)
+    for (DyAction *a = d->actions; a; a = a->next) {
         k |= dy_is_geometry_kind(a->kind) ? DY_K_GEOMETRY : DY_K_ATTRIBUTE;
+        if (a->kind == VO_DY_VISIBLE || a->kind == VO_DY_BLINK)
+            k |= DY_K_SHOWING;
+    }
     d->kinds = k;
     dy_links_touch();
 }
@@ -702,6 +721,13 @@ int32_t seam_attach_data(VOhandle dyn, int32_t kind, VOhandle source, const doub
 } // namespace
 
 /* ---- Internal accessors ---- */
+
+bool dy_kind_supported(int type, int kind)
+{
+    if (kind < 0 || kind > 63 || type < 0 || type > 255)
+        return false;
+    return (support_index.kinds[type] & K(kind)) != 0;
+}
 
 DyObject *dy_get(VOhandle dyn)
 {
@@ -1363,13 +1389,7 @@ void VOobDyDelete(VOhandle ob)
 
 int32_t VOobDyIsSupported(VOhandle ob, int32_t kind)
 {
-    int type = VOobType(ob);
-    if (kind < 0 || kind > 63)
-        return 0;
-    for (const Support &s : support_rows)
-        if (s.type == type)
-            return (s.kinds & K(kind)) ? 1 : 0;
-    return 0;
+    return dy_kind_supported(VOobType(ob), kind) ? 1 : 0;
 }
 
 int32_t VOobDyGetVisMask(VOhandle ob, int32_t *mask)

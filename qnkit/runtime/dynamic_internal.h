@@ -10,6 +10,7 @@
 #include "qn_dynamic.h"
 #include "qn_objects.h"
 #include "qn_datarec.h"
+#include "qn_error.h"
 
 /* ---- Flags ---- */
 
@@ -43,7 +44,9 @@ enum : uint32_t {
 /* Kinds summary bits. */
 enum : uint16_t {
     DY_K_GEOMETRY = 0x1,    /* an action of kind 30..38 */
-    DY_K_ATTRIBUTE = 0x2    /* an action of any other kind */
+    DY_K_ATTRIBUTE = 0x2,   /* an action of any other kind */
+    DY_K_SHOWING = 0x4      /* a Visible or Blink action (the update may
+                               change whether the object shows) */
 };
 
 /* ---- Records ---- */
@@ -165,6 +168,8 @@ inline bool dy_text_type(int type)
 {
     return type == VO_VTEXT || type == VO_SFTEXT;
 }
+/* VOobDyIsSupported for an object of the type code. */
+bool dy_kind_supported(int type, int kind);
 /* The "V_Dyn_Key" and "V_Visibility_Mask" slot keys (declared on first
  * use). */
 VOhandle dy_key();
@@ -203,7 +208,54 @@ int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOha
 /* Forgets the drawport's copy of its list (the drawport is destroyed). */
 void dy_walk_forget(const void *dp);
 
+/* Counts the reads of variable descriptors through an access function
+ * that is not the library's own (qnkit/graphs/vardesc.cpp): while it
+ * stays, no such function has run. */
+extern uint32_t vd_foreign_reads;
+
+/* 1 (the default): the evaluation and the update take the shortcuts that
+ * give the same result as the general path (moves and scales combined
+ * without transform objects, a table not selected again and the
+ * visibility not asked again when nothing can have changed them, the
+ * object's own evaluation reached without a second look-up); 0: always
+ * the general path (for comparisons). */
+extern int dy_shortcuts;
+
+/* A moment of the dynamics: while the links serial, the error count and
+ * the foreign reads stay as they were then, only library code ran since
+ * (no access function and no error handler of the caller's) and no link
+ * changed. */
+struct DyQuiet {
+    uint32_t links;
+    int32_t errors;
+    uint32_t foreign;
+};
+inline DyQuiet dy_quiet_now()
+{
+    return {dy_links_serial, VEerrcount(), vd_foreign_reads};
+}
+inline bool dy_quiet_since(const DyQuiet &q)
+{
+    return q.links == dy_links_serial && q.errors == VEerrcount() && q.foreign == vd_foreign_reads;
+}
+
 /* ---- Values (dyupdate.cpp) ---- */
+
+struct TtTable;
+/* The action's source as a threshold table, checked once for all that is
+ * read of it; null when it is none. */
+TtTable *dy_source_table(const DyAction *a);
+/* dy_refresh_ranges with the action's table (dy_source_table) at hand. */
+bool dy_refresh_ranges_tt(DyAction *a, TtTable *tt);
+/* dy_update for the evaluation. fresh (else null): the change test of
+ * this object compared every action's value, selecting every table anew,
+ * after that moment, and what ran since besides the dynamics' and drawing
+ * code cannot have changed what a table selects (the evaluation decides,
+ * see dyeval.cpp). While the moment still holds, a table that is not
+ * referencing, of an action without range variables, is then not selected
+ * again: its previous selection takes the current one, which is what
+ * selecting it again from the same entries and value gives. */
+int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuiet *fresh);
 
 /* Refreshes the range variables of an action: reads their values, and on
  * a change sets the table's range (threshold tables) or the source

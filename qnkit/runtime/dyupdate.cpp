@@ -276,9 +276,71 @@ bool path_point(VOhandle path, double f, double *out)
 
 /* ---- The working record ---- */
 
+/* A transform of the simple form (a scale per axis and a whole-unit
+ * translation) held as its four numbers: the moves and scales of an update
+ * are combined here with the arithmetic of the transform objects
+ * (VOxfSxytCreate truncates the translation, VOxfCatCreate rounds the first
+ * translation scaled by the second scale), so that no transform object is
+ * made for them. A rotation needs the matrix form: the simple transform
+ * accumulated so far is then made an object, exactly as it would have
+ * been. */
+struct Simple {
+    double sx = 1.0, sy = 1.0;
+    int32_t tx = 0, ty = 0;
+};
+
+Simple simple_of(double sx, double sy, double tx, double ty)
+{
+    Simple s;
+    s.sx = sx;
+    s.sy = sy;
+    s.tx = vo_trunc32(tx);
+    s.ty = vo_trunc32(ty);
+    return s;
+}
+
+/* a first, then b. */
+Simple simple_cat(const Simple &a, const Simple &b)
+{
+    return simple_of(a.sx * b.sx, a.sy * b.sy, vo_round(a.tx * b.sx) + b.tx,
+                     vo_round(a.ty * b.sy) + b.ty);
+}
+
+VOhandle simple_object(const Simple &s)
+{
+    return VOxfSxytCreate(s.sx, s.sy, s.tx, s.ty);
+}
+
+/* What a geometry action contributes: nothing, a simple transform, or a
+ * transform object (rotations). */
+struct Step {
+    bool simple = false;
+    Simple s;
+    VOhandle xf = 0;
+};
+
+Step simple_step(double sx, double sy, double tx, double ty)
+{
+    Step t;
+    t.simple = true;
+    t.s = simple_of(sx, sy, tx, ty);
+    return t;
+}
+
+Step object_step(VOhandle xf)
+{
+    Step t;
+    t.xf = xf;
+    return t;
+}
+
 struct Work {
     bool attrs = false;
     VOattr attr;
+    /* The transform accumulated so far: none, simple (the numbers in s),
+     * or an object (xf). */
+    bool simple = false;
+    Simple s;
     VOhandle xf = 0;
     VOhandle viewSource = 0;
     double sx = 1.0, sy = 1.0, rotation = 0.0;
@@ -292,14 +354,19 @@ struct Work {
 
 /* The reference point of a geometry action: its own point, else the
  * object's, under the transform accumulated so far (rounded). */
-void reference(const DyAction *a, const DyState *st, VOhandle xf, double *R)
+void reference(const DyAction *a, const DyState *st, const Work &w, double *R)
 {
     R[0] = st->ref[0];
     R[1] = st->ref[1];
     if ((a->flags & DY_A_REFPOINT) && a->refPoint && VOptValid(a->refPoint))
         VOptGet(a->refPoint, R, nullptr);
-    if (xf)
-        VOxfPoint(xf, R);
+    if (w.simple) {
+        /* VOxfPoint of the simple form. */
+        R[0] = vo_round(w.s.sx * R[0]) + w.s.tx;
+        R[1] = vo_round(w.s.sy * R[1]) + w.s.ty;
+    } else if (w.xf) {
+        VOxfPoint(w.xf, R);
+    }
 }
 
 uint8_t byte_of(float v)
@@ -308,72 +375,72 @@ uint8_t byte_of(float v)
 }
 
 /* The effect of one action on the working record; the transform of a
- * geometry action (0 for none). */
-VOhandle apply_kind(DyAction *a, const Value &val, Work &w, const DyState *st)
+ * geometry action (none for the others). */
+Step apply_kind(DyAction *a, const Value &val, Work &w, const DyState *st)
 {
     float V = val.v;
     double R[2] = {0, 0};
     switch (a->kind) {
-    case VO_DY_FORE_COLOR: w.attr.foreground = val.word; return 0;
-    case VO_DY_BACK_COLOR: w.attr.background = val.word; return 0;
-    case VO_DY_LINE_WIDTH: w.attr.lineWidth = byte_of(V); return 0;
-    case VO_DY_LINE_TYPE: w.attr.lineType = byte_of(V); return 0;
-    case VO_DY_FILL_STATUS: w.attr.fillStatus = byte_of(V); return 0;
-    case VO_DY_TEXT_DIRECTION: w.attr.textDirection = byte_of(V); return 0;
-    case VO_DY_TEXT_POSITION: w.attr.textPosition = byte_of(V); return 0;
-    case VO_DY_FONT: w.attr.font = byte_of(V); return 0;
-    case VO_DY_TEXT_SIZE: w.attr.textSize = byte_of(V); return 0;
-    case VO_DY_ARC_DIR: w.attr.arcDirection = byte_of(V); return 0;
-    case VO_DY_CURVE_TYPE: w.attr.curveType = byte_of(V); return 0;
-    case VO_DY_TEXT_WIDTH: w.attr.textWidth = V; return 0;
-    case VO_DY_TEXT_HEIGHT: w.attr.textHeight = V; return 0;
-    case VO_DY_TEXT_ANGLE: w.attr.textAngle = V; return 0;
-    case VO_DY_TEXT_SLANT: w.attr.textSlant = V; return 0;
-    case VO_DY_CHAR_SPACING: w.attr.charSpacing = V; return 0;
-    case VO_DY_LINE_SPACING: w.attr.lineSpacing = V; return 0;
-    case VO_DY_FILL_EFFECT: w.attr.fillEffect = val.word; return 0;
+    case VO_DY_FORE_COLOR: w.attr.foreground = val.word; return {};
+    case VO_DY_BACK_COLOR: w.attr.background = val.word; return {};
+    case VO_DY_LINE_WIDTH: w.attr.lineWidth = byte_of(V); return {};
+    case VO_DY_LINE_TYPE: w.attr.lineType = byte_of(V); return {};
+    case VO_DY_FILL_STATUS: w.attr.fillStatus = byte_of(V); return {};
+    case VO_DY_TEXT_DIRECTION: w.attr.textDirection = byte_of(V); return {};
+    case VO_DY_TEXT_POSITION: w.attr.textPosition = byte_of(V); return {};
+    case VO_DY_FONT: w.attr.font = byte_of(V); return {};
+    case VO_DY_TEXT_SIZE: w.attr.textSize = byte_of(V); return {};
+    case VO_DY_ARC_DIR: w.attr.arcDirection = byte_of(V); return {};
+    case VO_DY_CURVE_TYPE: w.attr.curveType = byte_of(V); return {};
+    case VO_DY_TEXT_WIDTH: w.attr.textWidth = V; return {};
+    case VO_DY_TEXT_HEIGHT: w.attr.textHeight = V; return {};
+    case VO_DY_TEXT_ANGLE: w.attr.textAngle = V; return {};
+    case VO_DY_TEXT_SLANT: w.attr.textSlant = V; return {};
+    case VO_DY_CHAR_SPACING: w.attr.charSpacing = V; return {};
+    case VO_DY_LINE_SPACING: w.attr.lineSpacing = V; return {};
+    case VO_DY_FILL_EFFECT: w.attr.fillEffect = val.word; return {};
     case VO_DY_ROTATE: {
         /* One step of fmod: huge, infinite and NaN angles end at once. */
         double angle = sh_norm_angle(V);
-        reference(a, st, w.xf, R);
+        reference(a, st, w, R);
         w.rotation += angle;
-        return VOxfRotCreate(angle, R[0], R[1]);
+        return object_step(VOxfRotCreate(angle, R[0], R[1]));
     }
     case VO_DY_PATH_MOVE: {
         if (!a->path || !VOpyValid(a->path))
-            return 0;
-        reference(a, st, w.xf, R);
+            return {};
+        reference(a, st, w, R);
         double P[2] = {0, 0};
         if (a->flags & DY_A_TABLE) {
             P[0] = vo_trunc32(V);
             P[1] = val.second;
         } else if (!path_point(a->path, V, P)) {
-            return 0;
+            return {};
         }
-        return VOxfStCreate(1.0, vo_trunc32(P[0] - R[0]), vo_trunc32(P[1] - R[1]));
+        return simple_step(1.0, 1.0, vo_trunc32(P[0] - R[0]), vo_trunc32(P[1] - R[1]));
     }
-    case VO_DY_REL_MOVE_X: return VOxfStCreate(1.0, V, 0);
-    case VO_DY_REL_MOVE_Y: return VOxfStCreate(1.0, 0, V);
+    case VO_DY_REL_MOVE_X: return simple_step(1.0, 1.0, V, 0);
+    case VO_DY_REL_MOVE_Y: return simple_step(1.0, 1.0, 0, V);
     case VO_DY_ABS_MOVE_X:
-        reference(a, st, w.xf, R);
-        return VOxfStCreate(1.0, V - R[0], 0);
+        reference(a, st, w, R);
+        return simple_step(1.0, 1.0, V - R[0], 0);
     case VO_DY_ABS_MOVE_Y:
-        reference(a, st, w.xf, R);
-        return VOxfStCreate(1.0, 0, V - R[1]);
+        reference(a, st, w, R);
+        return simple_step(1.0, 1.0, 0, V - R[1]);
     case VO_DY_SCALE:
     case VO_DY_SCALE_X:
     case VO_DY_SCALE_Y: {
         double sx = a->kind == VO_DY_SCALE_Y ? 1.0 : V;
         double sy = a->kind == VO_DY_SCALE_X ? 1.0 : V;
-        reference(a, st, w.xf, R);
+        reference(a, st, w, R);
         w.sx *= sx;
         w.sy *= sy;
-        return VOxfSxytCreate(sx, sy, (1 - sx) * R[0], (1 - sy) * R[1]);
+        return simple_step(sx, sy, (1 - sx) * R[0], (1 - sy) * R[1]);
     }
     case VO_DY_SUBDRAWING:
         if (VOobType(val.word) == VO_SUBDRAWING)
             w.viewSource = val.word;
-        return 0;
+        return {};
     case VO_DY_FILL_RIGHT:
     case VO_DY_FILL_UP:
     case VO_DY_FILL_LEFT:
@@ -385,13 +452,13 @@ VOhandle apply_kind(DyAction *a, const Value &val, Work &w, const DyState *st)
             f = 1;
         w.attr.propFillAmount = (uint16_t)(int32_t)(f * 32767.0);
         w.attr.propFillDirection = (uint8_t)(a->kind - VO_DY_FILL_RIGHT + 1);
-        return 0;
+        return {};
     }
-    case VO_DY_TEXT: w.text = formatted_text(a); return 0;
+    case VO_DY_TEXT: w.text = formatted_text(a); return {};
     case VO_DY_VISIBLE:
         w.haveMask = true;
         w.mask = vo_trunc32(V) != 0 ? VO_DY_VIS_SHOW : VO_DY_VIS_HIDDEN;
-        return 0;
+        return {};
     case VO_DY_BLINK:
         if (VOobValid(val.word)) {
             VOattr x;
@@ -403,9 +470,9 @@ VOhandle apply_kind(DyAction *a, const Value &val, Work &w, const DyState *st)
         } else {
             w.blinkMode = 2;
         }
-        return 0;
+        return {};
     default:
-        return 0;
+        return {};
     }
 }
 
@@ -529,17 +596,37 @@ void reference_point(DyObject *d, DyState *st)
 
 /* ---- The result ---- */
 
-void accumulate(Work &w, VOhandle T)
+void accumulate(Work &w, const Step &T)
 {
-    if (!T)
-        return;
-    if (!w.xf) {
-        w.xf = T;
+    if (T.simple && !dy_shortcuts) {
+        accumulate(w, object_step(simple_object(T.s)));
         return;
     }
-    VOhandle c = VOxfCatCreate(w.xf, T);
-    VOxfDereference(w.xf);
-    VOxfDereference(T);
+    if (T.simple) {
+        if (!w.simple && !w.xf) {
+            w.simple = true;
+            w.s = T.s;
+            return;
+        }
+        if (w.simple) {
+            w.s = simple_cat(w.s, T.s);
+            return;
+        }
+    } else if (!T.xf) {
+        return;
+    }
+    /* One side is a transform object: both become objects and are
+     * combined as objects. */
+    VOhandle a = w.simple ? simple_object(w.s) : w.xf;
+    VOhandle b = T.simple ? simple_object(T.s) : T.xf;
+    w.simple = false;
+    if (!a || !b) {
+        w.xf = a ? a : b;
+        return;
+    }
+    VOhandle c = VOxfCatCreate(a, b);
+    VOxfDereference(a);
+    VOxfDereference(b);
     w.xf = c;
 }
 
@@ -547,7 +634,7 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
 {
     VOhandle ob = st->object;
     const DySaved &s = st->saved;
-    if (dy_has_geometry(d) && w.xf) {
+    if (dy_has_geometry(d) && (w.simple || w.xf)) {
         /* The saved points' deque and the transform are checked once for
          * all points; the points go through in groups on the stack. */
         int32_t saved = 0;
@@ -564,7 +651,15 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
                 xy[2 * j] = p[0];
                 xy[2 * j + 1] = p[1];
             }
-            vo_xf_map_points(w.xf, xy, n);
+            if (w.simple) {
+                /* VOxfDpPoint of the simple form. */
+                for (int32_t j = 0; j < n; j++) {
+                    xy[2 * j] = w.s.sx * xy[2 * j] + w.s.tx;
+                    xy[2 * j + 1] = w.s.sy * xy[2 * j + 1] + w.s.ty;
+                }
+            } else {
+                vo_xf_map_points(w.xf, xy, n);
+            }
             for (int32_t j = 0; j < n; j++) {
                 VOhandle working = VOobPtGet(ob, base + j + 1);
                 if (working && working != initial[j])
@@ -587,6 +682,7 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
     if (w.xf)
         VOxfDereference(w.xf);
     w.xf = 0;
+    w.simple = false;
     if (!w.attrs)
         return;
     if (type != 35) {
@@ -625,6 +721,8 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
 } // namespace
 
 /* ---- Values shared with the evaluation ---- */
+
+int dy_shortcuts = 1;
 
 namespace {
 
@@ -673,6 +771,16 @@ bool refresh_ranges(DyAction *a, TtTable *tt)
 bool dy_refresh_ranges(DyAction *a)
 {
     return refresh_ranges(a, source_table(a));
+}
+
+TtTable *dy_source_table(const DyAction *a)
+{
+    return source_table(a);
+}
+
+bool dy_refresh_ranges_tt(DyAction *a, TtTable *tt)
+{
+    return refresh_ranges(a, tt);
 }
 
 double dy_mapped_value(const DyAction *a)
@@ -762,6 +870,11 @@ QN_END_DECLS
 
 int32_t dy_update(DyObject *d, DyState *st, VOhandle ob)
 {
+    return dy_update_after_test(d, st, ob, nullptr);
+}
+
+int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuiet *fresh)
+{
     if (st->flags & DY_S_OFF)
         return 0;
     st->flags &= ~DY_S_CHANGED;
@@ -782,9 +895,17 @@ int32_t dy_update(DyObject *d, DyState *st, VOhandle ob)
     }
     for (DyAction *a = d->actions; a; a = a->next) {
         TtTable *tt = source_table(a);
-        refresh_ranges(a, tt);
+        /* Without range variables the refresh only selects a table anew,
+         * and does nothing for any other source. */
+        bool plain = !a->rangeMinVar && !a->rangeMaxVar;
+        if (plain && (!tt || (fresh && dy_quiet_since(*fresh) && tt_checked_repeat(tt))))
+            a->rangeKnown = 1;
+        else
+            refresh_ranges(a, tt);
         Value v = action_value(a, tt);
-        accumulate(w, apply_kind(a, v, w, st));
+        Step T = apply_kind(a, v, w, st);
+        if (T.simple || T.xf)
+            accumulate(w, T);
     }
     apply_result(d, st, w, type);
     return 1;

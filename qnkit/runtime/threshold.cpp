@@ -816,6 +816,15 @@ int32_t tt_checked_update(TtTable *table)
     return tt_recompute(reinterpret_cast<Table *>(table), "VOttUpdate");
 }
 
+bool tt_checked_repeat(TtTable *table)
+{
+    Table *t = reinterpret_cast<Table *>(table);
+    if (tt_is_ref(t))
+        return false;
+    t->previous = t->current;
+    return true;
+}
+
 intptr_t tt_checked_datum(TtTable *table)
 {
     Table *t = reinterpret_cast<Table *>(table);

@@ -15,6 +15,11 @@ TtTable *tt_checked(VOhandle table);
 /* VOttUpdate: selects anew; the new selection, -1 when the chain of
  * referenced tables cannot be followed. */
 int32_t tt_checked_update(TtTable *t);
+/* What VOttUpdate does to a table that is not referencing when what it
+ * selects from (its entries, its variable's value and range) is as at its
+ * last selection: the previous selection takes the current one, which
+ * stays. False (nothing done) for a referencing table. */
+bool tt_checked_repeat(TtTable *t);
 /* VOttDataGet: the datum selected. */
 intptr_t tt_checked_datum(TtTable *t);
 /* VOttTypeGet: the datum type. */
