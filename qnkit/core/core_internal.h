@@ -36,8 +36,10 @@ struct VOheapPool {
     char *nextUnused;          // next never-used slot of the newest block
     char *freeHead;            // most recently deleted record
     uint32_t unusedInNewest;
+    uint32_t recordQuarters;   // record area of a block (records, not sentinel) / 4
     VOhpChainNode first;       // chain: first, newest, ..., second block
     mutable const char *lastBlock;  // the block of the last address found
+    mutable const char *previousBlock;  // the one found before it, or null
     char **sortedBlocks;       // every block's start, ascending (low region)
     uint32_t blockCount;
     uint32_t blockCapacity;

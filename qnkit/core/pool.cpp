@@ -20,6 +20,11 @@ constexpr uint32_t kMinimumRecord = 8;
 
 uintptr_t lowestBlock = 0xFFFFFFFFu;
 uintptr_t highestEnd = 0;
+// The same bounds for the range test: an address a is in range when
+// a - lowestBlock (unsigned, so that addresses below wrap to huge values)
+// is below rangeLength, the count of addresses from lowestBlock to
+// highestEnd inclusive; 0 before the first block, so that none is.
+uintptr_t rangeLength = 0;
 int32_t livePools = 0;
 
 // The first 16 bits and the second 32-bit word of a slot. Slots are read
@@ -87,6 +92,7 @@ char *new_block(VOheapPool *pool, VOhpChainNode *node) {
     if (a + pool->blockSize > highestEnd) {
         highestEnd = a + pool->blockSize;
     }
+    rangeLength = highestEnd - lowestBlock + 1;
     add_sorted_block(pool, block);
     char *sentinel = block + size_t(pool->recordSize) * pool->recordsPerBlock;
     set_slot_state(sentinel, kSentinel);
@@ -96,13 +102,20 @@ char *new_block(VOheapPool *pool, VOhpChainNode *node) {
 }
 
 // The block of the pool that holds address, or null.
-// The block of the last address found is tried first: handles are mostly
-// checked again and again within one block; otherwise the ascending list
-// of block starts is searched.
+// The blocks of the last two addresses found are tried first: handles are
+// mostly checked again and again within one block, or in turn between two
+// (an object's parts in one block, its neighbours' in the next); otherwise
+// the ascending list of block starts is searched.
 char *block_of(const VOheapPool *pool, const char *address) {
     const char *last = pool->lastBlock;
     if (last != nullptr && address >= last && address < last + pool->blockSize) {
         return const_cast<char *>(last);
+    }
+    const char *previous = pool->previousBlock;
+    if (previous != nullptr && address >= previous && address < previous + pool->blockSize) {
+        pool->previousBlock = last;
+        pool->lastBlock = previous;
+        return const_cast<char *>(previous);
     }
     char **begin = pool->sortedBlocks;
     char **end = begin + pool->blockCount;
@@ -115,6 +128,7 @@ char *block_of(const VOheapPool *pool, const char *address) {
     if (address >= block + pool->blockSize) {
         return nullptr;
     }
+    pool->previousBlock = last;
     pool->lastBlock = block;
     return block;
 }
@@ -252,8 +266,11 @@ VOheapPool *VOhpCreate(uint32_t size, uint32_t count) {
     pool->freeHead = nullptr;
     pool->unusedInNewest = count;
     pool->first.next = nullptr;
-    pool->lastBlock = nullptr;
+    pool->recordQuarters = static_cast<uint32_t>((uint64_t(recordSize) * count) / 4);
     pool->nextUnused = new_block(pool, &pool->first);
+    // Never null from here on: VOhpAccess measures every address from it.
+    pool->lastBlock = pool->nextUnused;
+    pool->previousBlock = nullptr;
     ++livePools;
     return pool;
 }
@@ -317,15 +334,36 @@ void VOhpDelete(VOheapPool *pool, void *record) {
 
 void *VOhpAccess(VOheapPool *pool, const void *address) {
     // Most handles are checked in the block of the one before: that block's
-    // record area is tried first, the full search only after.
-    const char *a = static_cast<const char *>(address);
-    const char *last = pool != nullptr ? pool->lastBlock : nullptr;
-    if (last != nullptr && a != nullptr && reinterpret_cast<uintptr_t>(a) % 4 == 0 && a >= last &&
-        size_t(a - last) < size_t(pool->recordSize) * pool->recordsPerBlock) {
-        uint16_t state = slot_state(a);
-        return state == kFree || state == kSentinel ? nullptr : const_cast<void *>(address);
+    // record area is tried first, the full search only after. The offset
+    // from the block start is rotated right by two bits, so that an offset
+    // that is not a multiple of 4 (the block start is 16-aligned) turns
+    // into a huge value: one comparison then tests alignment and range,
+    // and a null or out-of-block address, whose offset wraps, fails it too.
+    // The block found before the last one is tried the same way, and
+    // becomes the last one when it holds the address.
+    if (pool != nullptr) {
+        const char *last = pool->lastBlock;
+        uintptr_t d = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(last);
+        uintptr_t q = (d >> 2) | (d << (sizeof(uintptr_t) * 8 - 2));
+        if (q >= pool->recordQuarters) {
+            const char *previous = pool->previousBlock;
+            if (previous == nullptr) {
+                return is_live(pool, address) ? const_cast<void *>(address) : nullptr;
+            }
+            d = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(previous);
+            q = (d >> 2) | (d << (sizeof(uintptr_t) * 8 - 2));
+            if (q >= pool->recordQuarters) {
+                return is_live(pool, address) ? const_cast<void *>(address) : nullptr;
+            }
+            pool->previousBlock = last;
+            pool->lastBlock = previous;
+        }
+        // Live unless free (0) or a sentinel (0xFFFF): both map to 0 or 1
+        // when one is added.
+        uint16_t next = static_cast<uint16_t>(slot_state(static_cast<const char *>(address)) + 1);
+        return next > 1 ? const_cast<void *>(address) : nullptr;
     }
-    return is_live(pool, address) ? const_cast<void *>(address) : nullptr;
+    return nullptr;
 }
 
 intptr_t VOhpNext(VOheapPool *pool, intptr_t position) {
@@ -361,7 +399,7 @@ intptr_t VOhpNext(VOheapPool *pool, intptr_t position) {
 }
 
 int32_t VOhpIndexInRange(uintptr_t address) {
-    return lowestBlock <= address && address <= highestEnd ? 1 : 0;
+    return address - lowestBlock < rangeLength ? 1 : 0;
 }
 
 int32_t VOhpStatistic(int32_t selector) {

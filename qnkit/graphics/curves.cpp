@@ -10,6 +10,7 @@
 
 #include "qn_grgeom.h"
 #include "qn_memory.h"
+#include "qnkit/graphics/curves_internal.h"
 #include "qnkit/graphics/graphics_internal.h"
 
 namespace {
@@ -44,6 +45,16 @@ int32_t points_for(int64_t s, int32_t word) {
 }
 
 double t(double v) { return std::trunc(v); }
+
+// std::round (halves away from zero) without the library call: v - t(v) is
+// exact (the fraction bits of v), so the test decides as std::round does;
+// large values, infinities and NaNs come back as they are.
+double round_half_away(double v) {
+    double r = std::trunc(v);
+    if (std::fabs(v - r) >= 0.5)
+        r += std::copysign(1.0, v);
+    return r;
+}
 
 // The rounded midpoint of the Bezier split.
 double rnd(double u, double v) { return t((u + v + 1.0) / 2.0); }
@@ -306,8 +317,17 @@ int32_t GRrqpsize(const GRpoint *points) {
 int32_t GRrqppts(const GRpoint *points, const float *w, GRpoint *out, int32_t n) {
     if (points == nullptr || w == nullptr || out == nullptr || n < 1)
         return 0;
+    return gr_rqp_points_sized(points, w, out, n, GRrqpsize(points));
+}
+
+}  // extern "C"
+
+int32_t gr_rqp_points_sized(const GRpoint *points, const float *w, GRpoint *out, int32_t n,
+                            int32_t size) {
+    if (points == nullptr || w == nullptr || out == nullptr || n < 1)
+        return 0;
     const GRpoint q0 = points[0], q1 = points[1], q2 = points[2];
-    int32_t count = std::min(GRrqpsize(points), n);
+    int32_t count = std::min(size, n);
     if (count < 2) {
         // No room for a step: the start point alone, and no division.
         out[0] = q0;
@@ -330,18 +350,20 @@ int32_t GRrqppts(const GRpoint *points, const float *w, GRpoint *out, int32_t n)
         dx += ddx;
         dy += ddy;
         dw += ddw;
-        out[i] = GRpoint{std::round(x / wt), std::round(y / wt)};
+        out[i] = GRpoint{round_half_away(x / wt), round_half_away(y / wt)};
     }
     out[count - 1] = q2;
     return count;
 }
+
+extern "C" {
 
 void GRrqpdraw(const GRpoint *points, const float *w, int style, int width) {
     if (points == nullptr || w == nullptr)
         return;
     int32_t n = GRrqpsize(points);
     Points<128> array(n);
-    int32_t k = GRrqppts(points, w, array.get(), n);
+    int32_t k = gr_rqp_points_sized(points, w, array.get(), n, n);
     draw_points(array.get(), k, style, width);
 }
 

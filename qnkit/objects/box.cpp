@@ -88,15 +88,20 @@ void VOuVpPtsGet(const double *points, int32_t count, double *box)
     VOuVpEmpty(box);
     if (!points || count < 1)
         return;
-    box[0] = box[2] = points[0];
-    box[1] = box[3] = points[1];
+    /* Kept in locals: stores through box could alias the points, which
+     * would make the compiler write and reread the box at every point. */
+    double x0 = points[0], x1 = points[0], y0 = points[1], y1 = points[1];
     for (int32_t i = 1; i < count; i++) {
         double x = points[2 * i], y = points[2 * i + 1];
-        if (x < box[0]) box[0] = x;
-        if (x > box[2]) box[2] = x;
-        if (y < box[1]) box[1] = y;
-        if (y > box[3]) box[3] = y;
+        if (x < x0) x0 = x;
+        if (x > x1) x1 = x;
+        if (y < y0) y0 = y;
+        if (y > y1) y1 = y;
     }
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = x1;
+    box[3] = y1;
 }
 
 void VOuVpUnion(double *acc, const double *box)

@@ -11,6 +11,7 @@
 #include "qn_grgeom.h"
 #include "qn_prim.h"
 #include "view_internal.h"
+#include "prim_internal.h"
 
 namespace {
 
@@ -153,13 +154,26 @@ template <class Out> void g_subtract(double x0, double y0, double x1, double y1,
         g_subtract(x0, y0, x1, r[1] - 1, rest, out);
 }
 
-/* The box of the points widened for a wide line. */
-void g_poly_box(const GRpoint *points, int32_t count, int32_t width, double *box)
+/* The box of the points (pointsBox when the caller has it) widened for
+ * a wide line. */
+void g_poly_box(const GRpoint *points, int32_t count, int32_t width, double *box,
+                const double *pointsBox = nullptr)
 {
-    VOgVpPtsGet(points, count, box);
+    if (pointsBox) {
+        for (int k = 0; k < 4; k++)
+            box[k] = pointsBox[k];
+    } else {
+        VOgVpPtsGet(points, count, box);
+    }
     if (width > 1)
         vo_box_widen(box, (double)((10 * width) / 3));
 }
+
+/* VOgMultiline and VOgPolygon with the box of the points at hand. */
+void g_multiline(const GRpoint *points, int32_t count, int32_t lineType, int32_t width,
+                 const double *clip, double **list, const double *pointsBox);
+void g_polygon(const GRpoint *points, int32_t count, const double *clip, double **list,
+               const double *pointsBox);
 
 } // namespace
 
@@ -303,12 +317,7 @@ void VOgLine(const GRpoint *p1, const GRpoint *p2, int32_t lineType, int32_t wid
 void VOgMultiline(const GRpoint *points, int32_t count, int32_t lineType, int32_t width,
                   const double *clip, double **list)
 {
-    if (!points || count < 1)
-        return;
-    double box[4];
-    g_poly_box(points, count, width, box);
-    PolyArgs a = {points, count, lineType, width};
-    g_cull_draw(g_multiline_cb, &a, box, clip, list);
+    g_multiline(points, count, lineType, width, clip, list, nullptr);
 }
 
 void VOgFrame(const GRpoint *p1, const GRpoint *p2, int32_t lineType, int32_t width,
@@ -356,12 +365,7 @@ void VOgCubic(const GRpoint *cubic, int32_t lineType, int32_t width, const doubl
 
 void VOgPolygon(const GRpoint *points, int32_t count, const double *clip, double **list)
 {
-    if (!points || count < 3)
-        return;
-    double box[4];
-    VOgVpPtsGet(points, count, box);
-    PolyArgs a = {points, count, 0, 0};
-    g_cull_draw(g_polygon_cb, &a, box, clip, list);
+    g_polygon(points, count, clip, list, nullptr);
 }
 
 void VOgRect(const GRpoint *p1, const GRpoint *p2, const double *clip, double **list)
@@ -442,6 +446,28 @@ QN_END_DECLS
 
 namespace {
 
+void g_multiline(const GRpoint *points, int32_t count, int32_t lineType, int32_t width,
+                 const double *clip, double **list, const double *pointsBox)
+{
+    if (!points || count < 1)
+        return;
+    double box[4];
+    g_poly_box(points, count, width, box, pointsBox);
+    PolyArgs a = {points, count, lineType, width};
+    g_cull_draw(g_multiline_cb, &a, box, clip, list);
+}
+
+void g_polygon(const GRpoint *points, int32_t count, const double *clip, double **list,
+               const double *pointsBox)
+{
+    if (!points || count < 3)
+        return;
+    double box[4];
+    g_poly_box(points, count, 0, box, pointsBox);
+    PolyArgs a = {points, count, 0, 0};
+    g_cull_draw(g_polygon_cb, &a, box, clip, list);
+}
+
 /* The colour logic shared by the two attribute-driven functions; fill and
  * outline are called for the two passes. */
 template <class Fill, class Outline>
@@ -493,32 +519,7 @@ QN_BEGIN_DECLS
 void VOgatPolyDraw(const GRpoint *points, int32_t count, const VOattr *attr, intptr_t,
                    const double *clip, double **list, intptr_t effectArg)
 {
-    auto fill = [&]() {
-        int32_t direction = (int8_t)attr->propFillDirection;
-        int32_t amount = (int16_t)attr->propFillAmount;
-        if (direction != 0 && amount >= 0 && amount <= 32766) {
-            double box[4];
-            VOgVpPtsGet(points, count, box);
-            if (!VOgatPropFillVp(box, direction, amount))
-                return;
-            /* The share is cut to the clip box in place, so the device
-             * clip keeps the fill inside both. */
-            if (VOuVpVisible(box, clip, list))
-                VOgPolygon(points, count, box, list);
-        } else if (clip || list) {
-            VOgPolygon(points, count, clip, list);
-        } else if (points && count >= 3) {
-            GRf_polygon(points, count);
-        }
-    };
-    auto outline = [&]() {
-        int32_t type = (int8_t)attr->lineType, width = (int8_t)attr->lineWidth;
-        if (clip || list)
-            VOgMultiline(points, count, type, width, clip, list);
-        else if (points && count > 0)
-            g_multiline_calls(points, count, type, width);
-    };
-    g_attr_draw(attr, effectArg, fill, outline);
+    vo_gat_poly_draw_boxed(points, count, nullptr, attr, clip, list, effectArg);
 }
 
 void VOgatGenDraw(VOgatDrawFn fillFn, void *fillArg, VOgatDrawFn outlineFn, void *outlineArg,
@@ -536,3 +537,35 @@ void VOgatGenDraw(VOgatDrawFn fillFn, void *fillArg, VOgatDrawFn outlineFn, void
 }
 
 QN_END_DECLS
+
+void vo_gat_poly_draw_boxed(const GRpoint *points, int32_t count, const double *pointsBox,
+                            const VOattr *attr, const double *clip, double **list,
+                            intptr_t effectArg)
+{
+    auto fill = [&]() {
+        int32_t direction = (int8_t)attr->propFillDirection;
+        int32_t amount = (int16_t)attr->propFillAmount;
+        if (direction != 0 && amount >= 0 && amount <= 32766) {
+            double box[4];
+            g_poly_box(points, count, 0, box, pointsBox);
+            if (!VOgatPropFillVp(box, direction, amount))
+                return;
+            /* The share is cut to the clip box in place, so the device
+             * clip keeps the fill inside both. */
+            if (VOuVpVisible(box, clip, list))
+                g_polygon(points, count, box, list, pointsBox);
+        } else if (clip || list) {
+            g_polygon(points, count, clip, list, pointsBox);
+        } else if (points && count >= 3) {
+            GRf_polygon(points, count);
+        }
+    };
+    auto outline = [&]() {
+        int32_t type = (int8_t)attr->lineType, width = (int8_t)attr->lineWidth;
+        if (clip || list)
+            g_multiline(points, count, type, width, clip, list, pointsBox);
+        else if (points && count > 0)
+            g_multiline_calls(points, count, type, width);
+    };
+    g_attr_draw(attr, effectArg, fill, outline);
+}

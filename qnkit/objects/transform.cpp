@@ -39,10 +39,11 @@ int xf_letter_hint(VOhandle h)
     return vo_type(h) == VO_TRANSFORM ? vo_rec<VOheader>(h)->flags : 0;
 }
 
+/* The simple form is asked of its pool at once: the pool's check alone
+ * tells a live record, whose letter is then read from it (the hint is
+ * only there to spare a search of the wrong pool). */
 SimpleXf *simple_get(VOhandle h)
 {
-    if (xf_letter_hint(h) != 's')
-        return nullptr;
     SimpleXf *s = vo_pool_rec<SimpleXf>(simple_pool, h, VO_TRANSFORM);
     return (s && s->h.flags == 's') ? s : nullptr;
 }

@@ -4,7 +4,9 @@
  * quadratic arcs; drawn and hit-tested as the closed polygon of their
  * points. The fill attributes are those of the filled shapes (ShapeFill).
  * Row 32 of the object-type interface is filled at the end. */
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 #include "shapes_internal.h"
 #include "threepoint.h"
@@ -14,6 +16,9 @@
 #include "qn_point.h"
 #include "qn_prim.h"
 #include "qn_slot.h"
+#include "qnkit/graphics/curves_internal.h"
+#include "qnkit/objects/prim_internal.h"
+#include "point_internal.h"
 
 namespace {
 
@@ -73,7 +78,8 @@ class EllipsePolygon {
 public:
     EllipsePolygon(GRpoint arcs[4][3], const double *O)
     {
-        int64_t want = 2 * ((int64_t)GRrqpsize(arcs[0]) + (int64_t)GRrqpsize(arcs[1]));
+        int32_t size0 = GRrqpsize(arcs[0]), size1 = GRrqpsize(arcs[1]);
+        int64_t want = 2 * ((int64_t)size0 + (int64_t)size1);
         if (want < 4)
             want = 4;
         if (want > (1 << 24))
@@ -84,10 +90,10 @@ public:
             data_ = heap_.data();
         }
         int32_t half = cap_ / 2;
-        int32_t n = GRrqppts(arcs[0], &EL_WEIGHT, data_, half);
+        int32_t n = gr_rqp_points_sized(arcs[0], &EL_WEIGHT, data_, half, size0);
         n = n < 0 ? 0 : (n > half ? half : n);
         if (n > 0) {
-            int32_t m = GRrqppts(arcs[1], &EL_WEIGHT, data_ + n - 1, half - n + 1);
+            int32_t m = gr_rqp_points_sized(arcs[1], &EL_WEIGHT, data_ + n - 1, half - n + 1, size1);
             m = m < 0 ? 0 : (m > half - n + 1 ? half - n + 1 : m);
             n += m > 0 ? m - 1 : 0;
         }
@@ -104,6 +110,92 @@ private:
     GRpoint *data_ = local_;
     int32_t cap_ = 260;
     int32_t n_ = 0;
+};
+
+/* The polygons of the ellipses drawn last, one entry per ellipse handle
+ * (hashed). The polygon is a function of the three rounded positions and
+ * the flattening precision alone, so an entry answers only when all seven
+ * are those it was made for: whatever the handle, it can never be stale.
+ * Moving, resizing, a new transform or precision make it again; an
+ * ellipse erased and redrawn where it was takes it as it is. The box of
+ * the points is kept with them. Polygons too long to be worth keeping are
+ * made for each use. */
+class PolygonCache {
+public:
+    struct Entry {
+        double key[6];
+        int32_t precision;
+        bool used = false;
+        std::vector<GRpoint> points;
+        double box[4];
+    };
+    static constexpr int32_t kMaxKept = 2048;
+
+    Entry &slot(VOhandle ob)
+    {
+        uint32_t hash = (uint32_t)ob * 2654435761u;
+        return entries_[hash >> (32 - kBits)];
+    }
+
+private:
+    static constexpr int kBits = 10;
+    Entry entries_[1 << kBits];
+};
+
+PolygonCache &el_cache()
+{
+    static PolygonCache *cache = new PolygonCache;
+    return *cache;
+}
+
+/* The polygon of the rounded positions pos of ellipse ob and its box (the
+ * box of the points, or the empty box when there are none): the kept one
+ * when it was made from the same positions and precision, else made and
+ * kept. */
+class EllipseOutline {
+public:
+    EllipseOutline(VOhandle ob, const double pos[3][2])
+    {
+        int32_t precision = GRrqpprecision(-1);
+        PolygonCache::Entry &e = el_cache().slot(ob);
+        const double key[6] = {pos[0][0], pos[0][1], pos[1][0], pos[1][1], pos[2][0], pos[2][1]};
+        if (e.used && e.precision == precision && std::equal(key, key + 6, e.key)) {
+            data_ = e.points.data();
+            n_ = (int32_t)e.points.size();
+            box_ = e.box;
+            return;
+        }
+        GRpoint arcs[4][3];
+        el_arcs(pos[0], pos[1], pos[2], arcs);
+        made_.emplace(arcs, pos[1]);
+        data_ = made_->data();
+        n_ = made_->size();
+        if (n_ > 0)
+            VOgVpPtsGet(data_, n_, ownBox_);
+        else
+            VOuVpEmpty(ownBox_);
+        box_ = ownBox_;
+        if (n_ > PolygonCache::kMaxKept) {
+            e.used = false;
+            return;
+        }
+        e.points.assign(data_, data_ + n_);
+        std::copy(key, key + 6, e.key);
+        std::copy(ownBox_, ownBox_ + 4, e.box);
+        e.precision = precision;
+        e.used = true;
+    }
+    const GRpoint *data() const { return data_; }
+    int32_t size() const { return n_; }
+    /* The box of the points; the empty box without points. */
+    const double *box() const { return box_; }
+
+private:
+    std::optional<EllipsePolygon> made_;
+    const GRpoint *data_ = nullptr;
+    int32_t n_ = 0;
+    double ownBox_[4];
+    const double *box_ = ownBox_;
 };
 
 bool el_inside(const GRpoint &p, const double *R)
@@ -323,14 +415,14 @@ int32_t VOelEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn)
         return 0;
     VOattr a;
     sh_fill_draw_attr(c->f, m.erase, &a);
+    /* The box handed to a fill effect; only a draw with one needs it. */
     double effectBox[4] = {0, 0, 0, 0};
-    if (!m.erase && !m.bounds)
+    if (!m.erase && !m.bounds && a.fillEffect != 0 && a.fillEffect != VO_UNSET_COLOR)
         VOelXformBox(ob, ctx->transform, effectBox);
     /* The centre rounded; the other two points moved by the same amount
      * before their own rounding, so that the shape keeps its symmetry. */
     float f[3][2];
-    for (int i = 0; i < 3; i++)
-        VOptXfGetFloat(c->pt[i], ctx->transform, f[i]);
+    vo_pt_xf_get_float_n(c->pt, 3, ctx->transform, &f[0][0]);
     double pos[3][2];
     pos[1][0] = vo_round(f[1][0]);
     pos[1][1] = vo_round(f[1][1]);
@@ -339,23 +431,17 @@ int32_t VOelEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn)
         pos[i][0] = vo_round(f[i][0] + sx);
         pos[i][1] = vo_round(f[i][1] + sy);
     }
-    GRpoint arcs[4][3];
-    el_arcs(pos[0], pos[1], pos[2], arcs);
-    EllipsePolygon poly(arcs, pos[1]);
+    EllipseOutline poly(ob, pos);
     if (m.bounds) {
-        double box[4];
-        if (poly.size() > 0)
-            VOgVpPtsGet(poly.data(), poly.size(), box);
-        else
-            VOuVpEmpty(box);
+        double box[4] = {poly.box()[0], poly.box()[1], poly.box()[2], poly.box()[3]};
         vo_box_widen(box, sh_fill_half(c->f));
         c->env = VOobSetBoxDspEnv(box, c->env);
         for (int k = 0; k < 4; k++)
             effectBox[k] = box[k];
     }
     if (m.draw && poly.size() > 0)
-        VOgatPolyDraw(poly.data(), poly.size(), &a, 0, ctx->clip, ctx->obscure,
-                      (intptr_t)effectBox);
+        vo_gat_poly_draw_boxed(poly.data(), poly.size(), poly.box(), &a, ctx->clip,
+                               ctx->obscure, (intptr_t)effectBox);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "qn_point.h"
 #include "qn_prim.h"
 #include "qn_slot.h"
+#include "point_internal.h"
 
 namespace {
 
@@ -39,11 +40,11 @@ int8_t attr_byte(uint8_t v)
 /* Both points on the screen, rounded. */
 void ln_screen(const Line *l, VOhandle xf, GRpoint *a, GRpoint *b)
 {
-    double pa[2], pb[2];
-    VOptXfGet(l->p1, xf, pa);
-    VOptXfGet(l->p2, xf, pb);
-    *a = GRpoint{pa[0], pa[1]};
-    *b = GRpoint{pb[0], pb[1]};
+    const VOhandle ends[2] = {l->p1, l->p2};
+    double pos[4];
+    vo_pt_xf_get_n(ends, 2, xf, pos);
+    *a = GRpoint{pos[0], pos[1]};
+    *b = GRpoint{pos[2], pos[3]};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
  * with it; a point held by several is written once per stream and shared
  * again on reading. */
 #include <cctype>
+#include <cmath>
 #include "shapes_internal.h"
 #include "qn_error.h"
 #include "qn_grclip.h"
@@ -13,6 +14,7 @@
 #include "qn_prim.h"
 #include "qn_slot.h"
 #include "qn_transform.h"
+#include "point_internal.h"
 
 namespace {
 
@@ -64,12 +66,13 @@ int pt_flags_hint(VOhandle h)
     return vo_rec<VOheader>(h)->flags;
 }
 
+/* Most points are plain, so the plain pool is asked first and at once:
+ * its check alone tells a live plain record (type byte and flags byte
+ * then read from the record). The flags hint is not needed for that. */
 PlainPoint *pt_plain(VOhandle h)
 {
-    int f = pt_flags_hint(h);
-    if (f < 0 || (f & PT_EXTENDED))
-        return nullptr;
-    return sh_get<PlainPoint>(plain_kind, h);
+    PlainPoint *p = sh_get<PlainPoint>(plain_kind, h);
+    return p && !(p->h.flags & PT_EXTENDED) ? p : nullptr;
 }
 
 ExtPoint *pt_ext(VOhandle h)
@@ -596,8 +599,82 @@ void VOptXfGet(VOhandle pt, VOhandle xf, double *out)
     out[1] = vo_round(d[1] + p[1]);
 }
 
+QN_END_DECLS
+
+namespace {
+
+/* The most points mapped in one go; longer lists go point by point. */
+constexpr int32_t kMany = 8;
+
+/* vo_round's rule (halves away from zero), here where it runs for every
+ * coordinate of every shape drawn. */
+inline double pt_round(double v)
+{
+    return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+}
+
+/* The drawing pairs (d) and pixel pairs (p) of n (at most kMany) points,
+ * the drawing pairs mapped under xf as VOxfDpPoint maps each; the
+ * transform is looked up once for all of them. */
+void pt_xf_pairs(const VOhandle *pts, int32_t n, VOhandle xf, double *d, double *p)
+{
+    for (int32_t i = 0; i < n; i++) {
+        /* A plain point ends the position rule at once: its own pair. */
+        if (PlainPoint *pp = pt_plain(pts[i])) {
+            d[2 * i] = pp->x;
+            d[2 * i + 1] = pp->y;
+            p[2 * i] = p[2 * i + 1] = 0;
+        } else {
+            pt_position(pts[i], d + 2 * i, p + 2 * i);
+        }
+    }
+    if (xf)
+        vo_xf_map_points(xf, d, n);
+}
+
+} // namespace
+
+void vo_pt_xf_get_n(const VOhandle *pts, int32_t n, VOhandle xf, double *out)
+{
+    if (n > kMany) {
+        for (int32_t i = 0; i < n; i++)
+            VOptXfGet(pts[i], xf, out + 2 * i);
+        return;
+    }
+    double d[2 * kMany], p[2 * kMany];
+    pt_xf_pairs(pts, n, xf, d, p);
+    for (int32_t i = 0; i < 2 * n; i++)
+        out[i] = pt_round(d[i] + p[i]);
+}
+
+void vo_pt_xf_get_float_n(const VOhandle *pts, int32_t n, VOhandle xf, float *out)
+{
+    if (n > kMany) {
+        for (int32_t i = 0; i < n; i++)
+            VOptXfGetFloat(pts[i], xf, out + 2 * i);
+        return;
+    }
+    double d[2 * kMany], p[2 * kMany];
+    pt_xf_pairs(pts, n, xf, d, p);
+    for (int32_t i = 0; i < 2 * n; i++)
+        out[i] = (float)(d[i] + p[i]);
+}
+
+QN_BEGIN_DECLS
+
 void VOptMoveFloat(VOhandle pt, int32_t mode, double x, double y)
 {
+    /* A record is one form or the other; the common plain form first. */
+    if (PlainPoint *p = pt_plain(pt)) {
+        if (mode == 'A') {
+            p->x = to16(x);
+            p->y = to16(y);
+        } else if (mode == 'a') {
+            p->x = to16(p->x + x);
+            p->y = to16(p->y + y);
+        }
+        return;
+    }
     if (ExtPoint *e = pt_ext(pt)) {
         if (e->ref && (e->h.flags & PT_PIXEL) && mode != 'p' && mode != 'r')
             return;
@@ -620,15 +697,6 @@ void VOptMoveFloat(VOhandle pt, int32_t mode, double x, double y)
             e->off.i[1] = to16(oy);
         }
         return;
-    }
-    if (PlainPoint *p = pt_plain(pt)) {
-        if (mode == 'A') {
-            p->x = to16(x);
-            p->y = to16(y);
-        } else if (mode == 'a') {
-            p->x = to16(p->x + x);
-            p->y = to16(p->y + y);
-        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "qn_rectangle.h"
 #include "qn_slot.h"
 #include "qn_transform.h"
+#include "point_internal.h"
 
 namespace {
 
@@ -31,13 +32,8 @@ Rect *re_get(VOhandle h)
 /* Both corners on the screen, sorted into a box. */
 void re_screen(const Rect *r, VOhandle xf, double *box)
 {
-    double a[2], b[2];
-    VOptXfGet(r->c1, xf, a);
-    VOptXfGet(r->c2, xf, b);
-    box[0] = a[0];
-    box[1] = a[1];
-    box[2] = b[0];
-    box[3] = b[1];
+    const VOhandle corners[2] = {r->c1, r->c2};
+    vo_pt_xf_get_n(corners, 2, xf, box);
     VOuVpSort(box);
 }
 
@@ -324,9 +320,10 @@ int32_t VOreEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn)
         VOattr a;
         sh_fill_draw_attr(r->f, m.erase, &a);
         double effectBox[4] = {0, 0, 0, 0};
+        /* The box handed to a fill effect; only a draw with one needs it. */
         if (m.erase)
             a.lineType = 1;
-        else
+        else if (a.fillEffect != 0 && a.fillEffect != VO_UNSET_COLOR)
             VOreXformBox(ob, ctx->transform, effectBox);
         d.attr = &a;
         VOgatGenDraw(re_fill, &d, re_outline, &d, &a, ctx->clip, ctx->obscure,
