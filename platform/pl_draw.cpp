@@ -8,6 +8,8 @@
 #include "platform/pl_internal.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -215,38 +217,63 @@ template <class F> void bresenham(int x0, int y0, int x1, int y1, F &&plot)
     }
 }
 
-/* The pixels of bresenham from (x0, y0) toward (x1, y1), all set to v
- * through a pointer stepped along the rows and columns instead of an
- * address worked out for every pixel. Every pixel must lie in the
- * surface. */
-void bresenham_store(uint32_t *pixels, size_t stride, int x0, int y0, int x1, int y1, uint32_t v)
+/* The pixels of bresenham along the path through pts[0..n-1] (and back to
+ * pts[0] when closed), every segment leaving out its end point, all set
+ * to v. The step toward the minor axis is taken where bresenham takes it
+ * (err > 0, or err == 0 going down or right) as err + bias > 0, without
+ * the second test. When `box` is given, the pixels set are added to it
+ * (left, top, right and bottom inclusive): a segment's pixels span its
+ * start and its last pixel. Every pixel must lie in the surface. */
+template <bool Box>
+void path_store(uint32_t *pixels, size_t stride, const PLpoint *pts, int n, bool closed, uint32_t v, PLrect *box)
 {
-    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    const ptrdiff_t step_x = sx, step_y = sy > 0 ? (ptrdiff_t)stride : -(ptrdiff_t)stride;
-    const int n = std::max(dx, dy);
-    uint32_t *p = pixels + (size_t)y0 * stride + x0;
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i < n; i++) {
-            *p = v;
-            if (err > 0 || (err == 0 && sy > 0)) {
-                p += step_y;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            p += step_x;
-        }
-    } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i < n; i++) {
-            *p = v;
-            if (err > 0 || (err == 0 && sx > 0)) {
+    const int segs = closed ? n : n - 1;
+    for (int i = 0; i < segs; i++) {
+        const PLpoint a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
+        int dx = b.x - a.x, dy = b.y - a.y;
+        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        dx = std::abs(dx);
+        dy = std::abs(dy);
+        const ptrdiff_t step_x = sx, step_y = sy > 0 ? (ptrdiff_t)stride : -(ptrdiff_t)stride;
+        uint32_t *p = pixels + (size_t)a.y * stride + a.x;
+        int moves = 0;
+        PLpoint end;
+        if (dx >= dy) {
+            if (dx == 0)
+                continue;
+            int err = 2 * dy - dx + (sy > 0 ? 1 : 0);
+            for (int k = 1; k < dx; k++) {
+                *p = v;
+                if (err > 0) {
+                    p += step_y;
+                    err -= 2 * dx;
+                    moves++;
+                }
+                err += 2 * dy;
                 p += step_x;
-                err -= 2 * dy;
             }
-            err += 2 * dx;
-            p += step_y;
+            *p = v;
+            end = PLpoint{a.x + sx * (dx - 1), a.y + sy * moves};
+        } else {
+            int err = 2 * dx - dy + (sx > 0 ? 1 : 0);
+            for (int k = 1; k < dy; k++) {
+                *p = v;
+                if (err > 0) {
+                    p += step_x;
+                    err -= 2 * dy;
+                    moves++;
+                }
+                err += 2 * dx;
+                p += step_y;
+            }
+            *p = v;
+            end = PLpoint{a.x + sx * moves, a.y + sy * (dy - 1)};
+        }
+        if constexpr (Box) {
+            box->left = std::min({box->left, a.x, end.x});
+            box->top = std::min({box->top, a.y, end.y});
+            box->right = std::max({box->right, a.x, end.x});
+            box->bottom = std::max({box->bottom, a.y, end.y});
         }
     }
 }
@@ -428,7 +455,7 @@ inline int ceil_int(double v)
  * False, with nothing emitted, for any other polygon or for corners that
  * are not finite. */
 template <class F>
-bool two_chain_rows(const PLrect &r, const double *xs, const double *ys, int n, F &&emit)
+bool two_chain_rows(const PLrect &r, const double *xs, const double *ys, int n, F &&emit, PLrect *box = nullptr)
 {
     if (n < 3)
         return false;
@@ -454,35 +481,78 @@ bool two_chain_rows(const PLrect &r, const double *xs, const double *ys, int n, 
         }
         i = j;
     }
-    if (!rising)
-        return true; /* all corners on one level: no row meets an edge */
+    if (!rising) {
+        /* All corners on one level: no row meets an edge. */
+        if (box)
+            *box = PLrect{0, 0, 0, 0};
+        return true;
+    }
     const double ymin = ys[top], ymax = ys[bottom];
     int a = top;               /* left chain: edge (a, a + 1), going down */
     int b = top == 0 ? n - 1 : top - 1; /* right chain: edge (b, b + 1), going up */
-    for (int y = r.top; y < r.bottom; y++) {
+    int a1 = a + 1 == n ? 0 : a + 1, b1 = b + 1 == n ? 0 : b + 1;
+    /* The edge of each chain in use and the row centre at which it ends
+     * (its lower corner); a chain looks for its next edge only once the
+     * centre reaches that. Below every centre until an edge is found. */
+    double a_end = -HUGE_VAL, b_end = -HUGE_VAL;
+    double ax = 0, ay = 0, adx = 0, ady = 1, bx = 0, by = 0, bdx = 0, bdy = 1;
+    /* The box of the runs emitted, kept apart from the emitter, whose
+     * stores could otherwise be taken to change it. */
+    int left = r.right, right = r.left, first = r.bottom, last = r.top - 1;
+    const double lo = r.left - 1.0, hi = r.right + 1.0;
+    /* Rows above the top corner are passed over without a look. */
+    int y = r.top;
+    if (ymin > r.top && ymin < r.bottom)
+        y = std::max(r.top, ceil_int(ymin - 0.5) - 1);
+    for (; y < r.bottom; y++) {
         double sy = y + 0.5;
         if (sy < ymin)
             continue;
         if (sy >= ymax)
             break;
         /* The edge of each chain with lo <= sy < hi; level edges have none. */
-        int a1 = a + 1 == n ? 0 : a + 1, b1 = b + 1 == n ? 0 : b + 1;
-        for (int guard = 0; guard < n && !(ys[a1] > sy && ys[a] != ys[a1]); guard++) {
-            a = a1;
-            a1 = a + 1 == n ? 0 : a + 1;
+        if (!(sy < a_end)) {
+            for (int guard = 0; guard < n && !(ys[a1] > sy && ys[a] != ys[a1]); guard++) {
+                a = a1;
+                a1 = a + 1 == n ? 0 : a + 1;
+            }
+            ax = xs[a];
+            ay = ys[a];
+            adx = xs[a1] - xs[a];
+            ady = ys[a1] - ys[a];
+            a_end = ys[a1] > sy && ys[a] != ys[a1] ? ys[a1] : -HUGE_VAL;
         }
-        for (int guard = 0; guard < n && !(ys[b] > sy && ys[b] != ys[b1]); guard++) {
-            b1 = b;
-            b = b == 0 ? n - 1 : b - 1;
+        if (!(sy < b_end)) {
+            for (int guard = 0; guard < n && !(ys[b] > sy && ys[b] != ys[b1]); guard++) {
+                b1 = b;
+                b = b == 0 ? n - 1 : b - 1;
+            }
+            bx = xs[b];
+            by = ys[b];
+            bdx = xs[b1] - xs[b];
+            bdy = ys[b1] - ys[b];
+            b_end = ys[b] > sy && ys[b] != ys[b1] ? ys[b] : -HUGE_VAL;
         }
-        double x0 = xs[a] + (sy - ys[a]) * (xs[a1] - xs[a]) / (ys[a1] - ys[a]);
-        double x1 = xs[b] + (sy - ys[b]) * (xs[b1] - xs[b]) / (ys[b1] - ys[b]);
+        double x0 = ax + (sy - ay) * adx / ady;
+        double x1 = bx + (sy - by) * bdx / bdy;
         if (x1 < x0)
             std::swap(x0, x1);
-        int from = std::max(ceil_int(x0 - 0.5), r.left), to = std::min(ceil_int(x1 - 0.5), r.right);
-        if (to > from)
+        /* The crossings held within a pixel of the columns: the runs
+         * clipped to them are the same, and the conversions need no range
+         * test. */
+        const double c0 = std::min(std::max(x0 - 0.5, lo), hi), c1 = std::min(std::max(x1 - 0.5, lo), hi);
+        int i0 = (int)c0, i1 = (int)c1;
+        int from = std::max(i0 + (i0 < c0 ? 1 : 0), r.left), to = std::min(i1 + (i1 < c1 ? 1 : 0), r.right);
+        if (to > from) {
             emit(y, from, to);
+            left = std::min(left, from);
+            right = std::max(right, to);
+            first = std::min(first, y);
+            last = y;
+        }
     }
+    if (box)
+        *box = last >= first ? PLrect{left, first, right, last + 1} : PLrect{0, 0, 0, 0};
     return true;
 }
 
@@ -510,22 +580,46 @@ bool clip_box(const PLdc *dc, PLrect box, PLrect &r)
     return r.right > r.left && r.bottom > r.top;
 }
 
-/* n pixels from d take v: four at a time, the last four overlapping the
- * ones before when n is not a multiple of four. */
-inline void store_run(uint32_t *d, int n, uint32_t v)
+/* n pixels from d take v, in stores of four pixels that may overlap (the
+ * value is the same): runs of 4 to 16 pixels take two or four stores and
+ * no loop, longer ones sixteen pixels a turn and the last sixteen
+ * overlapping the turns before. */
+__attribute__((always_inline)) inline void store_run(uint32_t *d, int n, uint32_t v)
 {
+    typedef uint32_t Four __attribute__((vector_size(16)));
     if (n < 4) {
-        for (int i = 0; i < n; i++)
-            d[i] = v;
+        if (n > 0) {
+            d[0] = v;
+            d[n - 1] = v;
+            if (n == 3)
+                d[1] = v;
+        }
         return;
     }
-    typedef uint32_t Four __attribute__((vector_size(16)));
     const Four w = Four{} + v;
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        memcpy(d + i, &w, sizeof w);
-    if (i < n)
+    if (n <= 8) {
+        memcpy(d, &w, sizeof w);
         memcpy(d + n - 4, &w, sizeof w);
+        return;
+    }
+    if (n <= 16) {
+        memcpy(d, &w, sizeof w);
+        memcpy(d + 4, &w, sizeof w);
+        memcpy(d + n - 8, &w, sizeof w);
+        memcpy(d + n - 4, &w, sizeof w);
+        return;
+    }
+    uint32_t *const end = d + n - 16;
+    for (; d < end; d += 16) {
+        memcpy(d, &w, sizeof w);
+        memcpy(d + 4, &w, sizeof w);
+        memcpy(d + 8, &w, sizeof w);
+        memcpy(d + 12, &w, sizeof w);
+    }
+    memcpy(end, &w, sizeof w);
+    memcpy(end + 4, &w, sizeof w);
+    memcpy(end + 8, &w, sizeof w);
+    memcpy(end + 12, &w, sizeof w);
 }
 
 /* A polygon filled with one ink and no outline, its runs written straight
@@ -572,9 +666,16 @@ void fill_poly_direct(PLdc *dc, const PLrect &r, const double *xs, const double 
             int first = r.bottom, last = r.top - 1;
             uint32_t *const pixels = s->pixels;
             const size_t stride = (size_t)s->stride;
-            for (int y = r.top; y < r.bottom; y++) {
+            /* The rows whose centres lie in [y0, y1), from a row just
+             * above the first one (rows above are not looked at). */
+            int y = r.top;
+            if (y0 > r.top && y0 < r.bottom)
+                y = std::max(r.top, ceil_int(y0 - 0.5) - 1);
+            for (; y < r.bottom; y++) {
                 double sy = y + 0.5;
-                if (!(sy >= y0 && sy < y1))
+                if (!(sy < y1))
+                    break;
+                if (!(sy >= y0))
                     continue;
                 if (store)
                     store_run(pixels + (size_t)y * stride + from, to - from, v);
@@ -585,6 +686,21 @@ void fill_poly_direct(PLdc *dc, const PLrect &r, const double *xs, const double 
             }
             if (last >= first)
                 drawn = PLrect{from, first, to, last + 1};
+        }
+    } else if (!reference_paths && store) {
+        /* Solid copies along the two chains: the runs stored, their box
+         * kept by the walk. */
+        uint32_t *const pixels = s->pixels;
+        const size_t stride = (size_t)s->stride;
+        auto put = [pixels, stride, v](int y, int from, int to) {
+            store_run(pixels + (size_t)y * stride + from, to - from, v);
+        };
+        PLrect box;
+        if (two_chain_rows(r, xs, ys, n, put, &box)) {
+            if (box.right > box.left)
+                drawn = box;
+        } else {
+            poly_rows(r, xs, ys, n, winding, run);
         }
     } else if (reference_paths || !two_chain_rows(r, xs, ys, n, run)) {
         poly_rows(r, xs, ys, n, winding, run);
@@ -731,13 +847,22 @@ int pen_grow(const PLdc *dc)
     return (dc->pen && !pen_thin(dc->pen)) ? dc->pen->d.width / 2 + 2 : 1;
 }
 
-/* Thin solid polyline straight into the surface. */
-void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed)
+/* Thin solid polyline straight into the surface. `corners`, when given,
+ * is points_box(pts, n, 0) worked out by the caller. */
+void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed, const PLrect *corners = nullptr)
 {
     PLrect b;
     if (!pl_dc_bounds(dc, &b))
         return;
-    PLropk k = pl_rop_ready(pl_rop3_of_rop2(dc->rop2), 1, pl_resolve(dc, dc->pen->d.color));
+    const uint32_t pen_pixel = pl_resolve(dc, dc->pen->d.color);
+    PLropk k;
+    if (dc->rop2 == PL_R2_COPYPEN) {
+        /* Copying the pen: its 24 colour bits, the target not read. */
+        k = PLropk{};
+        k.x[0] = k.x[1] = pen_pixel & 0xFFFFFFu;
+    } else {
+        k = pl_rop_ready(pl_rop3_of_rop2(dc->rop2), 1, pen_pixel);
+    }
     PLsurface *s = dc->surface;
     bool mono = s->bits == 1;
     if (closed && n > 1 && !mono && !(k.reads & PL_READ_D)) {
@@ -745,7 +870,7 @@ void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed)
          * (a corner repeated starts the one after), so unless all corners
          * are one point the pixels drawn span the corners' box exactly,
          * and none needs the bounds test. */
-        PLrect box = points_box(pts, n, 0);
+        PLrect box = corners ? *corners : points_box(pts, n, 0);
         box.right--;
         box.bottom--;
         if (box.left >= b.left && box.top >= b.top && box.right < b.right && box.bottom < b.bottom &&
@@ -761,11 +886,26 @@ void thin_solid_direct(PLdc *dc, const PLpoint *pts, int n, bool closed)
                     bresenham(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, put);
                 bresenham(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, put);
             } else {
-                for (int i = 0; i + 1 < n; i++)
-                    bresenham_store(pixels, stride, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, v);
-                bresenham_store(pixels, stride, pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y, v);
+                path_store<false>(pixels, stride, pts, n, true, v, nullptr);
             }
             pl_dirty(s, box.left, box.top, box.right + 1, box.bottom + 1);
+            return;
+        }
+    }
+    if (!closed && n > 1 && !mono && !(k.reads & PL_READ_D) && !reference_paths) {
+        /* An open path whose corners all lie inside the bounds: so do its
+         * pixels, which need no bounds test. */
+        bool inside = true;
+        for (int i = 0; i < n; i++) {
+            const PLpoint q = pts[i];
+            inside &= q.x >= b.left && q.x < b.right && q.y >= b.top && q.y < b.bottom;
+        }
+        if (inside) {
+            PLrect d{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            path_store<true>(s->pixels, (size_t)s->stride, pts, n, false, k.x[0], &d);
+            /* Nothing when every segment is one point. */
+            if (d.right >= d.left)
+                pl_dirty(s, d.left, d.top, d.right + 1, d.bottom + 1);
             return;
         }
     }
@@ -989,6 +1129,229 @@ int curved(PLdc *dc, int what, int l, int t, int r, int b, int xs, int ys, int x
     return 1;
 }
 
+/* Polygons drawn again and again with the same shape (objects redrawn,
+ * erased and moved by whole pixels) have the same fill runs and outline
+ * pixels each time, moved with the first corner: with integer corners the
+ * crossing of a row centre with an edge lies exactly on a pixel boundary
+ * or well away from one (at least 1 / (2 |dy|)), far beyond the rounding
+ * of the few operations that work it out while the corners stay within
+ * kShapeLimit, so the pixels of a shape do not depend on where it lies.
+ * The runs and pixels of a few shapes of the two-chain kind are kept,
+ * their corners taken relative to the first one. */
+constexpr int kShapeLimit = 1 << 20, kShapeCorners = 128;
+/* Only shapes up to this size are kept: the runs of a shape are made
+ * whole, whatever the clip leaves of it. */
+constexpr int kShapeSize = 512;
+struct ShapeRuns {
+    bool used = false;
+    bool made = false;             /* runs made (the shape was seen before) */
+    bool two_chain = false;        /* false: the shape takes the general ways */
+    uint64_t hash = 0;
+    std::vector<PLpoint> rel;      /* corners less the first */
+    std::vector<uint64_t> key;     /* the same, x in the low half of a word and y in the high */
+    std::vector<int> fill;         /* runs: (row, from, to) less the first corner */
+    PLrect fill_box{};             /* box of the runs, empty when there are none */
+    bool outline_made = false;
+    std::vector<PLpoint> outline;  /* pixels of the closed thin outline, less the first corner */
+    size_t offsets_stride = 0;     /* the row length the offsets were worked out for */
+    std::vector<ptrdiff_t> offsets;
+    std::vector<int> both;         /* runs of fill and outline together, as `fill` */
+};
+constexpr int kShapes = 16;
+thread_local ShapeRuns shapes[kShapes];
+thread_local int shape_next = 0;
+
+/* The kept runs of the shape of the corners, made the second time it is
+ * seen; null the first time and for corners beyond the limits. */
+ShapeRuns *shape_runs(const PLpoint *pts, int n, const PLrect &corners)
+{
+    if (n < 3 || n > kShapeCorners || corners.left < -kShapeLimit || corners.right > kShapeLimit ||
+        corners.top < -kShapeLimit || corners.bottom > kShapeLimit || corners.right - corners.left > kShapeSize ||
+        corners.bottom - corners.top > kShapeSize)
+        return nullptr;
+    const PLpoint o = pts[0];
+    uint64_t key[kShapeCorners];
+    uint64_t h = 1469598103934665603ull ^ (uint64_t)n;
+    for (int i = 0; i < n; i++) {
+        const PLpoint q = pts[i];
+        key[i] = (uint64_t)(uint32_t)(q.x - o.x) | (uint64_t)(uint32_t)(q.y - o.y) << 32;
+        h = (h ^ key[i]) * 1099511628211ull;
+    }
+    const size_t bytes = sizeof key[0] * (size_t)n;
+    ShapeRuns *seen = nullptr;
+    for (ShapeRuns &e : shapes)
+        if (e.used && e.hash == h && e.key.size() == (size_t)n && memcmp(e.key.data(), key, bytes) == 0) {
+            seen = &e;
+            break;
+        }
+    if (!seen) {
+        /* A shape seen for the first time is only noted: one drawn once
+         * (turning, growing) takes the general ways at no more than this
+         * cost, and its runs are made when it comes again. */
+        ShapeRuns &e = shapes[shape_next];
+        shape_next = (shape_next + 1) % kShapes;
+        e.used = true;
+        e.made = false;
+        e.hash = h;
+        e.key.assign(key, key + n);
+        return nullptr;
+    }
+    if (seen->made)
+        return seen;
+    ShapeRuns &e = *seen;
+    e.made = true;
+    e.rel.resize((size_t)n);
+    std::vector<double> xs((size_t)n), ys((size_t)n);
+    PLrect box{0, 0, 1, 1};
+    for (int i = 0; i < n; i++) {
+        e.rel[i] = PLpoint{pts[i].x - o.x, pts[i].y - o.y};
+        xs[i] = e.rel[i].x;
+        ys[i] = e.rel[i].y;
+        box.left = std::min(box.left, e.rel[i].x);
+        box.top = std::min(box.top, e.rel[i].y);
+        box.right = std::max(box.right, e.rel[i].x + 1);
+        box.bottom = std::max(box.bottom, e.rel[i].y + 1);
+    }
+    /* The corners' box and a pixel around it holds every pixel inside. */
+    box = PLrect{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
+    e.fill.clear();
+    auto put = [&e](int y, int from, int to) {
+        e.fill.push_back(y);
+        e.fill.push_back(from);
+        e.fill.push_back(to);
+    };
+    e.two_chain = two_chain_rows(box, xs.data(), ys.data(), n, put, &e.fill_box);
+    e.outline_made = false;
+    e.outline.clear();
+    e.offsets.clear();
+    e.offsets_stride = 0;
+    e.both.clear();
+    return &e;
+}
+
+/* The pixels of the closed thin outline of the kept shape, as offsets in
+ * rows of `stride` pixels from its first corner. */
+const std::vector<ptrdiff_t> &shape_outline(ShapeRuns &e, size_t stride)
+{
+    if (!e.outline_made) {
+        const int n = (int)e.rel.size();
+        auto plot = [&e](int x, int y) { e.outline.push_back(PLpoint{x, y}); };
+        for (int i = 0; i < n; i++) {
+            const PLpoint a = e.rel[i], b = e.rel[i + 1 == n ? 0 : i + 1];
+            bresenham(a.x, a.y, b.x, b.y, plot);
+        }
+        e.outline_made = true;
+        /* The fill's runs and the outline's pixels row by row, joined
+         * where they touch or overlap: what both draw in one colour. */
+        std::vector<std::array<int, 3>> pieces;  /* (row, from, to) */
+        for (size_t i = 0; i + 2 < e.fill.size(); i += 3)
+            pieces.push_back({e.fill[i], e.fill[i + 1], e.fill[i + 2]});
+        for (const PLpoint &q : e.outline)
+            pieces.push_back({q.y, q.x, q.x + 1});
+        std::sort(pieces.begin(), pieces.end());
+        for (const std::array<int, 3> &pc : pieces) {
+            const size_t m = e.both.size();
+            if (m >= 3 && e.both[m - 3] == pc[0] && pc[1] <= e.both[m - 1]) {
+                e.both[m - 1] = std::max(e.both[m - 1], pc[2]);
+                continue;
+            }
+            e.both.push_back(pc[0]);
+            e.both.push_back(pc[1]);
+            e.both.push_back(pc[2]);
+        }
+    }
+    if (e.offsets_stride != stride || e.offsets.size() != e.outline.size()) {
+        e.offsets.resize(e.outline.size());
+        for (size_t i = 0; i < e.outline.size(); i++)
+            e.offsets[i] = (ptrdiff_t)e.outline[i].y * (ptrdiff_t)stride + e.outline[i].x;
+        e.offsets_stride = stride;
+    }
+    return e.offsets;
+}
+
+/* PLdc_polygon's fill with a solid brush copied into a colour surface,
+ * and its thin solid outline when `outline`, from the kept runs of the
+ * shape: the pixels and change notes of fill_poly_direct and
+ * thin_solid_direct. `box` is the clipped box the fill is limited to,
+ * `corners` the corners' box. False, with nothing drawn, for shapes not
+ * kept. */
+bool shape_draw(PLdc *dc, const PLpoint *pts, int n, const PLrect &box, const PLrect &corners, uint32_t fill_pixel,
+                bool outline)
+{
+    ShapeRuns *e = shape_runs(pts, n, corners);
+    if (!e || !e->two_chain)
+        return false;
+    PLsurface *s = dc->surface;
+    uint32_t *const pixels = s->pixels;
+    const size_t stride = (size_t)s->stride;
+    const PLpoint o = pts[0];
+    const uint32_t v = fill_pixel & 0xFFFFFFu;
+    const PLrect fb = e->fill_box;
+    if (outline && fb.right > fb.left && pl_resolve(dc, dc->pen->d.color) == fill_pixel) {
+        /* Pen and brush of one colour, the outline wholly inside the
+         * bounds (the fill, inside the corners' box, then is too): the
+         * joined runs, and the change notes of the fill and the outline. */
+        PLrect b;
+        const PLrect c{corners.left, corners.top, corners.right - 1, corners.bottom - 1};
+        if (pl_dc_bounds(dc, &b) && c.left >= b.left && c.top >= b.top && c.right < b.right && c.bottom < b.bottom &&
+            (c.right > c.left || c.bottom > c.top) && fb.left + o.x >= box.left && fb.right + o.x <= box.right &&
+            fb.top + o.y >= box.top && fb.bottom + o.y <= box.bottom) {
+            shape_outline(*e, stride);
+            uint32_t *const base = pixels + (ptrdiff_t)o.y * (ptrdiff_t)stride + o.x;
+            for (const int *run = e->both.data(), *const end = run + e->both.size(); run < end; run += 3)
+                store_run(base + (ptrdiff_t)run[0] * (ptrdiff_t)stride + run[1], run[2] - run[1], v);
+            pl_dirty(s, fb.left + o.x, fb.top + o.y, fb.right + o.x, fb.bottom + o.y);
+            pl_dirty(s, c.left, c.top, c.right + 1, c.bottom + 1);
+            return true;
+        }
+    }
+    if (fb.right > fb.left) {
+        const int *run = e->fill.data(), *const end = run + e->fill.size();
+        if (fb.left + o.x >= box.left && fb.right + o.x <= box.right && fb.top + o.y >= box.top &&
+            fb.bottom + o.y <= box.bottom) {
+            /* Wholly inside: the runs as kept. */
+            uint32_t *const base = pixels + (ptrdiff_t)o.y * (ptrdiff_t)stride + o.x;
+            for (; run < end; run += 3)
+                store_run(base + (ptrdiff_t)run[0] * (ptrdiff_t)stride + run[1], run[2] - run[1], v);
+            pl_dirty(s, fb.left + o.x, fb.top + o.y, fb.right + o.x, fb.bottom + o.y);
+        } else {
+            int left = box.right, right = box.left, first = box.bottom, last = box.top - 1;
+            for (; run < end; run += 3) {
+                const int y = run[0] + o.y;
+                if (y < box.top || y >= box.bottom)
+                    continue;
+                const int from = std::max(run[1] + o.x, box.left), to = std::min(run[2] + o.x, box.right);
+                if (to <= from)
+                    continue;
+                store_run(pixels + (size_t)y * stride + from, to - from, v);
+                left = std::min(left, from);
+                right = std::max(right, to);
+                first = std::min(first, y);
+                last = y;
+            }
+            if (last >= first)
+                pl_dirty(s, left, first, right, last + 1);
+        }
+    }
+    if (outline) {
+        PLrect b;
+        if (!pl_dc_bounds(dc, &b))
+            return true;
+        const PLrect c{corners.left, corners.top, corners.right - 1, corners.bottom - 1};
+        if (c.left >= b.left && c.top >= b.top && c.right < b.right && c.bottom < b.bottom &&
+            (c.right > c.left || c.bottom > c.top)) {
+            const uint32_t pv = pl_resolve(dc, dc->pen->d.color) & 0xFFFFFFu;
+            uint32_t *const base = pixels + (ptrdiff_t)o.y * (ptrdiff_t)stride + o.x;
+            for (ptrdiff_t off : shape_outline(*e, stride))
+                base[off] = pv;
+            pl_dirty(s, c.left, c.top, c.right + 1, c.bottom + 1);
+        } else {
+            thin_solid_direct(dc, pts, n, true, &corners);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void pl_set_reference_paths(int on)
@@ -1065,13 +1428,34 @@ int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
             const int il = std::max(l + in, bd.left), ir = std::min(r - in, bd.right);
             const bool left = in && l >= bd.left && l < bd.right;
             const bool right = in && r - 1 > l && r - 1 >= bd.left && r - 1 < bd.right;
-            for (int y = y0; y < y1; y++) {
-                uint32_t *row = s->pixels + (size_t)y * s->stride;
-                if (in && (y == t || y == b - 1)) {
-                    if (x1 > x0)
-                        store_run(row + x0, x1 - x0, edge);
-                    continue;
-                }
+            uint32_t *const pixels = s->pixels;
+            const size_t stride = (size_t)s->stride;
+            /* The pen's rows, then the rows between: their pixels in
+             * locals that the stores cannot be taken to change. */
+            int m0 = y0, m1 = y1;
+            if (in) {
+                if (t >= y0 && t < y1 && x1 > x0)
+                    store_run(pixels + (size_t)t * stride + x0, x1 - x0, edge);
+                if (b - 1 != t && b - 1 >= y0 && b - 1 < y1 && x1 > x0)
+                    store_run(pixels + (size_t)(b - 1) * stride + x0, x1 - x0, edge);
+                m0 = std::max(y0, t + 1);
+                m1 = std::min(y1, b - 1);
+            }
+            uint32_t *row = pixels + (size_t)m0 * stride;
+            if (edge == fill && x1 > x0) {
+                /* Pen and brush of one colour: every row between is one
+                 * run over the rectangle's columns inside the bounds. */
+                for (int y = m0; y < m1; y++, row += stride)
+                    store_run(row + x0, x1 - x0, fill);
+                return 1;
+            }
+            if (!left && !right) {
+                if (ir > il)
+                    for (int y = m0; y < m1; y++, row += stride)
+                        store_run(row + il, ir - il, fill);
+                return 1;
+            }
+            for (int y = m0; y < m1; y++, row += stride) {
                 if (left)
                     row[l] = edge;
                 if (ir > il)
@@ -1147,14 +1531,28 @@ int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
 {
     if (!dc || !dc->surface || !pts || n < 2)
         return 0;
-    /* The corners as doubles, in storage kept from call to call. */
-    thread_local std::vector<double> xs, ys;
-    xs.resize((size_t)n);
-    ys.resize((size_t)n);
+    /* The box of the corners (points_box with no growth). */
+    PLrect corners{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
     for (int i = 0; i < n; i++) {
-        xs[i] = pts[i].x;
-        ys[i] = pts[i].y;
+        const PLpoint q = pts[i];
+        corners.left = std::min(corners.left, q.x);
+        corners.top = std::min(corners.top, q.y);
+        corners.right = std::max(corners.right, q.x);
+        corners.bottom = std::max(corners.bottom, q.y);
     }
+    corners.right++;
+    corners.bottom++;
+    /* The corners as doubles, in storage kept from call to call, for the
+     * fills that work out their rows. */
+    thread_local std::vector<double> xs, ys;
+    auto as_doubles = [&]() {
+        xs.resize((size_t)n);
+        ys.resize((size_t)n);
+        for (int i = 0; i < n; i++) {
+            xs[i] = pts[i].x;
+            ys[i] = pts[i].y;
+        }
+    };
     const bool no_pen = !dc->pen || dc->pen->d.style == PL_PS_NULL;
     /* A fill alone needs no mask to draw each pixel once; nor does a fill
      * with a thin solid outline when pixels are copied (drawing a pixel
@@ -1164,17 +1562,24 @@ int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
                                dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1;
     if (no_pen || plain_outline) {
         PLrect box;
-        if (!clip_box(dc, points_box(pts, n, pen_grow(dc)), box))
+        const int grow = pen_grow(dc);
+        if (!clip_box(dc, PLrect{corners.left - grow, corners.top - grow, corners.right + grow, corners.bottom + grow},
+                      box))
             return 1;
-        fill_poly_direct(dc, box, xs.data(), ys.data(), n, dc->fill_mode == PL_WINDING,
-                         pl_brush_ink(dc, dc->brush), dc->rop2);
+        const PLink brush = pl_brush_ink(dc, dc->brush);
+        if (!reference_paths && brush.kind == 1 && dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1 &&
+            shape_draw(dc, pts, n, box, corners, brush.pixel, plain_outline))
+            return 1;
+        as_doubles();
+        fill_poly_direct(dc, box, xs.data(), ys.data(), n, dc->fill_mode == PL_WINDING, brush, dc->rop2);
         if (plain_outline)
-            thin_solid_direct(dc, pts, n, true);
+            thin_solid_direct(dc, pts, n, true, &corners);
         return 1;
     }
     Mask mk;
     if (!mk.init(dc, points_box(pts, n, pen_grow(dc))))
         return 1;
+    as_doubles();
     fill_poly_mask(mk, xs.data(), ys.data(), n, dc->fill_mode == PL_WINDING, 1);
     path_mask(dc, mk, pts, n, true);
     PLink inks[4];

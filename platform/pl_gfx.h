@@ -169,6 +169,7 @@ PLpen *PLpen_create(int style, int width, PLcolor color);   /* cosmetic for widt
 PLpen *PLpen_create_ext(const PLpendesc *d);                /* null when the description is unusable */
 void PLpen_delete(PLpen *p);
 int PLpen_describe(const PLpen *p, PLpendesc *out);         /* 1, or 0 for null */
+PLcolor PLpen_color(const PLpen *p);                        /* the pen's colour; PL_CLR_INVALID for null */
 
 /* ---- Brushes ----------------------------------------------------------- */
 

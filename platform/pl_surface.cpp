@@ -86,7 +86,7 @@ void PLsurface_clear_dirty(PLsurface *s)
 
 namespace {
 
-PLrect rect_union(const PLrect &a, const PLrect &b)
+inline __attribute__((always_inline)) PLrect rect_union(const PLrect &a, const PLrect &b)
 {
     return PLrect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                   std::max(a.bottom, b.bottom)};
@@ -246,6 +246,11 @@ int PLpen_describe(const PLpen *p, PLpendesc *out)
         return 0;
     *out = p->d;
     return 1;
+}
+
+PLcolor PLpen_color(const PLpen *p)
+{
+    return p ? p->d.color : PL_CLR_INVALID;
 }
 
 static PLbrush *pl_brush_new(int kind, PLcolor c)
@@ -812,6 +817,9 @@ PLink pl_solid_ink(uint32_t pixel)
 
 PLink pl_brush_ink(const PLdc *dc, const PLbrush *b)
 {
+    /* The common solid brush first, without the fields it does not use. */
+    if (b && b->kind == PL_BS_SOLID)
+        return pl_solid_ink(pl_resolve(dc, b->color));
     PLink k{};
     if (!b || b->kind == PL_BS_NULL)
         return k;

@@ -45,10 +45,7 @@ int palette_contexts(DDw_device *dev, PLdc *out[2]) {
     return out[0] != nullptr ? 1 : 0;
 }
 
-PLcolor pen_color(const PLpen *p) {
-    PLpendesc d{};
-    return PLpen_describe(p, &d) ? d.color : PL_CLR_INVALID;
-}
+PLcolor pen_color(const PLpen *p) { return PLpen_color(p); }
 
 void free_pair(DDwPenBrush *pair) {
     if (pair == nullptr)

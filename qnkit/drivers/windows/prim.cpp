@@ -50,6 +50,10 @@ private:
     int n_;
 };
 
+// Whether DDwTag keeps what it is given (a backing store's region tree, not
+// printing): else the box of a drawing need not be worked out for it.
+bool tags(const DDw_device *dev) { return dev->backing && !dev->printing && dev->tree != nullptr; }
+
 void bounds(const double *pts, int n, double box[4]) {
     box[0] = box[2] = pts[0];
     box[1] = box[3] = pts[1];
@@ -191,9 +195,11 @@ int polygon(intptr_t a, intptr_t b, bool filled) {
     if (ok) {
         dev->cur_x = pts[0];
         dev->cur_y = pts[1];
-        double box[4];
-        bounds(pts, n, box);
-        DDwTag(dev, box[0], box[1], box[2], box[3]);
+        if (tags(dev)) {
+            double box[4];
+            bounds(pts, n, box);
+            DDwTag(dev, box[0], box[1], box[2], box[3]);
+        }
     }
     return ok;
 }
@@ -231,9 +237,11 @@ int wide_line(const double *pts, int n, int type, int width) {
     if (ok) {
         dev->cur_x = pts[2 * n - 2];
         dev->cur_y = pts[2 * n - 1];
-        double box[4];
-        bounds(pts, n, box);
-        DDwTag(dev, box[0] - width, box[1] - width, box[2] + width, box[3] + width);
+        if (tags(dev)) {
+            double box[4];
+            bounds(pts, n, box);
+            DDwTag(dev, box[0] - width, box[1] - width, box[2] + width, box[3] + width);
+        }
     }
     return ok;
 }
@@ -323,13 +331,15 @@ DDW_OP(DDconcat_vector) {
     if (ok) {
         op.dev->cur_x = pts[2 * n - 2];
         op.dev->cur_y = pts[2 * n - 1];
-        double box[4];
-        bounds(pts, n, box);
-        if (box[2] - box[0] < 2)
-            box[0] -= 1, box[2] += 1;
-        if (box[3] - box[1] < 2)
-            box[1] -= 1, box[3] += 1;
-        DDwTag(op.dev, box[0], box[1], box[2], box[3]);
+        if (tags(op.dev)) {
+            double box[4];
+            bounds(pts, n, box);
+            if (box[2] - box[0] < 2)
+                box[0] -= 1, box[2] += 1;
+            if (box[3] - box[1] < 2)
+                box[1] -= 1, box[3] += 1;
+            DDwTag(op.dev, box[0], box[1], box[2], box[3]);
+        }
     }
     return ok;
 }
