@@ -73,7 +73,26 @@ struct Glyph {
         int y, x0, x1;
     };
     std::vector<Run> runs;
+    /* The ink pixels as offsets from the glyph's top left pixel in a
+     * surface whose rows are ink_stride pixels apart (0: none made yet):
+     * an unclipped glyph is stored pixel by pixel from them. */
+    int ink_stride = 0;
+    std::vector<int32_t> ink;
 };
+
+/* The ink offsets of the glyph for rows stride pixels apart, made again
+ * when the stride is not the one they were made for. */
+const std::vector<int32_t> &ink_offsets(Glyph &g, int stride)
+{
+    if (g.ink_stride != stride) {
+        g.ink.clear();
+        for (const Glyph::Run &run : g.runs)
+            for (int x = run.x0; x < run.x1; x++)
+                g.ink.push_back((int32_t)(run.y * stride + x));
+        g.ink_stride = stride;
+    }
+    return g.ink;
+}
 
 } // namespace
 
@@ -316,6 +335,13 @@ const Glyph &glyph(PLfont *font, int ch)
     return g;
 }
 
+/* The glyph of a character, loaded on first use. */
+inline const Glyph &glyph_of(PLfont *font, int ch)
+{
+    const Glyph &g = font->glyphs[ch & 0xFF];
+    return g.loaded ? g : glyph(font, ch);
+}
+
 } // namespace
 
 PLobject *pl_font_header(PLfont *f)
@@ -382,6 +408,11 @@ int PLfont_describe(const PLfont *f, PLfontdesc *out)
         return 0;
     *out = f->d;
     return 1;
+}
+
+int PLfont_bold_or_italic(const PLfont *f)
+{
+    return f && (f->d.weight > 400 || f->d.italic) ? 1 : 0;
 }
 
 const char *PLfont_file(const PLfont *f)
@@ -505,7 +536,7 @@ int PLdc_text_extent(PLdc *dc, const char *s, int n, int *cx, int *cy)
     int ok = 0;
     if (dc && dc->font && s && n >= 0) {
         for (int i = 0; i < n; i++)
-            w += glyph(dc->font, (uint8_t)s[i]).adv;
+            w += glyph_of(dc->font, (uint8_t)s[i]).adv;
         h = dc->font->tm.height;
         ok = 1;
     }
@@ -536,6 +567,191 @@ int PLdc_char_abc(PLdc *dc, int ch, int *a, int *b, int *c)
     return 1;
 }
 
+namespace {
+
+typedef uint32_t Four __attribute__((vector_size(16)));
+
+/* n pixels from d take v: four at a time, the last four overlapping the
+ * ones before when n is not a multiple of four; the short runs of glyph
+ * rows one by one. */
+inline void fill_pixels(uint32_t *d, int n, uint32_t v)
+{
+    if (n < 4) {
+        if (n > 0)
+            d[0] = v;
+        if (n > 1)
+            d[1] = v;
+        if (n > 2)
+            d[2] = v;
+        return;
+    }
+    const Four w = Four{} + v;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(d + i, &w, sizeof w);
+        std::memcpy(d + i + 4, &w, sizeof w);
+    }
+    if (i + 4 <= n) {
+        std::memcpy(d + i, &w, sizeof w);
+        i += 4;
+    }
+    if (i < n)
+        std::memcpy(d + n - 4, &w, sizeof w);
+}
+
+/* rows rows of w >= 4 pixels from row on, stride pixels apart, take v:
+ * each row as blocks of four, the last block overlapping the one before
+ * when w is not a multiple of four. Rows of up to 32 pixels have their
+ * blocks laid out once for all rows. */
+template <int Blocks> void fill_rows_of(uint32_t *row, size_t stride, int rows, int w, const Four &four)
+{
+    for (int y = 0; y < rows; y++, row += stride) {
+        for (int k = 0; k < Blocks; k++)
+            std::memcpy(row + 4 * k, &four, sizeof four);
+        std::memcpy(row + w - 4, &four, sizeof four);
+    }
+}
+
+void fill_rows(uint32_t *row, size_t stride, int rows, int w, uint32_t v)
+{
+    const Four four = Four{} + v;
+    switch ((w - 1) / 4) {
+    case 0: fill_rows_of<0>(row, stride, rows, w, four); return;
+    case 1: fill_rows_of<1>(row, stride, rows, w, four); return;
+    case 2: fill_rows_of<2>(row, stride, rows, w, four); return;
+    case 3: fill_rows_of<3>(row, stride, rows, w, four); return;
+    case 4: fill_rows_of<4>(row, stride, rows, w, four); return;
+    case 5: fill_rows_of<5>(row, stride, rows, w, four); return;
+    case 6: fill_rows_of<6>(row, stride, rows, w, four); return;
+    case 7: fill_rows_of<7>(row, stride, rows, w, four); return;
+    default: break;
+    }
+    for (int y = 0; y < rows; y++, row += stride) {
+        uint32_t *d = row, *last = row + w - 4;
+        for (; d < last; d += 4)
+            std::memcpy(d, &four, sizeof four);
+        std::memcpy(last, &four, sizeof four);
+    }
+}
+
+/* Grows the rectangle u by the non-empty rectangle (l, t, r, b). */
+inline void grow(PLrect &u, int l, int t, int r, int b)
+{
+    if (r <= l || b <= t)
+        return;
+    if (u.right <= u.left) {
+        u = PLrect{l, t, r, b};
+        return;
+    }
+    u.left = std::min(u.left, l);
+    u.top = std::min(u.top, t);
+    u.right = std::max(u.right, r);
+    u.bottom = std::max(u.bottom, b);
+}
+
+/* Text along the x axis, the reference point at (ox, oy) on the baseline:
+ * the background cell goes straight into the rows of the surface, and each
+ * glyph's ink too (from its kept offsets when the glyph lies wholly within
+ * the bounds, from its runs when it is cut), all in whole pixels. Ink of
+ * the background's colour inside the cell just drawn is left out. What it
+ * draws, and the change note, are those of the general way below (a
+ * background quad with the edges of its sides at pixel boundaries; glyphs
+ * at whole-pixel pen positions). On a surface that is no window's
+ * framebuffer the change note is a plain union, so the notes of the text
+ * are made into one. */
+void text_out_level(PLdc *dc, const PLrect &b, int64_t ox, int64_t oy, const char *s, int n, int cx)
+{
+    PLfont *font = dc->font;
+    const PLtextmetrics &tm = font->tm;
+    PLsurface *sf = dc->surface;
+    const bool merge = sf->window == nullptr;
+    PLrect note{0, 0, 0, 0};
+    /* The background cell as noted: a glyph's note inside it adds nothing
+     * (the change note and a window's parts already hold it). */
+    PLrect cell{0, 0, 0, 0};
+    uint32_t cell_pixel = 0;
+    auto dirty = [&](int l, int t, int r, int bt) {
+        if (l >= cell.left && t >= cell.top && r <= cell.right && bt <= cell.bottom)
+            return;
+        if (merge)
+            grow(note, l, t, r, bt);
+        else
+            pl_dirty(sf, l, t, r, bt);
+    };
+    const size_t stride = (size_t)sf->stride;
+    if (dc->bk_mode == PL_OPAQUE && cx > 0) {
+        const uint32_t back = pl_resolve(dc, dc->bk_color);
+        if (sf->bits != 1) {
+            /* The rows whose centres lie inside the cell, the columns from
+             * the left side to the right one, within the bounds. */
+            const int64_t l = std::max<int64_t>(ox, b.left), r = std::min<int64_t>(ox + cx, b.right);
+            const int64_t t = std::max<int64_t>(oy - tm.ascent, b.top);
+            const int64_t bt = std::min<int64_t>(oy + tm.descent, b.bottom);
+            if (r > l && bt > t) {
+                const uint32_t v = back & 0xFFFFFFu;
+                uint32_t *row = sf->pixels + (size_t)t * stride + (size_t)l;
+                const int w = (int)(r - l);
+                if (w >= 4) {
+                    fill_rows(row, stride, (int)(bt - t), w, v);
+                } else {
+                    for (int64_t y = t; y < bt; y++, row += stride)
+                        fill_pixels(row, w, v);
+                }
+                dirty((int)l, (int)t, (int)r, (int)bt);
+                cell = PLrect{(int)l, (int)t, (int)r, (int)bt};
+                cell_pixel = v;
+            }
+        } else {
+            double xs[4] = {(double)ox, (double)ox + cx, (double)ox + cx, (double)ox};
+            double ys[4] = {(double)oy - tm.ascent, (double)oy - tm.ascent, (double)oy + tm.descent,
+                            (double)oy + tm.descent};
+            pl_fill_quad(dc, xs, ys, back);
+        }
+    }
+    const uint32_t ink = pl_resolve(dc, dc->text_color);
+    const bool same = cell.right > cell.left && ink == cell_pixel;
+    int64_t pen = ox;
+    for (int i = 0; i < n; i++) {
+        glyph_of(font, (uint8_t)s[i]);
+        Glyph &g = font->glyphs[(uint8_t)s[i]];
+        const int64_t gx = pen + g.left, gy = oy - g.top;
+        /* Along the x axis the advance is whole pixels (none for a glyph
+         * that could not be rendered). */
+        pen += g.radv.x / 64;
+        if (g.h <= 0 || g.w <= 0)
+            continue;
+        const int64_t l = std::max<int64_t>(gx, b.left), t = std::max<int64_t>(gy, b.top);
+        const int64_t r = std::min<int64_t>(gx + g.w, b.right), bt = std::min<int64_t>(gy + g.h, b.bottom);
+        if (r <= l || bt <= t)
+            continue;
+        /* Ink of the background's colour inside the background drawn
+         * leaves every pixel as it is. */
+        if (same && l >= cell.left && t >= cell.top && r <= cell.right && bt <= cell.bottom)
+            continue;
+        if (l == gx && t == gy && r == gx + g.w && bt == gy + g.h && (int64_t)g.h * (int64_t)stride < INT32_MAX) {
+            /* Wholly inside: every ink pixel as it is. */
+            uint32_t *origin = sf->pixels + (size_t)gy * stride + (size_t)gx;
+            for (int32_t off : ink_offsets(g, (int)stride))
+                origin[off] = ink;
+            dirty((int)gx, (int)gy, (int)(gx + g.w), (int)(gy + g.h));
+            continue;
+        }
+        for (const Glyph::Run &run : g.runs) {
+            const int64_t yy = gy + run.y;
+            if (yy < b.top || yy >= b.bottom)
+                continue;
+            const int64_t x0 = std::max<int64_t>(gx + run.x0, b.left), x1 = std::min<int64_t>(gx + run.x1, b.right);
+            if (x1 > x0)
+                fill_pixels(sf->pixels + (size_t)yy * stride + (size_t)x0, (int)(x1 - x0), ink);
+        }
+        dirty((int)l, (int)t, (int)r, (int)bt);
+    }
+    if (merge && note.right > note.left)
+        pl_dirty(sf, note.left, note.top, note.right, note.bottom);
+}
+
+} // namespace
+
 int PLdc_text_out(PLdc *dc, int x, int y, const char *s, int n)
 {
     if (!dc || !dc->surface || !dc->font || !s || n < 0)
@@ -544,14 +760,23 @@ int PLdc_text_out(PLdc *dc, int x, int y, const char *s, int n)
     const PLtextmetrics &tm = font->tm;
     int cx = 0;
     for (int i = 0; i < n; i++)
-        cx += glyph(font, (uint8_t)s[i]).adv;
+        cx += glyph_of(font, (uint8_t)s[i]).adv;
+    int h = dc->text_align & 6, v = dc->text_align & 24;
+    if (!font->d.escapement && !font->d.underline && !font->d.strikeout && !pl_reference_paths()) {
+        PLrect b;
+        if (!pl_dc_bounds(dc, &b))
+            return 1;
+        int64_t along = h == PL_TA_RIGHT ? -cx : h == PL_TA_CENTER ? -(cx / 2) : 0;
+        int64_t down = v == PL_TA_BASELINE ? 0 : v == PL_TA_BOTTOM ? -tm.descent : tm.ascent;
+        text_out_level(dc, b, x + along, y + down, s, n, cx);
+        return 1;
+    }
     double rad = font->d.escapement / 10.0 * M_PI / 180.0;
     double ux = std::cos(rad), uy = -std::sin(rad);  /* along the baseline, screen y down */
     double vx = std::sin(rad), vy = std::cos(rad);   /* down across it */
     if (!font->d.escapement) {
         ux = 1, uy = 0, vx = 0, vy = 1;
     }
-    int h = dc->text_align & 6, v = dc->text_align & 24;
     double along = h == PL_TA_RIGHT ? -cx : h == PL_TA_CENTER ? -(cx / 2) : 0;
     double down = v == PL_TA_BASELINE ? 0 : v == PL_TA_BOTTOM ? -tm.descent : tm.ascent;
     double ox = x + along * ux + down * vx, oy = y + along * uy + down * vy;

@@ -56,6 +56,9 @@ QN_API void PLfont_delete(PLfont *f);
 /* The font's description: what it was made from, with the face it really
  * uses. */
 int PLfont_describe(const PLfont *f, PLfontdesc *out);
+/* 1 when the font was asked for heavier than normal (weight above 400) or
+ * italic, as its description tells, else 0 (also for no font). */
+int PLfont_bold_or_italic(const PLfont *f);
 /* The font file behind the font. */
 const char *PLfont_file(const PLfont *f);
 /* The font of new contexts (DejaVu Sans Mono, 16 pixels cell height). */

@@ -202,6 +202,11 @@ int32_t vo_co_live();
 /* Text drawing (text.cpp): how many laid-out copies of a text went to the
  * heap because the text was longer than the stack copy holds. */
 int32_t vo_text_heap_copies();
+/* VOgText for a caller that has just measured the whole text with
+ * VOgTextsize in the same character size: size holds that width and
+ * height (null: measured here). */
+void vo_text_draw(const char *text, const double *anchor, int32_t direction, int32_t position,
+                  const double *clip, double **obscured, const int32_t *size);
 
 /* One row of the object-type interface, in slot order; an empty slot means
  * "not supported". */

@@ -8,7 +8,9 @@
  * Each function lays out its own copy of the text and cuts lines in place
  * by writing a zero over each newline (and putting it back). Short texts
  * are copied on the stack; texts longer than VO_TEXT_STACK_COPY bytes go
- * to the heap, so a long caller-supplied text cannot exhaust the stack. */
+ * to the heap, so a long caller-supplied text cannot exhaust the stack.
+ * Device text without a newline is one line and is drawn from the text
+ * itself, measured once. */
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -153,43 +155,49 @@ bool tx_outside(const double *box, const double *clip)
     return clip && (box[2] < clip[0] || box[0] > clip[2] || box[3] < clip[1] || box[1] > clip[3]);
 }
 
+/* Adds one line (ended by a newline or not) to the running multi-line
+ * size (tw, th): a column of characters side by side with the others for
+ * direction 'v', a row below the others for 'h'. */
+void tx_size_line(const char *line, bool newline, int32_t direction, int32_t &tw, int32_t &th)
+{
+    if (direction == 'v') {
+        if (!*line && !newline)
+            return;
+        int32_t colw = 0, chh = 0, count = 0;
+        if (!*line) {
+            tx_device_size(" ", &colw, &chh);
+            count = 1;
+        }
+        size_t len = std::strlen(line);
+        for (size_t i = 0; i < len;) {
+            char one[8];
+            mb_make_charstr(one, line + i);
+            int32_t cw, ch;
+            tx_device_size(one, &cw, &ch);
+            if (cw > colw)
+                colw = cw;
+            chh = ch;
+            count++;
+            i += tx_step(line + i, len - i);
+        }
+        tw += colw;
+        int32_t colh = chh * count;
+        if (colh > th)
+            th = colh;
+    } else {
+        int32_t lw, lh;
+        tx_device_size((!*line && newline) ? " " : line, &lw, &lh);
+        if (lw > tw)
+            tw = lw;
+        th += lh;
+    }
+}
+
 /* Multi-line device size of an already private copy. */
 void tx_size_copy(TextCopy &copy, int32_t direction, int32_t *w, int32_t *h)
 {
     int32_t tw = 0, th = 0;
-    tx_lines(copy, [&](char *line, bool newline) {
-        if (direction == 'v') {
-            if (!*line && !newline)
-                return;
-            int32_t colw = 0, chh = 0, count = 0;
-            if (!*line) {
-                tx_device_size(" ", &colw, &chh);
-                count = 1;
-            }
-            size_t len = std::strlen(line);
-            for (size_t i = 0; i < len;) {
-                char one[8];
-                mb_make_charstr(one, line + i);
-                int32_t cw, ch;
-                tx_device_size(one, &cw, &ch);
-                if (cw > colw)
-                    colw = cw;
-                chh = ch;
-                count++;
-                i += tx_step(line + i, len - i);
-            }
-            tw += colw;
-            int32_t colh = chh * count;
-            if (colh > th)
-                th = colh;
-        } else {
-            int32_t lw, lh;
-            tx_device_size((!*line && newline) ? " " : line, &lw, &lh);
-            if (lw > tw)
-                tw = lw;
-            th += lh;
-        }
-    });
+    tx_lines(copy, [&](char *line, bool newline) { tx_size_line(line, newline, direction, tw, th); });
     *w = tw;
     *h = th;
 }
@@ -198,8 +206,15 @@ void tx_size(const char *text, int32_t direction, int32_t *w, int32_t *h)
 {
     int32_t tw = 0, th = 0;
     if (text && *text) {
-        TextCopy copy(text);
-        tx_size_copy(copy, direction, &tw, &th);
+        /* A short text without a newline is its one line, measured as it
+         * is; others are cut into lines in a copy. */
+        size_t n = std::strlen(text);
+        if (n < VO_TEXT_STACK_COPY && !std::memchr(text, '\n', n)) {
+            tx_size_line(text, false, direction, tw, th);
+        } else {
+            TextCopy copy(text);
+            tx_size_copy(copy, direction, &tw, &th);
+        }
     }
     if (w)
         *w = tw;
@@ -463,11 +478,109 @@ bool sf_drawable(const double *b, const double *clip)
     return b[0] != b[2] && b[1] != b[3] && !tx_outside(b, clip);
 }
 
+/* Draws one line of device text at (x, y), the line's top left for 'h'
+ * (its first character's cell for 'v'), lw x lh its size; sh is the
+ * height of a blank. */
+void tx_draw_line(const char *line, double x, double y, int32_t lw, int32_t lh, int32_t sh,
+                  int32_t direction, int32_t position, const double *clip, double **obscured)
+{
+    if (lw < 1 || lh < 1)
+        return;
+    bool horizontal = direction == 'h';
+    double lx = x, ly = y;
+    if (horizontal) {
+        if (position & 8)
+            lx -= lw;
+        else if (!(position & 4))
+            lx -= lw / 2;
+    } else {
+        if (position & 1)
+            ly -= lh;
+        else if (!(position & 2))
+            ly -= lh / 2;
+    }
+    double box[4] = {lx, ly, lx + lw - 1, ly + lh - 1};
+    if (tx_outside(box, clip))
+        return;
+    if (horizontal) {
+        tx_draw(tx_draw_device, line, lx, ly, box, clip, obscured);
+        return;
+    }
+    double yc = box[3] - sh;
+    size_t len = std::strlen(line);
+    for (size_t i = 0; i < len;) {
+        char one[8];
+        mb_make_charstr(one, line + i);
+        tx_draw(tx_draw_device, one, lx, yc, box, clip, obscured);
+        yc -= sh;
+        i += tx_step(line + i, len - i);
+    }
+}
+
 } // namespace
 
 int32_t vo_text_heap_copies()
 {
     return tx_heap_copies;
+}
+
+void vo_text_draw(const char *text, const double *anchor, int32_t direction, int32_t position,
+                  const double *clip, double **obscured, const int32_t *size)
+{
+    if (!text || !*text || !anchor)
+        return;
+    GRch_size(tx_char_index, tx_char_index);
+    int32_t sw, sh;
+    tx_device_size(" ", &sw, &sh);
+    /* A text without a newline is one line: it is laid out as it is,
+     * without a private copy, and the line's size is the text's. */
+    bool one_line = std::strchr(text, '\n') == nullptr;
+    int32_t W = 0, H = 0;
+    if (size) {
+        W = size[0];
+        H = size[1];
+    } else if (one_line) {
+        tx_size_line(text, false, direction, W, H);
+    }
+    double x = anchor[0], y = anchor[1];
+    bool horizontal = direction == 'h';
+    auto place = [&] {
+        if (horizontal) {
+            if (position & 2)
+                y += H;
+            else if (!(position & 1))
+                y += H / 2;
+            y -= sh;
+        } else {
+            if (position & 8)
+                x -= W;
+            else if (!(position & 4))
+                x -= W / 2;
+        }
+    };
+    if (one_line) {
+        place();
+        /* The line measured again would select the same character size
+         * and give the same size: only the selection is made again. */
+        GRch_size(tx_char_index, tx_char_index);
+        tx_draw_line(text, x, y, W, H, sh, direction, position, clip, obscured);
+        return;
+    }
+    TextCopy copy(text);
+    if (!size)
+        tx_size_copy(copy, direction, &W, &H);
+    place();
+    tx_lines(copy, [&](char *line, bool newline) {
+        int32_t lw, lh;
+        VOgTextsize(line, direction, &lw, &lh);
+        tx_draw_line(line, x, y, lw, lh, sh, direction, position, clip, obscured);
+        if (!*line && newline)
+            VOgTextsize("\n", direction, &lw, &lh);
+        if (horizontal)
+            y -= lh;
+        else
+            x += lw;
+    });
 }
 
 QN_BEGIN_DECLS
@@ -494,68 +607,7 @@ void VOgpureTextsize(const char *text, int32_t direction, int32_t *w, int32_t *h
 void VOgText(const char *text, const double *anchor, int32_t direction, int32_t position,
              const double *clip, double **obscured)
 {
-    if (!text || !*text || !anchor)
-        return;
-    GRch_size(tx_char_index, tx_char_index);
-    int32_t sw, sh;
-    tx_device_size(" ", &sw, &sh);
-    TextCopy copy(text);
-    int32_t W, H;
-    tx_size_copy(copy, direction, &W, &H);
-    double x = anchor[0], y = anchor[1];
-    bool horizontal = direction == 'h';
-    if (horizontal) {
-        if (position & 2)
-            y += H;
-        else if (!(position & 1))
-            y += H / 2;
-        y -= sh;
-    } else {
-        if (position & 8)
-            x -= W;
-        else if (!(position & 4))
-            x -= W / 2;
-    }
-    tx_lines(copy, [&](char *line, bool newline) {
-        int32_t lw, lh;
-        VOgTextsize(line, direction, &lw, &lh);
-        if (lw >= 1 && lh >= 1) {
-            double lx = x, ly = y;
-            if (horizontal) {
-                if (position & 8)
-                    lx -= lw;
-                else if (!(position & 4))
-                    lx -= lw / 2;
-            } else {
-                if (position & 1)
-                    ly -= lh;
-                else if (!(position & 2))
-                    ly -= lh / 2;
-            }
-            double box[4] = {lx, ly, lx + lw - 1, ly + lh - 1};
-            if (!tx_outside(box, clip)) {
-                if (horizontal) {
-                    tx_draw(tx_draw_device, line, lx, ly, box, clip, obscured);
-                } else {
-                    double yc = box[3] - sh;
-                    size_t len = std::strlen(line);
-                    for (size_t i = 0; i < len;) {
-                        char one[8];
-                        mb_make_charstr(one, line + i);
-                        tx_draw(tx_draw_device, one, lx, yc, box, clip, obscured);
-                        yc -= sh;
-                        i += tx_step(line + i, len - i);
-                    }
-                }
-            }
-        }
-        if (!*line && newline)
-            VOgTextsize("\n", direction, &lw, &lh);
-        if (horizontal)
-            y -= lh;
-        else
-            x += lw;
-    });
+    vo_text_draw(text, anchor, direction, position, clip, obscured, nullptr);
 }
 
 void VOgvTextsize(const char *text, const double *anchor, int32_t direction, int32_t position,

@@ -339,12 +339,17 @@ int32_t VOtxEval(VOhandle tx, int32_t mode, VOevalCtx *ctx, VOgenericFn)
     double a[2];
     VOptXfGet(t->anchor, ctx->transform, a);
     bool text = t->string && *t->string;
+    /* The size the bounds measured, in the text's character size: the
+     * drawing that follows (colours set in between) lays the text out
+     * with it instead of measuring it again. */
+    int32_t size[2] = {0, 0};
+    bool measured = false;
     if (m.bounds) {
         if (text) {
-            int32_t w, h;
-            tx_measure(t, t->string, &w, &h);
+            tx_measure(t, t->string, &size[0], &size[1]);
+            measured = true;
             double box[4] = {a[0], a[1], a[0], a[1]};
-            tx_extent(box, t->position, w, h);
+            tx_extent(box, t->position, size[0], size[1]);
             t->env = VOobSetBoxDspEnv(box, t->env);
         } else if (t->env) {
             VOobClearDspEnv(tx);
@@ -354,7 +359,8 @@ int32_t VOtxEval(VOhandle tx, int32_t mode, VOevalCtx *ctx, VOgenericFn)
         ShapeColor fore(t->fore, m.erase);
         ShapeBackColor back(t->back, m.erase);
         VOgChSize(t->size);
-        VOgText(t->string, a, t->direction, t->position, ctx->clip, ctx->obscure);
+        vo_text_draw(t->string, a, t->direction, t->position, ctx->clip, ctx->obscure,
+                     measured ? size : nullptr);
     }
     return 1;
 }

@@ -98,6 +98,16 @@ void DDwSelectChSize(DDw_device *dev, int w, int h) {
     if (font == nullptr)
         return;
     bool perOperation = dev->adopted && !dev->backing && !dev->printing;
+    if (!dev->printing && !perOperation && !(dev->backing && dev->has_clip) && dev->dc != nullptr &&
+        PLdc_font(dev->dc) == font) {
+        // The context holds the font already (the same size chosen again,
+        // as text does for each line it measures and draws): selecting it
+        // once more would change nothing.
+        dev->font = font;
+        DDw_device_default.tmpl_font = font;
+        dev->font_index = index;
+        return;
+    }
     if (dev->printing) {
         // The printer gets a font of its own, made from the slot's
         // description as printing prepared it; the printer font made
@@ -283,8 +293,7 @@ DDW_OP(DDtextsize) {
     if (dc != nullptr) {
         int n = static_cast<int>(std::strlen(s));
         ok = PLdc_text_extent(dc, s, n, &cx, &cy);
-        PLfontdesc fd{};
-        if (ok && n > 0 && PLfont_describe(PLdc_font(dc), &fd) && (fd.weight > 400 || fd.italic)) {
+        if (ok && n > 0 && PLfont_bold_or_italic(PLdc_font(dc))) {
             int a0, b0, c0;
             if (PLdc_char_abc(dc, static_cast<uint8_t>(s[0]), &a0, &b0, &c0) && a0 < 0)
                 cx += -a0;
