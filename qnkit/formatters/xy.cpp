@@ -6,11 +6,16 @@
  * is painted over in the data-area background and the points it overlapped
  * are drawn again where it was, instead of the area being cleared on every
  * update (a call with too much of that to do draws the area afresh once).
+ * A scatter plot of filled squares keeps, for each pixel of its data area,
+ * how many stored points cover it: the oldest point's pixels that no other
+ * point covers are painted over and the rest left as they show, which
+ * costs the same however many points crowd around it.
  * VDmultiyweb adds a value axis per further pair left of the data area,
  * the Y variables' names beside the axes and its own bevelled frame. */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formatter_common.h"
@@ -73,11 +78,46 @@ struct XyCellPoint {
 struct XyGrid {
     std::vector<std::vector<XyCellPoint>> cells;
 };
+// The scatter plot's cover counts, kept when its symbols are filled
+// squares, it has one pair and nothing but its points is drawn over the
+// data area after drcontext (no value grid drawn again, no time label).
+// Every symbol covers the same square of whole pixels around its place,
+// so the counts say, for each pixel of the data area, how many stored
+// points cover it. The oldest point lies under all the others: once it is
+// dropped, its pixels that no stored point covers go back to the
+// background, and the rest keep what they show, the newest point covering
+// them, which drawing the overlapped neighbours again would only repeat.
+// That holds while the screen shows every stored point as it was drawn: a
+// point drawn whole in the current epoch is sure, and drcontext, a call
+// clipped inside the data area or with an obscuring box over it, or one in
+// another draw mode than copying starts a new epoch (nothing sure). The
+// counts stand in for the neighbours only while every stored point is sure.
+struct XyPiece {
+    int32_t x0, x1, y0, y1;   // pixels from the symbol's lower left corner
+};
+struct XyLayer {
+    double ox = 0, oy = 0;          // screen place of offsets (0, 0)
+    int32_t half = 0;               // symbol half side in pixels (at most 31)
+    int32_t xext = 0, yext = 0;     // the extents the offsets were made with
+    int64_t u0 = 0, v0 = 0;         // offsets of the first cell
+    int32_t w = 0, h = 0;
+    std::vector<uint16_t> count;    // w x h, row by row from v0
+    std::vector<uint32_t> drawnIn;  // per ring slot: the epoch its point was drawn whole in, 0 none
+    uint32_t epoch = 1;
+    int32_t stored = 0, sure = 0;   // stored points, and how many of them are sure
+    int64_t repairs = 0;            // erasures repaired from the counts
+    std::vector<XyPiece> pieces;    // the rectangles a repair paints
+    uint64_t masks[64];             // its bare pixels, a row of the symbol each
+};
+
 struct XyGrids {
     double x0 = 0, y0 = 0, g = 8;
     int32_t w = 0, h = 0;
     std::vector<XyGrid> pairs;
+    std::unique_ptr<XyLayer> layer;
 };
+
+bool xy_use_counts = true;   // off: every erasure draws the overlapped neighbours again
 
 struct XyRecord {
     SAVED_DATA head;
@@ -134,14 +174,24 @@ int32_t xy_px(double v)
 
 double xy_scale(double v, bool log) { return log ? std::log10(v) : v; }
 
+// A point's place in whole pixels from the data area's lower left corner
+// plus half a symbol, the same on both axes for every point.
+void xy_offsets(const XyRecord *r, const XyPoint &p, int64_t *u, int64_t *v)
+{
+    const int64_t dx = std::max<int64_t>((int64_t)p.xu - p.xl, 1), dy = std::max<int64_t>((int64_t)p.yu - p.yl, 1);
+    *u = (((int64_t)p.x - p.xl) * r->xext) / dx;
+    *v = (((int64_t)p.y - p.yl) * r->yext) / dy;
+}
+
 // The screen position of a point (pixels) inside the data area's plotting
 // extents.
 void xy_screen(const XyRecord *r, const XyPoint &p, double *out)
 {
     const double *b = r->head.dataBox;
-    const int64_t dx = std::max<int64_t>((int64_t)p.xu - p.xl, 1), dy = std::max<int64_t>((int64_t)p.yu - p.yl, 1);
-    out[0] = b[0] + r->sym / 2 + (double)((((int64_t)p.x - p.xl) * r->xext) / dx);
-    out[1] = b[1] + r->sym / 2 + (double)((((int64_t)p.y - p.yl) * r->yext) / dy);
+    int64_t u = 0, v = 0;
+    xy_offsets(r, p, &u, &v);
+    out[0] = b[0] + r->sym / 2 + (double)u;
+    out[1] = b[1] + r->sym / 2 + (double)v;
 }
 
 // ---- Drawing ----
@@ -363,6 +413,316 @@ int64_t xy_grid_near(const XyRecord *r, int32_t pair, const double *box, std::ve
             }
     std::sort(out.begin(), out.end());
     return seen;
+}
+
+// How many stored points xy_grid_near would look at for the box, from the
+// sizes of the cells alone.
+int64_t xy_grid_seen(const XyRecord *r, int32_t pair, const double *box)
+{
+    const XyGrids &g = *r->grids;
+    const double m = r->sym / 2.0 + 1;
+    const int32_t a = xy_cell_of(g, box[0] - m, box[1] - m), z = xy_cell_of(g, box[2] + m, box[3] + m);
+    const int32_t x0 = a % g.w, y0 = a / g.w, x1 = z % g.w, y1 = z / g.w;
+    int64_t seen = 0;
+    for (int32_t y = y0; y <= y1; y++)
+        for (int32_t x = x0; x <= x1; x++)
+            seen += (int64_t)g.pairs[pair].cells[(size_t)y * g.w + x].size();
+    return seen;
+}
+
+// ---- The scatter plot's cover counts ----
+
+// Codes VXsymbol draws as something else than a filled rectangle.
+bool xy_filled_square(int32_t code) { return code == 0 || !std::strchr("*+x-|.oOrdDtTvV(<)>", code); }
+
+// A screen coordinate whose whole-pixel steps all fall in the same pixels
+// whichever way a sum of it rounds: a whole number, or one clear of whole
+// numbers by more than rounding reaches.
+bool xy_steady(double o)
+{
+    if (!(std::fabs(o) < 1e6))
+        return false;
+    const double f = o - std::floor(o);
+    return f == 0 || (f > 1e-9 && f < 1 - 1e-9);
+}
+
+// Adds (or takes away) one point's square to the counts, eight and four
+// counts at a time: a count never passes 65534 (there are fewer slots) and
+// is only lowered where the point raised it, so no word carries or borrows
+// from one count into the next.
+template <bool Add> void xy_layer_cover(XyLayer &L, int64_t u, int64_t v)
+{
+    const int64_t a = std::max(u - L.half, L.u0), z = std::min(u + L.half, L.u0 + L.w - 1);
+    const int64_t b = std::max(v - L.half, L.v0), t = std::min(v + L.half, L.v0 + L.h - 1);
+    if (a > z || b > t)
+        return;
+    typedef uint16_t Eight __attribute__((vector_size(16)));
+    constexpr uint64_t kOnes = 0x0001000100010001ull;
+    const size_t n = (size_t)(z - a + 1), stride = (size_t)L.w, eights = n / 8, fours = (n % 8) / 4, ones = n % 4;
+    uint16_t *row = L.count.data() + (size_t)(b - L.v0) * stride + (size_t)(a - L.u0);
+    for (int64_t y = b; y <= t; y++, row += stride) {
+        uint16_t *c = row;
+        for (size_t k = 0; k < eights; k++, c += 8) {
+            Eight e;
+            std::memcpy(&e, c, sizeof e);
+            e = Add ? e + 1 : e - 1;
+            std::memcpy(c, &e, sizeof e);
+        }
+        if (fours) {
+            uint64_t w;
+            std::memcpy(&w, c, sizeof w);
+            w = Add ? w + kOnes : w - kOnes;
+            std::memcpy(c, &w, sizeof w);
+            c += 4;
+        }
+        for (size_t k = 0; k < ones; k++)
+            c[k] = (uint16_t)(Add ? c[k] + 1 : c[k] - 1);
+    }
+}
+
+XyLayer *xy_layer(const XyRecord *r) { return r->grids ? r->grids->layer.get() : nullptr; }
+
+void xy_layer_add(XyRecord *r, int32_t slot, bool drawn)
+{
+    XyLayer *L = xy_layer(r);
+    const XyPoint &p = r->hist[slot];
+    if (!L || !p.exists())
+        return;
+    int64_t u = 0, v = 0;
+    xy_offsets(r, p, &u, &v);
+    xy_layer_cover<true>(*L, u, v);
+    L->stored++;
+    L->drawnIn[slot] = drawn ? L->epoch : 0;
+    L->sure += drawn ? 1 : 0;
+}
+
+void xy_layer_drop(XyRecord *r, int32_t slot)
+{
+    XyLayer *L = xy_layer(r);
+    const XyPoint &p = r->hist[slot];
+    if (!L || !p.exists())
+        return;
+    int64_t u = 0, v = 0;
+    xy_offsets(r, p, &u, &v);
+    xy_layer_cover<false>(*L, u, v);
+    L->stored--;
+    if (L->drawnIn[slot] == L->epoch)
+        L->sure--;
+    L->drawnIn[slot] = 0;
+}
+
+// A new epoch: no stored point is sure.
+void xy_layer_forget(XyLayer &L)
+{
+    if (++L.epoch == 0) {
+        std::fill(L.drawnIn.begin(), L.drawnIn.end(), 0u);
+        L.epoch = 1;
+    }
+    L.sure = 0;
+}
+
+// After the data area was drawn afresh: a new epoch with every stored
+// point sure.
+void xy_layer_all_drawn(XyRecord *r)
+{
+    XyLayer &L = *xy_layer(r);
+    xy_layer_forget(L);
+    for (int32_t i = 0; i < r->slots; i++)
+        L.drawnIn[i] = r->hist[i].exists() ? L.epoch : 0;
+    L.sure = L.stored;
+}
+
+// Makes the counts at drcontext (after the axes, whose grid decides), or
+// starts a new epoch when the squares lie where they did.
+void xy_layer_build(XyRecord *r)
+{
+    XyGrids *g = r->grids;
+    if (!g)
+        return;
+    const double *b = r->head.dataBox;
+    const double ox = b[0] + r->sym / 2, oy = b[1] + r->sym / 2;
+    bool want = r->pairs == 1 && xy_filled_square(xy_yvar(r, 0).symbol) && r->sym / 2 <= 31 && !r->kept[0].tld && !r->kept[1].tld &&
+                !r->timeLabel && r->slots < 65535 && xy_steady(ox) && xy_steady(oy) && b[2] >= b[0] && b[3] >= b[1] &&
+                std::fabs(b[2]) < 1e6 && std::fabs(b[3]) < 1e6;
+    int64_t u0 = 0, v0 = 0, w = 0, h = 0;
+    if (want) {
+        u0 = (int64_t)std::floor(b[0] - ox) - 1;
+        v0 = (int64_t)std::floor(b[1] - oy) - 1;
+        w = (int64_t)std::ceil(b[2] - ox) + 1 - u0 + 1;
+        h = (int64_t)std::ceil(b[3] - oy) + 1 - v0 + 1;
+        want = w > 0 && h > 0 && w * h <= (int64_t(1) << 22);
+    }
+    if (!want) {
+        g->layer.reset();
+        return;
+    }
+    XyLayer *L = g->layer.get();
+    if (L && L->ox == ox && L->oy == oy && L->half == r->sym / 2 && L->xext == r->xext && L->yext == r->yext &&
+        L->u0 == u0 && L->v0 == v0 && L->w == w && L->h == h && (int32_t)L->drawnIn.size() == r->slots) {
+        xy_layer_forget(*L);
+        return;
+    }
+    g->layer = std::make_unique<XyLayer>();
+    L = g->layer.get();
+    L->ox = ox;
+    L->oy = oy;
+    L->half = r->sym / 2;
+    L->xext = r->xext;
+    L->yext = r->yext;
+    L->u0 = u0;
+    L->v0 = v0;
+    L->w = (int32_t)w;
+    L->h = (int32_t)h;
+    L->count.assign((size_t)(w * h), 0);
+    L->drawnIn.assign((size_t)r->slots, 0);
+    for (int32_t i = 0; i < r->slots; i++)
+        xy_layer_add(r, i, false);
+}
+
+// The call's drawing reaches the whole data area: no clip inside it and no
+// obscuring box over it.
+bool xy_unobstructed(const XyRecord *r)
+{
+    const double *b = r->head.dataBox, *c = r->clip;
+    if (c && !(c[0] <= b[0] && c[1] <= b[1] && c[2] >= b[2] && c[3] >= b[3]))
+        return false;
+    if (r->obscured)
+        for (double **e = r->obscured; *e; e++)
+            if (xy_overlap(*e, b))
+                return false;
+    return true;
+}
+
+// The point's symbol lies wholly inside the data area (corners as VXsymbol
+// makes them), so no edge of the area cuts the squares painted for it.
+bool xy_layer_inside(const XyRecord *r, const XyPoint &p)
+{
+    const double *b = r->head.dataBox;
+    double at[2];
+    xy_screen(r, p, at);
+    const double hw = std::trunc(r->sym / 2.0);
+    return at[0] - hw >= b[0] && at[0] + hw <= b[2] && at[1] - hw >= b[1] && at[1] + hw <= b[3];
+}
+
+// What the repair of a dropped oldest point paints over.
+enum class XyBare { None, Whole, Pieces };
+
+// Drops the oldest point (in ring slot slot) from the counts and finds its
+// pixels that no stored point covers any more: none, the whole symbol, or
+// the rectangles that runs of such pixels make row over row (a run goes on
+// upwards while the next row has the same run), left in the layer. The
+// point's symbol lies inside the data area, so its square inside the cells.
+XyBare xy_layer_take(XyRecord *r, int32_t slot)
+{
+    XyLayer &L = *xy_layer(r);
+    const XyPoint &old = r->hist[slot];
+    L.repairs++;
+    L.stored--;
+    if (L.drawnIn[slot] == L.epoch)
+        L.sure--;
+    L.drawnIn[slot] = 0;
+    int64_t u = 0, v = 0;
+    xy_offsets(r, old, &u, &v);
+    const int32_t n = 2 * L.half + 1;
+    const uint64_t all = (uint64_t(1) << n) - 1;
+    // Bit k of a row's mask: the pixel k from the symbol's left edge is
+    // bare (its count came down to 0). Four counts a word at a time (see
+    // xy_layer_cover), the top bit of each count now 0 gathered into four
+    // bits.
+    constexpr uint64_t kOnes = 0x0001000100010001ull, kLow = 0x7FFF7FFF7FFF7FFFull, kHigh = 0x8000800080008000ull;
+    uint64_t *masks = L.masks;
+    uint64_t any = 0, every = all;
+    uint16_t *row = L.count.data() + (size_t)(v - L.half - L.v0) * L.w + (size_t)(u - L.half - L.u0);
+    for (int32_t y = 0; y < n; y++, row += L.w) {
+        uint64_t m = 0;
+        int32_t x = 0;
+        for (; x + 4 <= n; x += 4) {
+            uint64_t w;
+            std::memcpy(&w, row + x, sizeof w);
+            w -= kOnes;
+            std::memcpy(row + x, &w, sizeof w);
+            const uint64_t z = ~(((w & kLow) + kLow) | w) & kHigh;
+            m |= (((z >> 15) | (z >> 30) | (z >> 45) | (z >> 60)) & 0xF) << x;
+        }
+        for (; x < n; x++)
+            m |= (uint64_t)(--row[x] == 0) << x;
+        masks[y] = m;
+        any |= m;
+        every &= m;
+    }
+    if (!any)
+        return XyBare::None;
+    if (every == all)
+        return XyBare::Whole;
+    using Piece = XyPiece;
+    std::vector<Piece> &pieces = L.pieces;
+    pieces.clear();
+    Piece open[32], next[32];
+    int32_t opened = 0;
+    uint64_t last = 0;
+    for (int32_t y = 0; y <= n; y++) {
+        const uint64_t m = y < n ? masks[y] : 0;
+        if (y > 0 && m == last)
+            continue;
+        int32_t kept = 0, k = 0;
+        for (uint64_t rest = m; rest;) {
+            const int32_t x0 = __builtin_ctzll(rest);
+            const uint64_t from = rest >> x0;
+            const int32_t len = ~from ? __builtin_ctzll(~from) : 64 - x0;
+            const int32_t x1 = x0 + len - 1;
+            rest = len + x0 >= 64 ? 0 : rest & ~(((uint64_t(1) << len) - 1) << x0);
+            while (k < opened && open[k].x0 < x0)
+                pieces.push_back(Piece{open[k].x0, open[k].x1, open[k].y0, y - 1}), k++;
+            if (k < opened && open[k].x0 == x0 && open[k].x1 == x1)
+                next[kept++] = open[k++];
+            else
+                next[kept++] = Piece{x0, x1, y, 0};
+        }
+        for (; k < opened; k++)
+            pieces.push_back(Piece{open[k].x0, open[k].x1, open[k].y0, y - 1});
+        std::copy(next, next + kept, open);
+        opened = kept;
+        last = m;
+    }
+    return XyBare::Pieces;
+}
+
+// Paints what xy_layer_take found in the data-area background, inside a
+// drawing call clipped to the data area (which it leaves as it found it).
+// A rectangle one pixel thin is painted as the symbol clipped to it, since
+// a filled rectangle that thin draws as a line.
+void xy_layer_paint(XyRecord *r, const XyPoint &old, XyBare bare, int32_t back)
+{
+    if (bare == XyBare::None)
+        return;
+    if (bare == XyBare::Whole) {
+        xy_symbol(r, 0, old, &back);
+        return;
+    }
+    const XyLayer &L = *xy_layer(r);
+    int64_t u = 0, v = 0;
+    xy_offsets(r, old, &u, &v);
+    const double x0 = L.ox + (double)(u - L.half), y0 = L.oy + (double)(v - L.half);
+    GRcolor(back);
+    bool thin = false;
+    for (const XyPiece &q : L.pieces)
+        if (q.x0 < q.x1 && q.y0 < q.y1) {
+            const GRpoint lo{x0 + q.x0, y0 + q.y0}, hi{x0 + q.x1, y0 + q.y1};
+            GRf_rectangle(&lo, &hi);
+        } else {
+            thin = true;
+        }
+    if (!thin)
+        return;
+    GRpoint saved[2] = {{0, 0}, {0, 0}};
+    GRg_viewport(&saved[0], &saved[1]);
+    for (const XyPiece &q : L.pieces)
+        if (q.x0 == q.x1 || q.y0 == q.y1) {
+            const GRpoint lo{x0 + q.x0, y0 + q.y0}, hi{x0 + q.x1, y0 + q.y1};
+            GRviewport(&lo, &hi);
+            xy_symbol(r, 0, old, &back);
+        }
+    GRviewport(&saved[0], &saved[1]);
 }
 
 // ---- Methods ----
@@ -744,6 +1104,7 @@ int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
     r->yext = xy_px(r->head.slotSize[1] - 2 - r->sym);
     xy_grid_build(r);
     VOgGenericDraw(xy_axes_cb, r, r->box, clip, obscured);
+    xy_layer_build(r);
     if (r->multi && (r->head.dg->effective & V_CTX_VTICS)) {
         const double *b = r->head.dataBox;
         VOgGenericDraw(xy_first_scale_cb, r, r->box, clip, obscured);
@@ -817,6 +1178,18 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
     // for) brings the stored points up to date without drawing and draws
     // the data area afresh once at the end.
     const bool walks = r->erase && r->head.opaque && sel == VU_BF_SEL_NEW;
+    // With cover counts: the call's points are drawn as they stand (sure)
+    // when it copies and reaches the whole data area; any other call
+    // leaves the screen unknown, a new epoch.
+    XyLayer *layer = xy_layer(r);
+    bool whole = false;
+    if (layer) {
+        int32_t mode = 0;
+        GRget(V_DRAW_MODE, (intptr_t)&mode, (intptr_t)0);
+        whole = mode == 2 && xy_unobstructed(r);
+        if (!whole)
+            xy_layer_forget(*layer);
+    }
     bool bulk = walks && !r->grids && (int64_t)VUbfGetNumIters(buffer, sel) * r->slots * r->pairs > kWalkBudget;
     int64_t walked = 0;
     VUbfIteration *it = VUbfGetFirstIterData(buffer, sel);
@@ -850,7 +1223,12 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
             const bool repair = r->erase && r->head.opaque && !r->head.firstPass && sel == VU_BF_SEL_NEW;
             double rbox[4] = {16383, 16383, -16384, -16384};
             bool painted = false;
-            if (repair && !bulk && aged(0).exists()) {
+            XyPoint counted = kEmpty;   // the oldest point, repaired from the cover counts
+            XyBare bare = XyBare::None;
+            if (repair && !bulk && aged(0).exists() && whole && xy_use_counts && layer->sure == layer->stored &&
+                xy_layer_inside(r, aged(0))) {
+                counted = aged(0);
+            } else if (repair && !bulk && aged(0).exists()) {
                 XyPoint &old = aged(0);
                 const bool line = r->style == kWeb && n > 1 && aged(1).exists();
                 xy_draw(r, [&] {
@@ -875,8 +1253,28 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
             // the head steps on and the freed place becomes the newest.
             if (r->erase) {
                 xy_grid_drop(r, p, head);
+                if (counted.exists())
+                    bare = xy_layer_take(r, head);
+                else
+                    xy_layer_drop(r, head);
                 h[head] = kEmpty;
                 head = (head + 1) % n;
+            }
+            if (counted.exists()) {
+                // The walk that drawing the neighbours again would have made
+                // still counts towards drawing the area afresh, so that a
+                // call ends the same either way.
+                xy_extent(r, nullptr, counted, rbox);
+                walked += xy_grid_seen(r, p, rbox);
+                if (walks && walked > kWalkBudget)
+                    bulk = true;
+                // The bare pixels are painted over in the new point's drawing
+                // call, before it, or alone (nothing when the area is drawn
+                // afresh).
+                if (bulk)
+                    bare = XyBare::None;
+                else if (bare != XyBare::None && !np.exists())
+                    xy_draw(r, [&] { xy_layer_paint(r, counted, bare, back); });
             }
             if (painted) {
                 // The points the erased one overlapped are drawn whole again,
@@ -922,6 +1320,7 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
             if (np.exists() && !bulk) {
                 const bool join = !(first && (!r->erase || (sel != VU_BF_SEL_NEW && r->head.firstPass)));
                 xy_draw(r, [&] {
+                    xy_layer_paint(r, counted, bare, back);
                     xy_symbol(r, p, np, nullptr);
                     if (r->style == kWeb && prev && prev->exists()) {
                         xy_symbol(r, p, *prev, nullptr);
@@ -933,8 +1332,10 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
                 });
             }
             xy_grid_drop(r, p, (head + n - 1) % n);
+            xy_layer_drop(r, (head + n - 1) % n);
             newest = np;
             xy_grid_add(r, p, (head + n - 1) % n);
+            xy_layer_add(r, (head + n - 1) % n, whole && !bulk);
         }
         if (r->timeLabel)
             VOgGenericDraw(xy_label_cb, r, r->box, clip, obscured);
@@ -942,8 +1343,11 @@ int32_t xy_drdata(QN_DATAGROUP *dg, double *clip, double **obscured, int32_t sel
         if (r->head.iterCount > r->slots)
             r->head.firstPass = 0;
     }
-    if (bulk)
+    if (bulk) {
         xy_redraw_all(r, back);
+        if (layer && whole)
+            xy_layer_all_drawn(r);
+    }
     VUbfShift(buffer, sel, VGdgscroll_amount(dg), 1);
     r->clip = nullptr;
     r->obscured = nullptr;
@@ -1006,6 +1410,8 @@ bool xy_place(double v, double low, double high, bool log, uint16_t *n, uint16_t
     return true;
 }
 
+void xy_cover_counts(bool on) { xy_use_counts = on; }
+
 bool xy_state(QN_DATAGROUP *dg, XyState *st)
 {
     const XyRecord *r = xy_record(dg);
@@ -1022,6 +1428,10 @@ bool xy_state(QN_DATAGROUP *dg, XyState *st)
     st->sym = r->sym;
     st->names = r->names;
     st->outline = r->outline;
+    if (const XyLayer *L = xy_layer(r)) {
+        st->counts = 1;
+        st->countRepairs = L->repairs;
+    }
     if (r->head.dg)
         VGdgscreenvp(r->head.dg, st->layoutBox);
     return true;

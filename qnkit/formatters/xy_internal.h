@@ -1,5 +1,5 @@
 /* Internals of the XY plots that the tests reach: the state of a set-up
- * plot and the placement of one value. */
+ * plot, the placement of one value and the choice of erasure repair. */
 #ifndef QN_FORMATTERS_XY_INTERNAL_H
 #define QN_FORMATTERS_XY_INTERNAL_H
 
@@ -14,8 +14,15 @@ struct XyState {
     int32_t xext, yext, sym;
     uint8_t names, outline;   // multi-axis: names written, frame drawn by the plot
     double layoutBox[4];      // where the layout was made (screen viewport of the copy)
+    uint8_t counts;           // scatter plot: cover counts kept
+    int64_t countRepairs;     // erasures repaired from them
 };
 bool xy_state(QN_DATAGROUP *dg, XyState *st);
+
+/* Whether erasures may be repaired from the cover counts (on by default);
+ * off, each one draws the overlapped neighbours again, so that the two
+ * can be compared. */
+void xy_cover_counts(bool on);
 
 /* The normalised position of raw value v of a variable over low..high
  * (log10 scale when log) and the window it lies in: the whole 0..32767 for

@@ -10,7 +10,10 @@
 // variables' names and draws its outline; impulses start at the bottom or
 // zero line; the data-area axes follow the context, their grid lines are
 // drawn again over painted-over points, and each iteration writes its
-// time label.
+// time label; a plain scatter plot keeps cover counts, and repairing an
+// erasure from them leaves every pixel as drawing the neighbours again
+// does (crowded, at and beyond the edges, clipped, obscured, in
+// exclusive-or mode, after the context is drawn again).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -732,4 +735,291 @@ TEST_F(XyTest, EachIterationWritesItsTimeLabel)
     }
 }
 
+// ---- Erasures repaired from the cover counts ----
+
+// Two copies of one scatter plot, each on a window of its own of the same
+// size, fed the same values: one repairs each erasure from its cover
+// counts, the other by drawing the overlapped neighbours again. After
+// every frame both windows must hold the same pixels.
+class XyTwins {
+public:
+    // A window of w x h pixels per copy; one pair of variables over 0..100
+    // taking `samples` values a frame, the Y variable's colour from three
+    // thresholds (red, green, blue) when `thresholds`, else green.
+    XyTwins(int w, int h, int slots, int samples, bool thresholds, uint32_t context = V_CTX_OPAQUE)
+        : samples_(samples)
+    {
+        for (int k = 0; k < 2; k++) {
+            // Numbered "X" devices, each with a window of its own.
+            const std::string name = "X" + std::to_string(5 + k) + ":=" + std::to_string(w) + "x" + std::to_string(h);
+            logical_[k] = VUopendevice((name + "+0+0").c_str());
+            if (logical_[k] < 1)
+                return;
+            physical_[k] = VUgetdevnum(logical_[k]);
+            dev_[k] = DDw_device_array[physical_[k]];
+            QN_DATAGROUP *dg = VPdgcreate();
+            dg_[k] = dg;
+            dg->device = (uint8_t)logical_[k];
+            float vp[4] = {10.0f / w, 10.0f / h, (w - 10.0f) / w, (h - 10.0f) / h};
+            std::memcpy(dg->vp, vp, sizeof vp);
+            dg->context = context;
+            VPdgbkclrndx(dg, kWhite);
+            VPdgdatabkclrndx(dg, kWhite);
+            VPdgfrclrndx(dg, kBlack);
+            VPdgslots(dg, slots);
+            VPdgscroll_amount(dg, 0);
+            for (int i = 0; i < 2; i++) {
+                values_[k][i].assign((size_t)samples, 0.0);
+                VDP *vd = VPvdcreate(values_[k][i].data(), 8);
+                VPvddim(vd, samples, 1, 1);
+                VPvd_drange(vd, 0, 100);
+                VPvdclrndx(vd, i ? kGreen : kRed);
+                VPdgvdadd(dg, vd);
+            }
+            if (thresholds) {
+                const VIctt colours[] = {{10922, kRed}, {21845, kGreen}, {32767, 4}};
+                VPvdctt(VGdgvd(dg, 2), 3, colours);
+            }
+            VPdgdf(dg, reinterpret_cast<intptr_t>(VDscatter));
+        }
+    }
+    ~XyTwins()
+    {
+        xy_cover_counts(true);
+        for (int k = 0; k < 2; k++) {
+            if (dg_[k])
+                VPdgdelete(dg_[k]);
+            if (logical_[k] >= 1)
+                VUclosedevice(logical_[k]);
+        }
+    }
+    // Draws both contexts (sel 2 draws them again later on).
+    bool start(int sel = 1)
+    {
+        for (int k = 0; k < 2; k++)
+            if (!dev_[k] || VIshowgraph(dg_[k], 0, nullptr, nullptr, sel) != 1 || !VGdgdfdata(dg_[k]))
+                return false;
+        return true;
+    }
+    // One frame in both copies: the (x, y) values of each sample, drawn
+    // with the clip and obscuring boxes given, in the draw mode given.
+    void frame(const std::vector<std::pair<double, double>> &xy, double *clip = nullptr, double **obscured = nullptr,
+               int mode = 2, int sel = 1)
+    {
+        for (int k = 0; k < 2; k++) {
+            for (int s = 0; s < samples_; s++) {
+                values_[k][0][s] = xy[s].first;
+                values_[k][1][s] = xy[s].second;
+            }
+            xy_cover_counts(k == 0);
+            GRselect(physical_[k]);
+            GRset(V_DRAW_MODE, (intptr_t)mode, (intptr_t)0);
+            if (sel == 1)
+                VPdgtakedata(dg_[k]);
+            VIshowgraph(dg_[k], 1, clip, obscured, sel);
+            GRselect(physical_[k]);
+            GRset(V_DRAW_MODE, (intptr_t)2, (intptr_t)0);
+        }
+        xy_cover_counts(true);
+    }
+    // Where the two windows first differ, or "" when they match.
+    std::string differ() const
+    {
+        const PLsurface *a = PLwindow_surface(dev_[0]->window), *b = PLwindow_surface(dev_[1]->window);
+        if (a->width != b->width || a->height != b->height)
+            return "sizes";
+        for (int y = 0; y < a->height; y++)
+            for (int x = 0; x < a->width; x++)
+                if (PLsurface_pixel(a, x, y) != PLsurface_pixel(b, x, y)) {
+                    char buf[120];
+                    snprintf(buf, sizeof buf, "pixel (%d, %d from the top): %06x with the counts, %06x without", x, y,
+                             PLsurface_pixel(a, x, y), PLsurface_pixel(b, x, y));
+                    return buf;
+                }
+        return "";
+    }
+    // Pixels of window k in colour c.
+    int count(int k, uint32_t c) const
+    {
+        const PLsurface *a = PLwindow_surface(dev_[k]->window);
+        int n = 0;
+        for (int y = 0; y < a->height; y++)
+            for (int x = 0; x < a->width; x++)
+                n += PLsurface_pixel(a, x, y) == c;
+        return n;
+    }
+    bool apart() const { return dev_[0] && dev_[1] && dev_[0]->window != dev_[1]->window; }
+    XyState state(int k) const
+    {
+        XyState st{};
+        EXPECT_TRUE(xy_state(dg_[k], &st));
+        return st;
+    }
+    QN_DATAGROUP *group(int k) const { return dg_[k]; }
+
+private:
+    int samples_;
+    int logical_[2] = {-1, -1}, physical_[2] = {-1, -1};
+    DDw_device *dev_[2] = {nullptr, nullptr};
+    QN_DATAGROUP *dg_[2] = {nullptr, nullptr};
+    std::vector<double> values_[2][2];
+};
+
+// A repeatable value in lo..hi for frame f, sample s and axis a.
+double twin_value(int64_t f, int s, int a, double lo, double hi)
+{
+    uint64_t x = (uint64_t)f * 0x9E3779B97F4A7C15ull + (uint64_t)(s * 2 + a + 1) * 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 31;
+    x *= 0x94D049BB133111EBull;
+    x ^= x >> 29;
+    return lo + (hi - lo) * (double)(x % 100001) / 100000.0;
+}
+
+// Many points crowded together (neighbours of other colours over the
+// erased one), points on and beyond the edges of the data area, bigger
+// symbols, several points a frame, frames that are clipped, obscured,
+// drawn in exclusive-or mode or carry no point, and the context drawn
+// again: the repair from the counts leaves every pixel as drawing the
+// neighbours again does.
+TEST_F(XyTest, CoverCountRepairDrawsTheSamePixelsAsRedrawingTheNeighbours)
+{
+    enum Step { Plain, Clipped, Obscured, Recontext, ContextOnly, Xor, Missing };
+    const struct {
+        const char *name;
+        int w, h, slots, samples, frames;
+        double lo, hi;
+        bool thresholds;
+        Step step;
+        int every;
+        uint32_t context = V_CTX_OPAQUE;
+    } cases[] = {
+        {"crowded", 220, 120, 40, 1, 400, 40, 50, true, Plain, 0},
+        {"on and beyond the edges", 220, 120, 30, 1, 400, -4, 104, true, Plain, 0},
+        {"one colour", 220, 120, 30, 1, 300, 30, 45, false, Plain, 0},
+        {"bigger symbols", 900, 300, 60, 1, 300, 30, 42, true, Plain, 0},
+        {"one slot", 220, 120, 1, 1, 60, 40, 50, true, Plain, 0},
+        {"three points a frame", 220, 120, 40, 3, 150, 40, 52, true, Plain, 0},
+        // Too many neighbours to draw again in one call: the area is drawn
+        // afresh at its end.
+        {"crowded bursts", 220, 120, 300, 600, 4, 49.9, 50.3, true, Plain, 0},
+        {"with the context's tick marks", 220, 120, 30, 1, 300, 35, 55, true, Plain, 0,
+         V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS | V_CTX_VTICS},
+        {"clipped frames", 220, 120, 30, 1, 400, 35, 55, true, Clipped, 45},
+        {"obscured frames", 220, 120, 30, 1, 400, 35, 55, true, Obscured, 45},
+        {"exclusive-or frames", 220, 120, 30, 1, 400, 35, 55, true, Xor, 45},
+        {"frames without a point", 220, 120, 30, 1, 300, 35, 55, true, Missing, 3},
+        {"context and points drawn again", 220, 120, 30, 1, 300, 35, 55, true, Recontext, 45},
+        {"context alone drawn again", 220, 120, 30, 1, 300, 35, 55, true, ContextOnly, 45},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        XyTwins twins(c.w, c.h, c.slots, c.samples, c.thresholds, c.context);
+        ASSERT_TRUE(twins.apart()) << "each copy on a window of its own";
+        ASSERT_TRUE(twins.start());
+        ASSERT_EQ(twins.differ(), "") << "after the context";
+        ASSERT_EQ(twins.state(0).counts, 1);
+        double b[4], s[2];
+        ASSERT_EQ(VPdgdfquery(twins.group(0), V_Q_DATABOX, 0, b), 1);
+        ASSERT_EQ(VPdgdfquery(twins.group(0), V_Q_SLOTSIZE, 0, s), 1);
+        double left[4] = {b[0] - 5, b[1] - 5, (b[0] + b[2]) / 2, b[3] + 5};
+        double middle[4] = {(b[0] + b[2]) / 2 - 8, (b[1] + b[3]) / 2 - 8, (b[0] + b[2]) / 2 + 8, (b[1] + b[3]) / 2 + 8};
+        double *cover[] = {middle, nullptr};
+        for (int f = 0; f < c.frames; f++) {
+            const bool turn = c.every && f % c.every == c.every - 1;
+            std::vector<std::pair<double, double>> xy;
+            for (int k = 0; k < c.samples; k++) {
+                xy.emplace_back(twin_value(f, k, 0, c.lo, c.hi), twin_value(f, k, 1, c.lo, c.hi));
+                if (turn && c.step == Missing)
+                    xy.back().second = std::numeric_limits<double>::quiet_NaN();
+            }
+            if (turn && (c.step == Recontext || c.step == ContextOnly)) {
+                ASSERT_TRUE(twins.start(2));
+                if (c.step == Recontext)
+                    twins.frame(xy, nullptr, nullptr, 2, 2);
+            }
+            twins.frame(xy, turn && c.step == Clipped ? left : nullptr,
+                        turn && c.step == Obscured ? cover : nullptr, turn && c.step == Xor ? 1 : 2);
+            ASSERT_EQ(twins.differ(), "") << "frame " << f;
+        }
+        EXPECT_GT(twins.count(0, kPixRed) + twins.count(0, kPixGreen), 0) << "points are drawn";
+        EXPECT_GT(twins.state(0).countRepairs, c.frames / 4) << "the counts repaired most erasures";
+        EXPECT_EQ(twins.state(1).countRepairs, 0);
+    }
+}
+
+// The cover counts are kept only where they tell the whole story: a
+// scatter plot of one pair with filled square symbols and no value grid
+// or time label drawn over its points.
+TEST_F(XyTest, CoverCountsAreKeptForAPlainScatterPlotOnly)
+{
+    const struct {
+        const char *name;
+        VDbuilder *word;
+        int vars;
+        int symbol;
+        uint32_t context;
+        int kept;
+    } cases[] = {
+        {"scatter", &VDscatter, 2, 0, V_CTX_OPAQUE, 1},
+        {"scatter, filled rectangle code", &VDscatter, 2, 'R', V_CTX_OPAQUE, 1},
+        {"two pairs", &VDscatter, 4, 0, V_CTX_OPAQUE, 0},
+        {"circle symbols", &VDscatter, 2, 'O', V_CTX_OPAQUE, 0},
+        {"outlined squares", &VDscatter, 2, 'r', V_CTX_OPAQUE, 0},
+        {"value grid", &VDscatter, 2, 0, V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_VALUEGRID, 0},
+        {"time labels", &VDscatter, 2, 0, V_CTX_OPAQUE | V_CTX_CONTEXT | V_CTX_TTICS | V_CTX_TTICLABELS, 0},
+        {"web", &VDweb, 2, 0, V_CTX_OPAQUE, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QN_DATAGROUP *dg = graph(*c.word, c.vars, 10, 0);
+        dg->context = c.context;
+        if (c.symbol)
+            VPvdsymbol(VGdgvd(dg, 2), c.symbol);
+        ASSERT_TRUE(start(dg));
+        EXPECT_EQ(state(dg).counts, c.kept);
+    }
+}
+
+// Erasing a point that a newer one of another colour half covers, and one
+// whose symbol reaches past the data area's edge: the first is repaired
+// from the counts, leaving the newer point whole and the rest of the
+// erased one bare; the second by drawing its neighbours again.
+TEST_F(XyTest, CoverCountRepairLeavesTheNewerPointWholeAndTheRestBare)
+{
+    QN_DATAGROUP *dg = graph(VDscatter, 2, 3, 0);
+    const VIctt colours[] = {{16383, kRed}, {32767, kGreen}};
+    VPvdctt(VGdgvd(dg, 2), 2, colours);
+    ASSERT_TRUE(start(dg));
+    double b[4], s[2];
+    box(dg, b, s);
+    XyState st = state(dg);
+    ASSERT_EQ(st.counts, 1);
+    frame(dg, {30, 49});   // A, red
+    frame(dg, {31, 51});   // B, green, over A's upper right
+    frame(dg, {-1, 60});   // C, just beyond the left edge: its symbol reaches past it
+    const double ax = pos(30, b[0], st.sym, st.xext), ay = pos(49, b[1], st.sym, st.yext);
+    const double bx = pos(31, b[0], st.sym, st.xext), by = pos(51, b[1], st.sym, st.yext);
+    ASSERT_GE(bx - ax, 1);
+    ASSERT_LE(bx - ax, st.sym / 2);
+    ASSERT_GE(by - ay, 1);
+    ASSERT_LE(by - ay, st.sym / 2);
+    const int half = st.sym / 2, inner = half - 1;
+    frame(dg, {80, 80});   // A goes, from the counts
+    EXPECT_EQ(state(dg).countRepairs, 1);
+    EXPECT_EQ(around(bx, by, inner, kPixGreen), (2 * inner + 1) * (2 * inner + 1)) << "B whole";
+    EXPECT_EQ(column((int)(ax - half), (int)(ay - inner), (int)(ay + inner), kPixWhite), 2 * inner + 1)
+        << "A's left edge bare";
+    EXPECT_EQ(around(ax, ay, half, kPixRed), 0) << "nothing of A left";
+    frame(dg, {80, 20});   // B goes, from the counts
+    frame(dg, {20, 80});   // C goes, by drawing its neighbours again
+    st = state(dg);
+    EXPECT_EQ(st.countRepairs, 2);
+    uint16_t n = 0, lo = 0, hi = 0;
+    ASSERT_TRUE(xy_place(-1, 0, 100, false, &n, &lo, &hi));
+    const double cx = b[0] + st.sym / 2 + (double)((((int64_t)n - lo) * st.xext) / std::max(hi - lo, 1));
+    const double cy = pos(60, b[1], st.sym, st.yext);
+    ASSERT_LT(cx - half, b[0]);
+    EXPECT_EQ(around(cx, cy, half, kPixGreen), 0) << "nothing of C left";
+    EXPECT_EQ(around(cx + 1, cy, 1, kPixWhite), 9);
+}
 }  // namespace
