@@ -782,6 +782,41 @@ bool xy_names_wanted(QN_DATAGROUP *exp, int32_t nvars)
     return true;
 }
 
+VItld *xy_tld(VDP *vd);
+
+// An extra value axis over the data range of the Y variable vd, upwards
+// with ticks and labels on its left. When variable 1 has a tick-label
+// descriptor its label function and colour (and at setup its font) are
+// taken; the Y variable's own label function comes last. Null when it
+// cannot be made or laid out.
+VUax *xy_extra_axis(XyRecord *r, VDP *vd, int32_t length, const double *origin, double labelGap, bool withFont)
+{
+    double low = 0, high = 1;
+    VGvd_drange(vd, &low, &high);
+    VUax *ax = VUaxCreate(low, high);
+    if (!ax)
+        return nullptr;
+    VUaxSet(ax, V_AX_DIRECTION, 2, V_AX_LENGTH, length, V_AX_ORIGIN, origin, V_AX_GRID, 0, V_AX_TICLABELS,
+            (r->vbits & V_CTX_VTICLABELS) ? 1 : 0, V_AX_TICS, r->vbits ? 1 : 0, V_AX_LABEL_SIDE, 3,
+            V_AX_TIC_SIDE, 3, V_AX_MIN_TIC_GAP, 4.0, V_AX_MIN_LABEL_GAP, labelGap, 0);
+    if (const VItld *first = xy_tld(VGdgvd(r->head.dg, 1))) {
+        VUaxSet(ax, V_AX_LABEL_FCN, first->fn, first->args, 0);
+        if (first->color)
+            VUaxSet(ax, V_AX_LABEL_COLOR, first->color, 0);
+        if (withFont && first->font)
+            VUaxSet(ax, V_AX_LABEL_FONT, first->font, 0);
+    }
+    ticlabfcn fn = nullptr;
+    void *args = nullptr;
+    if (VGvdticlabfcn(vd, &fn, &args))
+        VUaxSet(ax, V_AX_LABEL_FCN, fn, args, 0);
+    if (VUaxSetupForDrawing(ax) != 1) {
+        VUaxDestroy(ax);
+        return nullptr;
+    }
+    return ax;
+}
+
 // The extra value axes of VDmultiyweb, one per pair after the first, over
 // the Y variable's range; the box's left edge moves right past each. With
 // the names shown the box's top first comes down so the longest name,
@@ -811,18 +846,10 @@ bool xy_extra_axes(XyRecord *r, double *box)
         VDP *vd = VGdgvd(exp, 2 * i + 2);
         if (!vd)
             break;
-        double low = 0, high = 1;
-        VGvd_drange(vd, &low, &high);
-        VUax *ax = VUaxCreate(low, high);
+        VUax *ax = xy_extra_axis(r, vd, std::max<int>(xy_px(box[3] - box[1]), 1), origin, 2 * ch, true);
         if (!ax)
             return false;
-        VUaxSet(ax, V_AX_DIRECTION, 2, V_AX_LENGTH, std::max<int>(xy_px(box[3] - box[1]), 1), V_AX_ORIGIN,
-                origin, V_AX_GRID, 0, V_AX_TICLABELS, (r->vbits & V_CTX_VTICLABELS) ? 1 : 0, V_AX_TICS,
-                r->vbits ? 1 : 0, V_AX_LABEL_SIDE, 3, V_AX_TIC_SIDE, 3, V_AX_MIN_TIC_GAP, 4.0, V_AX_MIN_LABEL_GAP,
-                2 * ch, 0);
         r->axes[r->extra++] = ax;
-        if (VUaxSetupForDrawing(ax) != 1)
-            return false;
         double bounds[4] = {0, 0, 0, 0};
         VUaxGet(ax, V_AX_BOUNDS, bounds, 0);
         box[0] += std::fabs(bounds[2] - bounds[0]) + cw;
@@ -1109,9 +1136,20 @@ int32_t xy_drcontext(QN_DATAGROUP *dg, double *clip, double **obscured)
         const double *b = r->head.dataBox;
         VOgGenericDraw(xy_first_scale_cb, r, r->box, clip, obscured);
         double x = b[0] - 1;
+        // The extra axes are made again for the new geometry and ranges,
+        // with variable 1's label gap when larger and without its font; an
+        // axis that cannot be made again is kept as it was.
+        const VItld *first = xy_tld(VGdgvd(r->head.dg, 1));
+        const double gap = std::max<double>(first && first->td ? first->td->minLabelGap : 0, 2 * r->charH);
         for (int32_t i = 0; i < r->extra; i++) {
             x -= r->charW;
             XyExtraAxis a{r, i, {x, b[1] + r->sym / 2}};
+            if (VDP *vd = VGdgvd(r->head.dg, 2 * i + 4)) {
+                if (VUax *ax = xy_extra_axis(r, vd, std::max(r->yext, 1), a.origin, gap, false)) {
+                    VUaxDestroy(r->axes[i]);
+                    r->axes[i] = ax;
+                }
+            }
             VUaxSet(r->axes[i], V_AX_LENGTH, std::max(r->yext, 1), V_AX_ORIGIN, a.origin, 0);
             VOgGenericDraw(xy_axis_cb, &a, r->box, clip, obscured);
             double bounds[4] = {0, 0, 0, 0};

@@ -405,6 +405,56 @@ TEST_F(XyTest, MultiAxisWebPlotAddsOneAxisPerFurtherPair)
     EXPECT_EQ(state(dg).extraAxes, 0);
 }
 
+// A tick-label function whose labels are its block's letter and the value.
+int lettered_label(void *args, double *value, char *out, VItd *)
+{
+    const char letter = *static_cast<const char *>(args);
+    if (!value) {
+        struct {
+            int32_t width;
+            uint16_t lines, perLine;
+        } e = {6, 0, 0};
+        std::memcpy(out, &e, sizeof e);
+    } else {
+        std::snprintf(out, 512, "%c%g", letter, *value);
+    }
+    return 1;
+}
+
+// An extra axis labels with its Y variable's own tick-label function, in
+// variable 1's tick-label colour.
+TEST_F(XyTest, MultiAxisWebPlotExtraAxesTakeTheirLabelFunctionAndTheFirstColour)
+{
+    QN_DATAGROUP *dg = graph(VDmultiyweb, 6, 10, 0);
+    dg->context |= V_CTX_CONTEXT | V_CTX_VTICS | V_CTX_VTICLABELS;
+    static const char a = 'A', b = 'B';
+    VPvdticlabfcn(VGdgvd(dg, 1), lettered_label, &a, 1);
+    VPvdticlabfcn(VGdgvd(dg, 4), lettered_label, &b, 1);
+    VItld *first = VGdgvd(dg, 1)->valLabel->ticlabels;
+    VItitlefree(first->color);
+    first->color = VItitlecreate();
+    first->color->color = kRed;
+    first->color->useDefault = 0;
+    // The labels of variable 4's axis, "B<value>", and their colours.
+    auto labels = [](const gcall::Recording &rec) {
+        std::vector<uint32_t> colours;
+        for (const gcall::Call &c : rec.of(GR_OP_TEXT)) {
+            const size_t at = c.text.find_first_not_of(' ');
+            if (at != std::string::npos && c.text[at] == 'B')
+                colours.push_back(c.color);
+        }
+        return colours;
+    };
+    // The drawing after setup makes the extra axes again: what they show
+    // comes from the axes made then.
+    gcall::Recording rec;
+    ASSERT_TRUE(start(dg));
+    const std::vector<uint32_t> colours = labels(rec);
+    EXPECT_GE(colours.size(), 2u);
+    for (uint32_t c : colours)
+        EXPECT_EQ(c, kPixRed);
+}
+
 // The Y variables' names go beside their axes only with the legend, a
 // name on every Y variable and whole pairs; each is written a character at
 // a time rising to the right from half a character above its line's top.
@@ -444,8 +494,9 @@ TEST_F(XyTest, MultiAxisWebPlotWritesTheYVariablesNames)
         const std::string all = written(rec);
         for (const char *n : {"bravo", "delta"})
             EXPECT_EQ(all.find(n) != std::string::npos, c.shown) << n << " " << c.vars << c.legend << c.unnamed;
-        if (c.vars == 6)
+        if (c.vars == 6) {
             EXPECT_EQ(all.find("g\xc3\xb6lf") != std::string::npos, c.shown);
+        }
     }
     // Variable 2's name: from half a character height above the top of its
     // line at (x1 - 1, y2 - 3), one character a call, each a character
