@@ -1,9 +1,10 @@
 /* Windows and the message queue of the platform layer.  Every window is a
  * framebuffer with a context; with an X display it is also an X window (its
  * own, or one adopted by id) that receives the framebuffer's dirty parts
- * with XPutImage, and whose X events are turned into queue messages when
- * the queue is peeked.  Without a display the queue holds only what was
- * posted and the paints that invalidation asks for.
+ * with XPutImage (or, where the server offers it, from a framebuffer kept
+ * in memory shared with it), and whose X events are turned into queue
+ * messages when the queue is peeked.  Without a display the queue holds
+ * only what was posted and the paints that invalidation asks for.
  */
 #include "platform/pl_window.h"
 #include "platform/pl_internal.h"
@@ -54,6 +55,10 @@ struct PLwindow {
     XImage *shmImage = nullptr;
     XShmSegmentInfo shmInfo{};
     bool shmBusy = false;
+    /* While the framebuffer itself lives in the shared image (its rows lie
+     * alike), the surface's own pixel memory, given back when sharing
+     * ends; null when the changed pixels are copied over at each put. */
+    uint32_t *ownPixels = nullptr;
     /* The flush's rectangles, kept for the next flush (no allocation once
      * they are large enough). */
     std::vector<PLrect> puts;
@@ -74,6 +79,7 @@ bool shm_failed = false;    /* set by the error handler while attaching */
 
 constexpr int kTile = 8;           /* pixels a side of a change tile */
 constexpr size_t kMaxPuts = 512;   /* more rectangles than this go as the few parts */
+constexpr int kGapTiles = 16;      /* unchanged tiles a band of a tile row goes across */
 
 int shm_error(Display *, XErrorEvent *)
 {
@@ -110,6 +116,15 @@ void drop_shm(PLwindow *w)
 {
     if (!w->shmImage)
         return;
+    if (w->ownPixels) {
+        /* The framebuffer goes back to the surface's own memory. */
+        PLsurface *s = w->surface;
+        std::memcpy(w->ownPixels, s->pixels, (size_t)s->stride * (size_t)s->height * 4);
+        s->pixels = w->ownPixels;
+        if (w->image)
+            w->image->data = reinterpret_cast<char *>(s->pixels);
+        w->ownPixels = nullptr;
+    }
     if (dpy) {
         XShmDetach(dpy, &w->shmInfo);
         XSync(dpy, False);
@@ -176,6 +191,17 @@ void make_shm(PLwindow *w)
     }
     w->shmImage = img;
     w->shmBusy = false;
+    /* With rows laid out alike, the framebuffer moves into the shared
+     * image: a flush then only names the changed rectangles, and nothing
+     * is copied on our side. */
+    PLsurface *s = w->surface;
+    if (s->stride == s->width && img->bytes_per_line == s->width * 4) {
+        std::memcpy(info.shmaddr, s->pixels, (size_t)s->stride * (size_t)s->height * 4);
+        w->ownPixels = s->pixels;
+        s->pixels = reinterpret_cast<uint32_t *>(info.shmaddr);
+        if (w->image)
+            w->image->data = info.shmaddr;
+    }
 }
 
 void make_tiles(PLwindow *w)
@@ -242,6 +268,9 @@ void resize_surface(PLwindow *w, int width, int height)
     PLsurface *s = PLsurface_create(width, height, 32);
     if (!s)
         return;
+    /* The old framebuffer returns to its own memory before it is copied
+     * from and deleted. */
+    drop_shm(w);
     s->window = w;
     std::fill(s->pixels, s->pixels + (size_t)width * height, PL_PIXEL_OF(w->bg));
     PLsurface *old = w->surface;
@@ -435,7 +464,9 @@ void flush_all(bool wait)
         PLwindow_flush(w);
     if (dpy) {
         if (wait) {
-            XSync(dpy, False);
+            /* Nothing sent since the server last answered: it has it all. */
+            if (NextRequest(dpy) - 1 != LastKnownRequestProcessed(dpy))
+                XSync(dpy, False);
             /* The server has read every shared image put so far. */
             for (PLwindow *w : windows)
                 w->shmBusy = false;
@@ -855,9 +886,37 @@ int PLwindow_validate(PLwindow *w, const PLrect *r)
 
 namespace {
 
-/* The changed tiles as rectangles (pixels, clipped to the surface): runs of
- * tiles along each tile row, a run continued by the same run on the next
- * rows growing downward. False when there are more than max. */
+/* The first changed tile at or after column c of a tile row, or cols. */
+int next_tile(const uint64_t *bits, int c, int cols)
+{
+    while (c < cols) {
+        uint64_t word = bits[c >> 6] >> (c & 63);
+        if (word)
+            return std::min(c + __builtin_ctzll(word), cols);
+        c = ((c >> 6) + 1) << 6;
+    }
+    return cols;
+}
+
+/* The first unchanged tile at or after column c of a tile row, or cols. */
+int next_clean(const uint64_t *bits, int c, int cols)
+{
+    while (c < cols) {
+        uint64_t word = ~bits[c >> 6] >> (c & 63);
+        if (word)
+            return std::min(c + __builtin_ctzll(word), cols);
+        c = ((c >> 6) + 1) << 6;
+    }
+    return cols;
+}
+
+/* The changed tiles as rectangles (pixels, clipped to the surface): along
+ * each tile row one run from a changed tile to the last changed tile that
+ * follows with gaps of at most kGapTiles, a run continued by the same run
+ * on the next rows growing downward. A request and each of its rows cost
+ * the server far more than the few unchanged pixels of a short gap, so
+ * the changes of a row of objects go as one band. False when there are
+ * more than max. */
 bool tile_rects(const PLwindow *w, std::vector<PLrect> &out, size_t max)
 {
     struct Run {
@@ -870,29 +929,28 @@ bool tile_rects(const PLwindow *w, std::vector<PLrect> &out, size_t max)
         out.push_back(PLrect{o.c0 * kTile, o.r0 * kTile, std::min((o.c1 + 1) * kTile, w->surface->width),
                              std::min(rowEnd * kTile, w->surface->height)});
     };
+    const int cols = w->tileCols;
     for (int row = 0; row < w->tileRows; row++) {
         next.clear();
         const uint64_t *bits = w->tiles.data() + (size_t)row * (size_t)w->tileWords;
         size_t j = 0;  /* the open runs before j are continued or closed */
-        int c = 0;
-        while (c < w->tileCols) {
-            uint64_t word = bits[c >> 6] >> (c & 63);
-            if (!word) {
-                c = ((c >> 6) + 1) << 6;
-                continue;
-            }
-            c += __builtin_ctzll(word);
-            if (c >= w->tileCols)
-                break;
+        int c = next_tile(bits, 0, cols);
+        while (c < cols) {
             int start = c;
-            while (c < w->tileCols && ((bits[c >> 6] >> (c & 63)) & 1))
-                c++;
+            c = next_clean(bits, c, cols);
+            for (;;) {
+                int following = next_tile(bits, c, cols);
+                if (following >= cols || following - c > kGapTiles)
+                    break;
+                c = next_clean(bits, following, cols);
+            }
             while (j < open.size() && open[j].c0 < start)
                 close(open[j++], row);
             if (j < open.size() && open[j].c0 == start && open[j].c1 == c - 1)
                 next.push_back(open[j++]);
             else
                 next.push_back(Run{start, c - 1, row});
+            c = next_tile(bits, c, cols);
         }
         while (j < open.size())
             close(open[j++], row);
@@ -911,6 +969,10 @@ void put_rect(PLwindow *w, const PLrect &d)
     unsigned width = (unsigned)(d.right - d.left), height = (unsigned)(d.bottom - d.top);
     if (!width || !height)
         return;
+    if (w->ownPixels) {
+        XShmPutImage(dpy, w->xwin, w->gc, w->shmImage, d.left, d.top, d.left, d.top, width, height, False);
+        return;
+    }
     if (w->shmImage) {
         /* The server may still read an earlier put from the shared image:
          * overwriting it waits for the server first. */
@@ -941,12 +1003,23 @@ int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
     if (r <= l || b <= t)
         return 1;
     int c0 = l / kTile, c1 = (r - 1) / kTile, r0 = t / kTile, r1 = (b - 1) / kTile;
-    for (int row = r0; row <= r1; row++) {
-        uint64_t *bits = w->tiles.data() + (size_t)row * (size_t)w->tileWords;
-        for (int word = c0 >> 6; word <= c1 >> 6; word++) {
-            int lo = std::max(c0, word << 6) - (word << 6), hi = std::min(c1, (word << 6) + 63) - (word << 6);
-            uint64_t mask = (hi == 63 ? ~0ull : ((1ull << (hi + 1)) - 1)) & ~((1ull << lo) - 1);
-            bits[word] |= mask;
+    /* Tiles c0..c1 of each tile row r0..r1: the masks of the first and the
+     * last word (the same word for all but very wide rectangles) are made
+     * once, as this runs for every drawing call. */
+    const int w0 = c0 >> 6, w1 = c1 >> 6;
+    const uint64_t first = ~0ull << (c0 & 63), last = ~0ull >> (63 - (c1 & 63));
+    const size_t words = (size_t)w->tileWords;
+    uint64_t *bits = w->tiles.data() + (size_t)r0 * words;
+    if (w0 == w1) {
+        const uint64_t mask = first & last;
+        for (int row = r0; row <= r1; row++, bits += words)
+            bits[w0] |= mask;
+    } else {
+        for (int row = r0; row <= r1; row++, bits += words) {
+            bits[w0] |= first;
+            for (int word = w0 + 1; word < w1; word++)
+                bits[word] = ~0ull;
+            bits[w1] |= last;
         }
     }
     w->tilesAny = true;
@@ -1018,6 +1091,12 @@ int pl_window_move_area(PLwindow *w, int sx, int sy, int width, int height, int 
             PLwindow_flush(w);
             break;
         }
+    }
+    /* A put from the shared framebuffer that the server has not read yet
+     * would read pixels drawn after the copy below and copy those. */
+    if (w->ownPixels && w->shmBusy) {
+        XSync(dpy, False);
+        w->shmBusy = false;
     }
     XCopyArea(dpy, w->xwin, w->xwin, w->gc, sx, sy, (unsigned)width, (unsigned)height, dx, dy);
     return 1;
