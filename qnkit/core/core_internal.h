@@ -51,6 +51,36 @@ struct VOheapPool {
 uintptr_t VOhp_lowest_block();
 uintptr_t VOhp_highest_end();
 
+// The range test of VOhpIndexInRange, kept in two words so that hot callers
+// test a handle inline: an address a is in range when a - VOhp_range_base
+// (unsigned, addresses below wrap to huge values) is below VOhp_range_length,
+// the count of addresses from the lowest block to the highest end inclusive;
+// 0 before the first block, so that none is.
+extern uintptr_t VOhp_range_base;
+extern uintptr_t VOhp_range_length;
+
+inline bool VOhp_in_range(uintptr_t address) {
+    return address - VOhp_range_base < VOhp_range_length;
+}
+
+// VOhpAccess with its most common case inline: an address inside the record
+// area of the block of the last address found, 4-aligned (the offset rotated
+// right by two bits is huge otherwise, and for a null or out-of-block address
+// whose offset wraps), live unless its state is free (0) or the sentinel
+// (0xFFFF). Everything else goes through the full check of VOhpAccess.
+inline void *VOhp_access(VOheapPool *pool, const void *address) {
+    if (pool != nullptr) {
+        uintptr_t d = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(pool->lastBlock);
+        uintptr_t q = (d >> 2) | (d << (sizeof(uintptr_t) * 8 - 2));
+        if (q < pool->recordQuarters) {
+            uint16_t state;
+            __builtin_memcpy(&state, address, sizeof state);
+            return static_cast<uint16_t>(state + 1) > 1 ? const_cast<void *>(address) : nullptr;
+        }
+    }
+    return VOhpAccess(pool, address);
+}
+
 /* ---- Error reporting (error.cpp) ---------------------------------------- */
 
 // Seams through which the error module reaches the layers above it; each

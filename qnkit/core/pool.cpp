@@ -20,11 +20,6 @@ constexpr uint32_t kMinimumRecord = 8;
 
 uintptr_t lowestBlock = 0xFFFFFFFFu;
 uintptr_t highestEnd = 0;
-// The same bounds for the range test: an address a is in range when
-// a - lowestBlock (unsigned, so that addresses below wrap to huge values)
-// is below rangeLength, the count of addresses from lowestBlock to
-// highestEnd inclusive; 0 before the first block, so that none is.
-uintptr_t rangeLength = 0;
 int32_t livePools = 0;
 
 // The first 16 bits and the second 32-bit word of a slot. Slots are read
@@ -92,7 +87,8 @@ char *new_block(VOheapPool *pool, VOhpChainNode *node) {
     if (a + pool->blockSize > highestEnd) {
         highestEnd = a + pool->blockSize;
     }
-    rangeLength = highestEnd - lowestBlock + 1;
+    VOhp_range_base = lowestBlock;
+    VOhp_range_length = highestEnd - lowestBlock + 1;
     add_sorted_block(pool, block);
     char *sentinel = block + size_t(pool->recordSize) * pool->recordsPerBlock;
     set_slot_state(sentinel, kSentinel);
@@ -158,6 +154,10 @@ bool is_live(const VOheapPool *pool, const void *address, const char **blockOut 
 }
 
 }  // namespace
+
+// The range test's words (see core_internal.h); they widen with the bounds.
+uintptr_t VOhp_range_base = 0xFFFFFFFFu;
+uintptr_t VOhp_range_length = 0;
 
 uintptr_t VOhp_lowest_block() {
     return lowestBlock;
@@ -399,7 +399,7 @@ intptr_t VOhpNext(VOheapPool *pool, intptr_t position) {
 }
 
 int32_t VOhpIndexInRange(uintptr_t address) {
-    return address - lowestBlock < rangeLength ? 1 : 0;
+    return VOhp_in_range(address) ? 1 : 0;
 }
 
 int32_t VOhpStatistic(int32_t selector) {

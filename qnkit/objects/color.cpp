@@ -118,6 +118,9 @@ VOhandle ndx_get(VOhandle c, int depth)
     return 0;
 }
 
+/* The low byte of an immediate index colour: type 4 with low bits 11. */
+constexpr VOhandle CO_INDEX_TAG = ((VOhandle)VO_INDEX_COLOR << 2) | 3;
+
 int32_t index_of(VOhandle c, int depth)
 {
     switch (co_kind(c)) {
@@ -154,21 +157,34 @@ bool valid(VOhandle c, int depth)
     return false;
 }
 
-VOhandle current_set(VOhandle *word, VOhandle c, int (*send)(int))
+/* The device index of a colour; an immediate index colour carries it in
+ * the handle, so the common case needs no dispatch. */
+inline int32_t index_fast(VOhandle c)
+{
+    return (c & 0xFF) == CO_INDEX_TAG ? (int32_t)(c >> 8) : index_of(c, 0);
+}
+
+/* The send routine is a template argument so that it is called directly.
+ * Setting the colour that is already current keeps its reference as it is
+ * (a reference taken and given back at once), but the index is still sent:
+ * a reference's target or the current screen may have changed, and the
+ * graphics layer logs every colour call. */
+template <int (*Send)(int)>
+VOhandle current_set(VOhandle *word, VOhandle c)
 {
     VOhandle prev = word ? *word : 0;
     if (c == 0 || c == VO_UNSET_COLOR)
         return prev;
-    if (co_kind(c) == VO_COLOR_REF) {
-        /* Referenced first, so that setting the colour that is already
-         * current does not free it. */
+    if (c != prev && co_kind(c) == VO_COLOR_REF) {
+        /* Referenced first, so that the previous colour going cannot free
+         * it (it may be the previous one's target). */
         VOcoReference(c);
         if (prev)
             VOcoDereference(prev);
     }
     if (word)
         *word = c;
-    send(VOcoIndex(c));
+    Send(index_fast(c));
     return prev;
 }
 
@@ -363,19 +379,19 @@ void VOcoCsGet(VOhandle c, uint32_t *word)
 
 int32_t VOcoIndex(VOhandle c)
 {
-    return index_of(c, 0);
+    return index_fast(c);
 }
 
 VOhandle VOcoForeSet(VOhandle c)
 {
-    return current_set(V_ScrForeColor, c, GRcolor);
+    return current_set<GRcolor>(V_ScrForeColor, c);
 }
 
 VOhandle VOcoBackSet(VOhandle c)
 {
     if (c == VO_NO_COLOR)
         return V_ScrBackColor ? *V_ScrBackColor : 0;
-    return current_set(V_ScrBackColor, c, GRbackcolor);
+    return current_set<GRbackcolor>(V_ScrBackColor, c);
 }
 
 int32_t VOcoSaveIndex(int32_t flag)

@@ -161,6 +161,7 @@ int32_t VOobSetSlotTable(VOhandle ob, VOhandle st)
     if (!t || !VO__SetSlotTable[t])
         return 0;
     VO__SetSlotTable[t](ob, st);
+    vo_slot_changed();
     return 1;
 }
 

@@ -148,6 +148,7 @@ void vo_install_row(int type, const VOrow &row)
     VO__GetSlotTable[type] = row.GetSlotTable;
     VO__SetSlotTable[type] = row.SetSlotTable;
     VO__DspEnv[type] = row.DspEnv;
+    vo_slot_changed();
 }
 
 QN_BEGIN_DECLS
@@ -180,6 +181,7 @@ int32_t VOfcntbleSet(int32_t type, const VOgenericFn *fns)
     VO__SetSlotTable[type] = reinterpret_cast<VOSetSlotTableOp>(fns[18]);
     VO__GetSlotTable[type] = reinterpret_cast<VOGetSlotTableOp>(fns[19]);
     VO__DspEnv[type] = reinterpret_cast<VODspEnvOp>(fns[20]);
+    vo_slot_changed();
     return type;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "qn_objects.h"
 #include "qn_memory.h"
+#include "../core/core_internal.h"
 
 /* The type byte of a handle, exactly as the decoder reads it: 0 for the
  * null handle and for handles with low bits 01 or 10, bits 2..7 for an
@@ -17,7 +18,7 @@ inline int vo_raw_type(VOhandle h)
         return 0;
     if ((h & 3) == 3)
         return (int)((h & 0xFF) >> 2);
-    if ((h & 3) == 0 && VOhpIndexInRange((uintptr_t)h))
+    if ((h & 3) == 0 && VOhp_in_range((uintptr_t)h))
         return *reinterpret_cast<const uint8_t *>((uintptr_t)h);
     return 0;
 }
@@ -45,7 +46,7 @@ template <class T> inline T *vo_pool_rec(VOheapPool *pool, VOhandle h, int type)
 {
     if (!pool || h == 0 || (h & 3) != 0)
         return nullptr;
-    void *p = VOhpAccess(pool, reinterpret_cast<const void *>((uintptr_t)h));
+    void *p = VOhp_access(pool, reinterpret_cast<const void *>((uintptr_t)h));
     if (!p || *static_cast<uint8_t *>(p) != type)
         return nullptr;
     return static_cast<T *>(p);
@@ -169,6 +170,18 @@ int32_t vo_slot_holds_dynamic(VOhandle ob);
  * never freed): a key handle found with its name under one value of the
  * serial still has it while the serial stays the same. */
 extern uint32_t vo_sk_names_serial;
+
+/* Bumped whenever what a slot look-up on an object could answer may have
+ * changed: a table made, freed, attached, detached, or an entry added,
+ * replaced or removed, an object given another table, a type's slot
+ * operations replaced. VOobGetSlot keeps answers while it stays the same.
+ * It is never 0. */
+extern uint32_t vo_slot_serial;
+inline void vo_slot_changed()
+{
+    if (++vo_slot_serial == 0)
+        vo_slot_serial = 1;
+}
 
 /* The dynamics' part of an object's evaluation in one call, filled by the
  * runtime beside the three VO_services entries it stands for (dyGet,

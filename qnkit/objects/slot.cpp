@@ -5,6 +5,7 @@
  * SetSlotTable operations by the generic VOob slot accessors. */
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include "objects_internal.h"
@@ -397,7 +398,9 @@ int32_t st_append(SlotTable *t, VOhandle key, intptr_t value, intptr_t extra)
             VUrealloc(t->entries, sizeof(SlotEntry) * (size_t)t->capacity));
     }
     t->entries[t->count] = SlotEntry{VOskReference(key), value, extra};
-    return ++t->count;
+    ++t->count;
+    vo_slot_changed();
+    return t->count;
 }
 
 void st_release(SlotTable *t, SlotEntry &e)
@@ -439,9 +442,96 @@ void skip_value(VOhandle sm, int32_t letter, int32_t count)
     }
 }
 
+/* Answers of VOobGetSlot (without the extra word), by object and key, in
+ * an open-addressed table. A frame asks every drawn object for the same
+ * keys in each of its passes, so the table doubles whenever half of it is
+ * taken, to a bound (then answers found later are not kept). A place is taken
+ * while its serial is vo_slot_serial: a change anywhere empties the whole
+ * table at once, and a zeroed table (serial 0, which vo_slot_serial never
+ * is) is empty. Places are never emptied one by one, so a
+ * search may stop at the first free place. */
+struct SlotMemo {
+    VOhandle ob;
+    VOhandle key;
+    uint32_t serial;
+    int32_t result;
+    intptr_t value;
+};
+constexpr int SLOT_MEMO_MIN_BITS = 10;
+constexpr int SLOT_MEMO_MAX_BITS = 16;
+SlotMemo *slot_memo;
+int slot_memo_bits;
+uint32_t slot_memo_mask;
+/* Places taken under slot_memo_serial. */
+uint32_t slot_memo_used;
+uint32_t slot_memo_serial;
+
+inline uint32_t slot_memo_index(VOhandle ob, VOhandle key)
+{
+    return ((((uint32_t)ob * 0x9E3779B1u) ^ ((uint32_t)key * 0x85EBCA6Bu)) * 0xC2B2AE35u) >>
+           (32 - slot_memo_bits);
+}
+
+/* Files an answer in a free place (none is taken for that object and
+ * key). */
+void slot_memo_put(const SlotMemo &answer)
+{
+    uint32_t i = slot_memo_index(answer.ob, answer.key);
+    while (slot_memo[i].serial == vo_slot_serial)
+        i = (i + 1) & slot_memo_mask;
+    slot_memo[i] = answer;
+    slot_memo_used++;
+}
+
+/* Makes a table of 2^bits places holding the answers of the old one that
+ * are still good; false (the old one kept) when there is no memory. */
+bool slot_memo_make(int bits)
+{
+    void *grown = calloc((size_t)1 << bits, sizeof(SlotMemo));
+    if (!grown)
+        return false;
+    SlotMemo *old = slot_memo;
+    uint32_t oldSize = old ? slot_memo_mask + 1 : 0;
+    bool good = old && slot_memo_serial == vo_slot_serial;
+    slot_memo = static_cast<SlotMemo *>(grown);
+    slot_memo_bits = bits;
+    slot_memo_mask = ((uint32_t)1 << bits) - 1;
+    slot_memo_used = 0;
+    slot_memo_serial = vo_slot_serial;
+    for (uint32_t i = 0; good && i < oldSize; i++)
+        if (old[i].serial == vo_slot_serial)
+            slot_memo_put(old[i]);
+    free(old);
+    return true;
+}
+
+/* Files an answer found under the current serial, unless the table is half
+ * full (then it grows first when it may). */
+void slot_memo_keep(VOhandle ob, VOhandle key, int32_t result, intptr_t value)
+{
+    if (slot_memo_serial != vo_slot_serial) {
+        slot_memo_serial = vo_slot_serial;
+        slot_memo_used = 0;
+    }
+    if (slot_memo_used >= (slot_memo_mask >> 1) &&
+        (slot_memo_bits >= SLOT_MEMO_MAX_BITS || !slot_memo_make(slot_memo_bits + 1)))
+        return;
+    slot_memo_put(SlotMemo{ob, key, vo_slot_serial, result, value});
+}
+
+/* VOobGetSlot the long way: the owner's table, then the entry. */
+int32_t slot_find(VOhandle ob, VOhandle key, intptr_t *value, intptr_t *extra)
+{
+    VOhandle st = 0;
+    if (!VOobGetSlotTable(ob, &st) || !st)
+        return 0;
+    return (int32_t)VOstGetEntry(st, key, value, extra);
+}
+
 } // namespace
 
 uint32_t vo_sk_names_serial = 1;
+uint32_t vo_slot_serial = 1;
 
 int32_t vo_slot_holds_dynamic(VOhandle ob)
 {
@@ -709,6 +799,7 @@ VOhandle VOstCreate(int32_t capacity)
     t->capacity = capacity;
     t->entries = static_cast<SlotEntry *>(VUmalloc(sizeof(SlotEntry) * (size_t)capacity));
     st_live++;
+    vo_slot_changed();
     return vo_handle(t);
 }
 
@@ -729,6 +820,7 @@ void VOstDereference(VOhandle st)
     VUfree(t->entries);
     VOhpDelete(st_pool, t);
     st_live--;
+    vo_slot_changed();
 }
 
 int32_t VOstRefCount(VOhandle st)
@@ -778,6 +870,7 @@ int32_t VOstSetEntry(VOhandle st, VOhandle keyOrIndex, const void *value, const 
     }
     if (extra)
         e.extra = *extra;
+    vo_slot_changed();
     return i + 1;
 }
 
@@ -808,7 +901,9 @@ int32_t VOstDeleteEntry(VOhandle st, VOhandle keyOrIndex)
     SlotEntry e = t->entries[i];
     memmove(t->entries + i, t->entries + i + 1, sizeof(SlotEntry) * (size_t)(t->count - i - 1));
     t->count--;
+    vo_slot_changed();
     st_release(t, e);
+    vo_slot_changed();
     return 1;
 }
 
@@ -830,6 +925,7 @@ int32_t VOstAttachToObject(VOhandle st, VOhandle ob)
     }
     t->owner = ob;
     t->h.refCount++;
+    vo_slot_changed();
     return 1;
 }
 
@@ -843,6 +939,7 @@ int32_t VOstDetachFromObject(VOhandle st, VOhandle ob)
         return 0;
     }
     VOstDereference(st);
+    vo_slot_changed();
     return 1;
 }
 
@@ -971,10 +1068,31 @@ int32_t VOobHasSlot(VOhandle ob, VOhandle key)
 
 int32_t VOobGetSlot(VOhandle ob, VOhandle key, intptr_t *value, intptr_t *extra)
 {
-    VOhandle st = 0;
-    if (!VOobGetSlotTable(ob, &st) || !st)
-        return 0;
-    return (int32_t)VOstGetEntry(st, key, value, extra);
+    /* The same look-ups come again in every pass of every frame (an
+     * object's dynamic object, its visibility mask): answers are kept and
+     * trusted while no table, entry or object's table has changed. */
+    if (extra || (!slot_memo && !slot_memo_make(SLOT_MEMO_MIN_BITS)))
+        return slot_find(ob, key, value, extra);
+    const uint32_t serial = vo_slot_serial;
+    for (uint32_t i = slot_memo_index(ob, key);; i = (i + 1) & slot_memo_mask) {
+        const SlotMemo &m = slot_memo[i];
+        if (m.serial != serial)
+            break;
+        if (m.ob == ob && m.key == key) {
+            if (m.result && value)
+                *value = m.value;
+            return m.result;
+        }
+    }
+    intptr_t found = 0;
+    int32_t result = slot_find(ob, key, &found, nullptr);
+    /* The owner's GetSlotTable may have run table operations: an answer is
+     * kept only when nothing changed while it was found. */
+    if (serial == vo_slot_serial)
+        slot_memo_keep(ob, key, result, found);
+    if (result && value)
+        *value = found;
+    return result;
 }
 
 int32_t VOobSetSlot(VOhandle ob, VOhandle key, const void *value, const intptr_t *extra)

@@ -747,8 +747,7 @@ DyState *dy_state(DyObject *d, VOhandle ob)
 DyObject *dy_of_object(VOhandle ob, VOhandle *dyn)
 {
     *dyn = 0;
-    if (!VOobSupportsSlots(ob))
-        return nullptr;
+    /* VOobGetSlot answers 0 for an object of a type without slots. */
     intptr_t value = 0;
     if (!VOobGetSlot(ob, dy_key(), &value, nullptr))
         return nullptr;
@@ -1394,8 +1393,7 @@ int32_t VOobDyIsSupported(VOhandle ob, int32_t kind)
 
 int32_t VOobDyGetVisMask(VOhandle ob, int32_t *mask)
 {
-    if (!VOobSupportsSlots(ob))
-        return 0;
+    /* VOobGetSlot answers 0 for an object of a type without slots. */
     intptr_t value = 0;
     if (!VOobGetSlot(ob, vis_key(), &value, nullptr))
         return 0;

@@ -64,12 +64,18 @@ DDwPenBrush *new_pair(PLcolor value) {
     return pair;
 }
 
+bool lookup_value(const DDw_device *dev, int index, PLcolor *value);
+
 // The colour value of an index: from the table copy, else the lookup palette.
-bool index_value(const DDw_device *dev, int index, PLcolor *value) {
+inline bool index_value(const DDw_device *dev, int index, PLcolor *value) {
     if (dev->ctab != nullptr && index >= 0 && index < 256) {
         *value = entry_value(dev->ctab, index);
         return true;
     }
+    return lookup_value(dev, index, value);
+}
+
+bool lookup_value(const DDw_device *dev, int index, PLcolor *value) {
     PLpalentry e{};
     if (dev->lookup != nullptr && index >= 0 && PLpalette_get_entries(dev->lookup, index, 1, &e) == 1) {
         *value = PL_PALETTERGB(e.red, e.green, e.blue);
@@ -325,13 +331,25 @@ DDW_OP(DDcolor) {
     int index = static_cast<int>(a);
     if (dev == nullptr || index < 0 || dev->palette_size < 1)
         return 0;
-    index %= dev->palette_size;
+    if (index >= dev->palette_size)
+        index %= dev->palette_size;
     PLcolor value;
     if (!index_value(dev, index, &value)) {
         VEdspmsg("DDcolor: could not get color from index.");
         return 0;
     }
     DDwPenBrush *&slot = dev->cache[index];
+    // The colour that is already current on a kept context: the pair of its
+    // slot is the current one and the one the context holds, so selecting it
+    // again changes nothing. Only the context is acquired (a backing store
+    // or a printer context takes its clip again).
+    if (!dev->adopted && index == dev->color_index && dev->fore == value && slot != nullptr &&
+        slot->pen == dev->pen && slot->brush == dev->brush && dev->dc != nullptr && PLdc_pen(dev->dc) == slot->pen &&
+        PLdc_brush(dev->dc) == slot->brush && pen_color(slot->pen) == value) {
+        DDwReleaseDC(dev, DDwAcquireDC(dev));
+        DDw_device_default.last_fore = value;
+        return 1;
+    }
     if (dev->adopted) {
         bool made = false;
         if (slot == nullptr || pen_color(slot->pen) != value) {

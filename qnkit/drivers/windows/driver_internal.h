@@ -279,8 +279,26 @@ struct DDwFontEntry {
 void DDwParseFontEntry(const char *value, int vert_dpi, DDwFontEntry *e);
 
 // ---- target.cpp ----
-PLdc *DDwAcquireDC(DDw_device *dev);
-void DDwReleaseDC(DDw_device *dev, PLdc *dc);
+// The context an operation draws into, and its release. Most devices draw
+// into a context they keep (their window's, or the memory context of a
+// backing store) and need nothing more for it: that case is inline. A
+// context fetched per operation (an adopted window without backing store),
+// the first fetch of the window's context, and the clip that a backing
+// store or a printer context takes again at every operation go through the
+// full calls.
+PLdc *DDwAcquireDCFull(DDw_device *dev);
+void DDwReleaseDCFull(DDw_device *dev, PLdc *dc);
+inline bool DDwPerOperationDC(const DDw_device *dev) { return dev->adopted && !dev->backing && !dev->printing; }
+inline PLdc *DDwAcquireDC(DDw_device *dev) {
+    if (dev != nullptr && dev->dc != nullptr && !DDwPerOperationDC(dev) &&
+        !((dev->backing || dev->printing) && dev->has_clip))
+        return dev->dc;
+    return DDwAcquireDCFull(dev);
+}
+inline void DDwReleaseDC(DDw_device *dev, PLdc *dc) {
+    if (dev != nullptr && dc != nullptr && DDwPerOperationDC(dev))
+        DDwReleaseDCFull(dev, dc);
+}
 int DDwSetClip(DDw_device *dev, PLdc *dc, const double *p1, const double *p2);
 int DDwCreateBacking(DDw_device *dev, long limit);
 void DDwFreeBacking(DDw_device *dev);

@@ -58,7 +58,7 @@ void DDwTag(DDw_device *dev, double x1, double y1, double x2, double y2) {
 
 namespace {
 
-bool per_operation(const DDw_device *dev) { return dev->adopted && !dev->backing && !dev->printing; }
+bool per_operation(const DDw_device *dev) { return DDwPerOperationDC(dev); }
 
 void select_palette(PLdc *dc, PLpalette *p, int background) {
     if (dc != nullptr && p != nullptr) {
@@ -69,7 +69,7 @@ void select_palette(PLdc *dc, PLpalette *p, int background) {
 
 }  // namespace
 
-PLdc *DDwAcquireDC(DDw_device *dev) {
+PLdc *DDwAcquireDCFull(DDw_device *dev) {
     if (dev == nullptr)
         return nullptr;
     if (per_operation(dev)) {
@@ -94,7 +94,7 @@ PLdc *DDwAcquireDC(DDw_device *dev) {
     return dev->dc;
 }
 
-void DDwReleaseDC(DDw_device *dev, PLdc *dc) {
+void DDwReleaseDCFull(DDw_device *dev, PLdc *dc) {
     if (dev == nullptr || dc == nullptr || !per_operation(dev))
         return;
     PLdc_select_pen(dc, PLstock_pen(PL_BLACK_PEN));
