@@ -132,6 +132,73 @@ template <typename R> R *dm_chain_before(R *head, R *r, bool *found)
     return nullptr;
 }
 
+/* The last variable of a source's chain, kept in the source so that
+ * appending does not walk the chain. Every change of any variable chain
+ * that does not keep the last variable of its source right counts one more
+ * in dm_var_chain_changes (dm_var_chains_changed): raw stores of a next
+ * field or of a source's first variable, unlinks, releases, reads from a
+ * file. A kept variable counts only while that count, the source's first
+ * variable and its own empty next are as they were when it was kept; else
+ * the chain is walked again. A change that knows the new last variable of
+ * its source counts the change and then keeps that one. */
+extern uint64_t dm_var_chain_changes;
+inline void dm_var_chains_changed()
+{
+    ++dm_var_chain_changes;
+}
+
+/* The kept last variable of the source while it can be trusted, else 0
+ * (also for an empty chain). */
+inline DSVAR *dm_vars_kept_last(const DATASOURCE *source)
+{
+    DSVAR *last = source->lastVar;
+    if (!last || source->lastVarStamp != dm_var_chain_changes || source->lastVarHead != source->vars ||
+        last->next)
+        return nullptr;
+    return last;
+}
+
+/* Keeps last (0: none) as the source's last variable from now on. */
+inline void dm_vars_keep_last(DATASOURCE *source, DSVAR *last)
+{
+    source->lastVar = last;
+    source->lastVarHead = source->vars;
+    source->lastVarStamp = dm_var_chain_changes;
+}
+
+/* The last variable of the source (0 for none): the kept one, else found
+ * by a walk and kept. */
+inline DSVAR *dm_vars_last(DATASOURCE *source)
+{
+    if (DSVAR *kept = dm_vars_kept_last(source))
+        return kept;
+    DSVAR *last = source->vars;
+    while (last && last->next)
+        last = last->next;
+    dm_vars_keep_last(source, last);
+    return last;
+}
+
+/* Takes var out of the source's chain when it is in it (var's own next is
+ * kept); returns whether it was. The source's last variable stays kept
+ * when it was. */
+inline bool dm_var_unlink(DATASOURCE *source, DSVAR *var)
+{
+    DSVAR *last = dm_vars_kept_last(source);
+    for (DSVAR *prev = nullptr, *p = source->vars; p; prev = p, p = p->next)
+        if (p == var) {
+            if (prev)
+                prev->next = var->next;
+            else
+                source->vars = var->next;
+            dm_var_chains_changed();
+            if (last)
+                dm_vars_keep_last(source, var == last ? prev : last);
+            return true;
+        }
+    return false;
+}
+
 /* Seams to the view-file reader and writer, which load and save lists,
  * data sources and variables. Null until the view file installs them; a
  * load through a null seam finds nothing and a save reports failure. */

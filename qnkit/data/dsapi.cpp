@@ -124,7 +124,7 @@ bool var_in(DATASOURCE *source, DSVAR *v)
 
 bool var_unlink(DATASOURCE *source, DSVAR *v)
 {
-    return source && dm_chain_unlink(&source->vars, v);
+    return source && dm_var_unlink(source, v);
 }
 
 /* True when v stands in the target's chain or in that of the source its
@@ -135,13 +135,6 @@ bool var_is_linked(DATASOURCE *target, DSVAR *v)
         return true;
     DATASOURCE *own = v->dsrc;
     return own && own != target && own->check == M_CHK_DSRC && var_in(own, v);
-}
-
-DSVAR *var_last(DSVAR *v)
-{
-    while (v && v->next)
-        v = v->next;
-    return v;
 }
 
 int32_t chain_length(DSVAR *v)
@@ -159,6 +152,8 @@ int32_t chain_length(DSVAR *v)
 bool var_link_chain(DATASOURCE *source, DSVAR *first, DSVAR *last, DSVAR *next)
 {
     if (next) {
+        /* In front of next the source's last variable stays the last. */
+        DSVAR *end = dm_vars_kept_last(source);
         if (next == source->vars) {
             last->next = next;
             source->vars = first;
@@ -170,12 +165,20 @@ bool var_link_chain(DATASOURCE *source, DSVAR *first, DSVAR *last, DSVAR *next)
             last->next = next;
             prev->next = first;
         }
+        dm_var_chains_changed();
+        if (end)
+            dm_vars_keep_last(source, end);
     } else {
+        DSVAR *end = dm_vars_last(source);
         last->next = nullptr;
-        if (DSVAR *end = var_last(source->vars))
+        if (end)
             end->next = first;
         else
             source->vars = first;
+        /* The chain's last next was cleared: whatever chain it led on in
+         * has changed. */
+        dm_var_chains_changed();
+        dm_vars_keep_last(source, last);
     }
     for (DSVAR *v = first;; v = v->next) {
         MPvdsdsrc(v, source);
@@ -378,6 +381,7 @@ void dm_release_record(void *record)
         for (DSVAR *v = static_cast<DSVAR *>(record); v;) {
             DSVAR *next = v->next;
             v->next = nullptr;
+            dm_var_chains_changed();
             MRvspc(nullptr, v);
             v = next;
         }
@@ -902,11 +906,17 @@ DSVAR *TdsDeleteListofDsVars(DATASOURCE *source, DSVAR *variable, int32_t count)
         if (!last)
             return nullptr;
     }
+    /* The source's last variable stays unless it goes with the chain; then
+     * the one before the chain is the last. */
+    DSVAR *end = dm_vars_kept_last(source);
     if (prev)
         prev->next = last->next;
     else
         source->vars = last->next;
     last->next = nullptr;
+    dm_var_chains_changed();
+    if (end)
+        dm_vars_keep_last(source, end == last ? prev : end);
     for (DSVAR *v = variable; v; v = v->next)
         MPvdsdsrc(v, nullptr);
     return variable;
@@ -948,10 +958,17 @@ int32_t TdsMoveDsVar(DATASOURCE *source, DSVAR *variable, DSVAR *next)
             nextPrev->next = variable;
         else
             source->vars = variable;
+        /* The walk found the last variable; when that one moved, the one
+         * before it is the last now. */
+        if (last == variable)
+            last = varPrev;
     } else {
         last->next = variable;
         variable->next = nullptr;
+        last = variable;
     }
+    dm_var_chains_changed();
+    dm_vars_keep_last(source, last);
     return 1;
 }
 
@@ -965,14 +982,18 @@ void TdsSwitchDsVar(DATASOURCE *from, DATASOURCE *to, DSVAR *variable)
         var_unlink(from, variable);
     if (to)
         var_unlink(to, variable);
-    variable->next = nullptr;
+    if (variable->next) {
+        variable->next = nullptr;
+        dm_var_chains_changed();
+    }
     variable->dsrc = to;
     if (!to)
         return;
-    if (DSVAR *end = var_last(to->vars))
+    if (DSVAR *end = dm_vars_last(to))
         end->next = variable;
     else
         to->vars = variable;
+    dm_vars_keep_last(to, variable);
 }
 
 int32_t TdsSetAuxData(DATASOURCE *source, void *data, MauxRelease release)
@@ -1098,6 +1119,7 @@ int32_t TdsvDestroyList(DSVAR *variable)
     for (DSVAR *v = variable; v;) {
         DSVAR *next = v->next;
         v->next = nullptr;
+        dm_var_chains_changed();
         TdsvDestroy(v);
         v = next;
     }

@@ -2,6 +2,7 @@
  * their variables. Views, the view file, the data API, the streams and the
  * function layer build on these; binding, calling and the function records
  * themselves are the function layer's (qn_fcncall.h). */
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,8 @@
 QN_BEGIN_DECLS
 VIEW *M_view = nullptr;
 QN_END_DECLS
+
+uint64_t dm_var_chain_changes = 0;
 
 namespace {
 
@@ -136,20 +139,34 @@ void ds_unlink_source(DATASOURCE *source)
     source->next = nullptr;
 }
 
+/* Links var at the end of the source's chain, behind its kept last
+ * variable when that can be trusted; var becomes the kept one. */
 void ds_append_var(DATASOURCE *source, DSVAR *var)
 {
-    var->next = nullptr;
-    DSVAR **at = &source->vars;
-    while (*at)
-        at = &(*at)->next;
-    *at = var;
+    /* A variable that still leads on to others is cut off from them: any
+     * chain it stands in changes. */
+    if (var->next) {
+        var->next = nullptr;
+        dm_var_chains_changed();
+    }
+    if (DSVAR *last = dm_vars_last(source))
+        last->next = var;
+    else
+        source->vars = var;
+    dm_vars_keep_last(source, var);
 }
 
+/* Takes var out of the source's chain and clears its next. A variable not
+ * found there (or without a source) may stand in some other chain, or be
+ * on its way to release: no kept last variable is trusted after it. */
 void ds_unlink_var(DATASOURCE *source, DSVAR *var)
 {
-    if (!source)
+    if (!source) {
+        dm_var_chains_changed();
         return;
-    dm_chain_unlink(&source->vars, var);
+    }
+    if (!dm_var_unlink(source, var))
+        dm_var_chains_changed();
     var->next = nullptr;
 }
 
@@ -486,8 +503,18 @@ int32_t MPdsrcelemchar(DATASOURCE *source, int32_t c) { source->elemSep = (char)
 int32_t MGdsrcfilestate(DATASOURCE *source) { return source->state; }
 int32_t MPdsrcfilestate(DATASOURCE *source, int32_t state) { source->state = (uint8_t)state; return 1; }
 DSVAR *MGdsrcvds(DATASOURCE *source) { return source->vars; }
-int32_t MPdsrcvds(DATASOURCE *source, DSVAR *first) { source->vars = first; return 1; }
-int32_t MPdsrcvspclist(DATASOURCE *source, DSVAR *first) { source->vars = first; return 1; }
+int32_t MPdsrcvds(DATASOURCE *source, DSVAR *first)
+{
+    source->vars = first;
+    dm_var_chains_changed();
+    return 1;
+}
+int32_t MPdsrcvspclist(DATASOURCE *source, DSVAR *first)
+{
+    source->vars = first;
+    dm_var_chains_changed();
+    return 1;
+}
 DATASOURCELIST *MGdsrcdsl(DATASOURCE *source) { return source->list; }
 int32_t MPdsrcdsl(DATASOURCE *source, DATASOURCELIST *list) { source->list = list; return 1; }
 
@@ -818,7 +845,12 @@ int32_t MEvspsize(DSVAR *var)
 int32_t MGvdscheckf(DSVAR *var) { return var->check; }
 int32_t MPvdschkf(DSVAR *var) { var->check = M_CHK_DSVAR; return 1; }
 DSVAR *MGvdsnext(DSVAR *var) { return var->next; }
-int32_t MPvdsnext(DSVAR *var, DSVAR *next) { var->next = next; return 1; }
+int32_t MPvdsnext(DSVAR *var, DSVAR *next)
+{
+    var->next = next;
+    dm_var_chains_changed();
+    return 1;
+}
 char *MGvdscformat(DSVAR *var) { return var->format; }
 
 /* Fixed-length text ("9f") holds one more column for its terminating
@@ -919,9 +951,13 @@ char *MGvdsname(DSVAR *var) { return var->name; }
 /* A null name takes the next default name. */
 char *MPvdsname(DSVAR *var, const char *name)
 {
-    char fallback[32];
+    char fallback[32] = "Var:";
     if (!name) {
-        std::snprintf(fallback, sizeof fallback, "Var:%ld", ++ds_name_counter);
+        /* "Var:" and the counter in decimal (what "%ld" writes), without
+         * the formatted print every new variable would pay for. */
+        std::to_chars_result end =
+            std::to_chars(fallback + 4, fallback + sizeof fallback - 1, ++ds_name_counter);
+        *end.ptr = '\0';
         name = fallback;
     }
     char *copy = VIstrclone(name);

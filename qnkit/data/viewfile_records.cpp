@@ -378,6 +378,9 @@ Link rd_dsrc(In &in, DATASOURCELIST *list)
     }
     ds->vars = rd_chain<DSVAR>(in, varsId, K_DSVAR,
                                [ds, &work](In &i) { return rd_dsvar(i, ds, &work.defaultSelect); });
+    /* The chain was linked here, not by the data side: no last variable
+     * it keeps counts after it. */
+    dm_var_chains_changed();
     if (function && setName && *setName) {
         ds->fdsName = setName;
         setName = nullptr;
@@ -869,9 +872,11 @@ void *rd_kind_body(Restore &rt, int32_t kind)
     case K_DSVAR: {
         /* A variable file holds a chain of variables. */
         Link first = rd_dsvar(in, nullptr, nullptr);
-        if (first.rec && in.ok())
+        if (first.rec && in.ok()) {
             static_cast<DSVAR *>(first.rec)->next = rd_chain<DSVAR>(
                 in, first.next, K_DSVAR, [](In &i) { return rd_dsvar(i, nullptr, nullptr); });
+            dm_var_chains_changed();
+        }
         return first.rec;
     }
     case K_GVC:

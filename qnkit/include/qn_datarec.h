@@ -180,11 +180,20 @@ struct DATASOURCE {
     char *fdsName;
     void *aux;
     MauxRelease auxRelease;
+    /* The last variable of vars, kept so that appending needs no walk; it
+     * counts only while vars and the library's count of chain changes are
+     * what they were when it was kept (data_internal.h). */
+    DSVAR *lastVar;
+    DSVAR *lastVarHead;
+    uint64_t lastVarStamp;
 };
 
 struct DSVAR {
     void *buffer;           /* bufferBytes bytes and one more zero byte */
     int32_t check;          /* 444 */
+    uint32_t noticeSlot;    /* the dynamics' place of this variable's dependents, 1 up, 0 none;
+                               a hint, checked before use (beside the check code, which
+                               every store reads) */
     DSVAR *next;
     char *format;
     float initval;

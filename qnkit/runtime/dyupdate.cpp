@@ -73,10 +73,15 @@ bool is_vd(VOhandle h)
 }
 
 /* The action's source as a threshold table, checked once for all that
- * the update reads of it; null when it is none. */
+ * the update reads of it; null when it is none. The attach marks an
+ * action whose source is a valid table (DY_A_TABLE), and the source is
+ * held, so it stays the object it was: an action without the mark has no
+ * table, and its source's record is not looked at. */
 TtTable *source_table(const DyAction *a)
 {
     VOhandle h = a->source;
+    if (!(a->flags & DY_A_TABLE))
+        return nullptr;
     return h && vo_type(h) == VO_THRESHOLD ? tt_checked(h) : nullptr;
 }
 

@@ -116,15 +116,19 @@ void each_dependent(DSVAR *var, Fn fn)
  * change", so a stale entry of a freed variable whose address came back is
  * harmless; the epoch keeps entries from naming freed dynamic objects.
  *
- * Open addressing by the variable's address. A slot whose epoch is not the
- * current one is free, so clearing the index is moving the epoch; entries
- * are never removed one by one, so a probe ends at the first free slot.
- * The objects of an entry are a run of dep_pool, which is emptied (keeping
- * its memory) with the index. */
+ * The entries of the current epoch are kept in the order they were
+ * gathered, and each variable keeps the place of its entry (noticeSlot,
+ * one up): a store goes straight to its entry, with no search, and
+ * variables stored in turn find their entries next to each other. The slot
+ * is only a hint: the entry must name the variable (a copied record brings
+ * the slot of its original; a record read back or made anew brings any
+ * value) and lie within the entries of the current epoch, else the entry is
+ * gathered anew. Clearing the index is moving the epoch; entries are never
+ * removed one by one. The objects of an entry are a run of dep_pool, which
+ * is emptied (keeping its memory) with the index. */
 struct Dependents {
     const DSVAR *var;
     const GVC *refs;        /* the variable's binding list when gathered */
-    uint32_t epoch;         /* dep_epoch() when gathered; another: a free slot */
     uint32_t count;         /* objects in dep_pool from first */
     uint32_t first;
 };
@@ -137,39 +141,9 @@ inline uint32_t dep_epoch()
     return dy_links_serial - dep_access_bumps;
 }
 
-std::vector<Dependents> dep_table;   /* a power of two slots, or none */
+std::vector<Dependents> dep_table;   /* the entries of epoch dep_current */
 std::vector<DyObject *> dep_pool;
-size_t dep_used = 0;                 /* entries of the current epoch */
 uint32_t dep_current = 0;            /* the epoch of the entries in the table */
-
-inline size_t dep_hash(const DSVAR *var)
-{
-    uint64_t k = (uint64_t)(uintptr_t)var;
-    return (size_t)((k * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
-/* Doubles the table (at least 64 slots) and moves the current entries. */
-bool dep_grow()
-{
-    size_t size = dep_table.empty() ? 64 : dep_table.size() * 2;
-    std::vector<Dependents> fresh;
-    try {
-        fresh.assign(size, Dependents{nullptr, nullptr, 0, 0, 0});
-    } catch (...) {
-        return false;
-    }
-    size_t mask = size - 1;
-    for (const Dependents &e : dep_table) {
-        if (e.epoch != dep_current)
-            continue;
-        size_t i = dep_hash(e.var) & mask;
-        while (fresh[i].epoch == dep_current)
-            i = (i + 1) & mask;
-        fresh[i] = e;
-    }
-    dep_table.swap(fresh);
-    return true;
-}
 
 /* Gathers the dependents of var into a new run of the pool; false (the
  * pool as it was) when memory ran out. */
@@ -200,38 +174,45 @@ inline void dep_mark(const Dependents &e)
         d[k]->marked = 1;
 }
 
+/* The entry of var for the current epoch when its slot leads to it and
+ * the binding list's head is where it was, else null. */
+inline const Dependents *dep_at(const DSVAR *var)
+{
+    size_t slot = (size_t)var->noticeSlot - 1;  /* 0 (none) wraps past every entry */
+    if (dep_current != dep_epoch() || slot >= dep_table.size())
+        return nullptr;
+    const Dependents &e = dep_table[slot];
+    return e.var == var && e.refs == var->refs ? &e : nullptr;
+}
+
 /* The entry of var for the current epoch, gathered when missing or when
  * the binding list's head moved; null when memory ran out. */
 Dependents *dep_find(DSVAR *var)
 {
     uint32_t epoch = dep_epoch();
-    if (epoch == 0)  /* the epoch wrapped: 0 is what free slots hold */
+    if (epoch == 0)  /* the epoch wrapped: entries of the old epoch 0 may be about */
         return nullptr;
     if (dep_current != epoch) {
         dep_current = epoch;
-        dep_used = 0;
+        dep_table.clear();
         dep_pool.clear();
     }
-    if ((dep_used + 1) * 2 > dep_table.size() && !dep_grow())
+    size_t slot = (size_t)var->noticeSlot - 1;
+    if (slot < dep_table.size() && dep_table[slot].var == var)
+        return dep_gather(var, dep_table[slot]) ? &dep_table[slot] : nullptr;
+    if (dep_table.size() >= UINT32_MAX - 1)
         return nullptr;
-    size_t mask = dep_table.size() - 1;
-    size_t i = dep_hash(var) & mask;
-    for (;; i = (i + 1) & mask) {
-        Dependents &e = dep_table[i];
-        if (e.epoch != epoch)
-            break;
-        if (e.var == var) {
-            if (e.refs == var->refs)
-                return &e;
-            return dep_gather(var, e) ? &e : nullptr;
-        }
-    }
-    Dependents &e = dep_table[i];
+    Dependents e;
     if (!dep_gather(var, e))
         return nullptr;
-    e.epoch = epoch;
-    dep_used++;
-    return &e;
+    try {
+        dep_table.push_back(e);
+    } catch (...) {
+        dep_pool.resize(e.first);
+        return nullptr;
+    }
+    var->noticeSlot = (uint32_t)dep_table.size();
+    return &dep_table.back();
 }
 
 /* A store whose entry is not at hand: gathered (or gathered again), else,
@@ -249,23 +230,9 @@ void var_changed(DSVAR *var)
 {
     if (var->check != M_CHK_DSVAR)
         return;
-    /* The lookup of dep_find for an entry of the current epoch, kept here
-     * so that a store finding its entry does nothing more. */
-    uint32_t epoch = dep_epoch();
-    if (dep_current == epoch && !dep_table.empty()) {
-        size_t mask = dep_table.size() - 1;
-        const Dependents *table = dep_table.data();
-        for (size_t i = dep_hash(var) & mask;; i = (i + 1) & mask) {
-            const Dependents &e = table[i];
-            if (e.epoch != epoch)
-                break;
-            if (e.var == var) {
-                if (e.refs != var->refs)
-                    break;
-                dep_mark(e);
-                return;
-            }
-        }
+    if (const Dependents *e = dep_at(var)) {
+        dep_mark(*e);
+        return;
     }
     var_changed_gather(var);
 }
