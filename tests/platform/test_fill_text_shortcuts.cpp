@@ -4,7 +4,7 @@
  * (the ink of a glyph as runs of its rows) give the pixels and the change
  * note of the general ways (every edge tried on every row, every pixel of
  * a glyph tested): random shapes and texts drawn both ways must match. */
-#include "pl_test_util.h"
+#include "pl_draw_compare.h"
 #include "platform/pl_font.h"
 #include "platform/pl_internal.h"
 
@@ -18,6 +18,10 @@
 #include <vector>
 
 namespace {
+
+using plcmp::Result;
+using plcmp::describe;
+using plcmp::same_dirty;
 
 constexpr int W = 64, H = 48;
 
@@ -33,12 +37,6 @@ struct DrawSetup {
     int rop2 = PL_R2_COPYPEN;
     int mode = PL_ALTERNATE;
     PLrect clip{0, 0, W, H};
-};
-
-/* Pixels and change note of a drawing on a fresh canvas. */
-struct Result {
-    std::vector<uint32_t> px;
-    PLrect dirty{};
 };
 
 template <class F>
@@ -66,31 +64,7 @@ Result draw_with(const DrawSetup &st, bool reference, F &&draw)
     PLdc_set_fill_mode(cv.dc, st.mode);
     PLsurface_clear_dirty(cv.s);
     draw(cv.dc);
-    Result r;
-    r.px.assign(cv.s->pixels, cv.s->pixels + (size_t)cv.s->stride * H);
-    r.dirty = cv.s->dirty;
-    PLdc_select_pen(cv.dc, PLstock_pen(PL_BLACK_PEN));
-    PLdc_select_brush(cv.dc, PLstock_brush(PL_WHITE_BRUSH));
-    if (pen)
-        PLpen_delete(pen);
-    PLbrush_delete(brush);
-    return r;
-}
-
-bool same_dirty(const PLrect &a, const PLrect &b)
-{
-    bool ea = a.right <= a.left || a.bottom <= a.top, eb = b.right <= b.left || b.bottom <= b.top;
-    if (ea || eb)
-        return ea == eb;
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string describe(const std::vector<PLpoint> &p)
-{
-    std::string s;
-    for (const PLpoint &q : p)
-        s += "(" + std::to_string(q.x) + "," + std::to_string(q.y) + ")";
-    return s;
+    return plcmp::take(cv, pen, brush);
 }
 
 /* The kinds of random polygons. */

@@ -4,7 +4,7 @@
  * what copying it draws, but takes the general way (the target is read):
  * random shapes, colours and clips drawn both ways must match. Lines are
  * compared with the reference ways as well. */
-#include "pl_test_util.h"
+#include "pl_draw_compare.h"
 #include "platform/pl_internal.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,10 @@
 
 namespace {
 
+using plcmp::Result;
+using plcmp::describe;
+using plcmp::same_dirty;
+
 constexpr int W = 48, H = 40;
 
 struct Drawing {
@@ -28,11 +32,6 @@ struct Drawing {
     PLcolor brush_color = PL_RGB(200, 100, 50);
     PLrect clip{0, 0, W, H};
     bool reference = false;
-};
-
-struct Result {
-    std::vector<uint32_t> px;
-    PLrect dirty{};
 };
 
 template <class F>
@@ -51,33 +50,9 @@ Result draw(const Drawing &st, F &&shape)
     PLdc_set_rop2(cv.dc, st.rop2);
     PLsurface_clear_dirty(cv.s);
     shape(cv.dc);
-    Result r;
-    r.px.assign(cv.s->pixels, cv.s->pixels + (size_t)cv.s->stride * H);
-    r.dirty = cv.s->dirty;
-    PLdc_select_pen(cv.dc, PLstock_pen(PL_BLACK_PEN));
-    PLdc_select_brush(cv.dc, PLstock_brush(PL_WHITE_BRUSH));
-    if (pen)
-        PLpen_delete(pen);
-    PLbrush_delete(brush);
+    Result r = plcmp::take(cv, pen, brush);
     pl_set_reference_paths(0);
     return r;
-}
-
-bool empty(const PLrect &a) { return a.right <= a.left || a.bottom <= a.top; }
-
-bool same_dirty(const PLrect &a, const PLrect &b)
-{
-    if (empty(a) || empty(b))
-        return empty(a) == empty(b);
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string describe(const std::vector<PLpoint> &p)
-{
-    std::string s;
-    for (const PLpoint &q : p)
-        s += "(" + std::to_string(q.x) + "," + std::to_string(q.y) + ")";
-    return s;
 }
 
 struct Random {
@@ -136,7 +111,7 @@ TEST(PlatformPixelPath, CopiedLinesDrawAsMergedLinesOnBlack)
         Result merge = draw(st, line);
         ASSERT_EQ(copy.px, merge.px) << describe(p);
         ASSERT_TRUE(same_dirty(copy.dirty, merge.dirty)) << describe(p);
-        drawn += !empty(copy.dirty);
+        drawn += !plcmp::dirty_empty(copy.dirty);
     }
     EXPECT_GT(drawn, 2000);
 }
@@ -254,7 +229,7 @@ TEST(PlatformPixelPath, OutlinedPolygonsCopyAsTheyMergeOnBlack)
         Result merge = draw(st, poly);
         ASSERT_EQ(copy.px, merge.px) << describe(p);
         ASSERT_TRUE(same_dirty(copy.dirty, merge.dirty)) << describe(p);
-        drawn += !empty(copy.dirty);
+        drawn += !plcmp::dirty_empty(copy.dirty);
     }
     EXPECT_GT(drawn, 2000);
 }
@@ -363,14 +338,7 @@ Result polygon_on(int w, int h, const std::vector<PLpoint> &p, PLcolor pen_color
     PLdc_select_brush(cv.dc, brush);
     PLsurface_clear_dirty(cv.s);
     PLdc_polygon(cv.dc, p.data(), (int)p.size());
-    Result r;
-    r.px.assign(cv.s->pixels, cv.s->pixels + (size_t)cv.s->stride * h);
-    r.dirty = cv.s->dirty;
-    PLdc_select_pen(cv.dc, PLstock_pen(PL_BLACK_PEN));
-    PLdc_select_brush(cv.dc, PLstock_brush(PL_WHITE_BRUSH));
-    if (pen)
-        PLpen_delete(pen);
-    PLbrush_delete(brush);
+    Result r = plcmp::take(cv, pen, brush);
     pl_set_reference_paths(0);
     return r;
 }
@@ -411,7 +379,7 @@ TEST(PlatformPixelPath, RepeatedShapesDrawAsTheFirstTimeWherever)
         Result ref = polygon_on(w, H, p, pen, brush, clip, with_pen, true);
         ASSERT_EQ(fast.px, ref.px) << "round " << round << " width " << w << " " << describe(p);
         ASSERT_TRUE(same_dirty(fast.dirty, ref.dirty)) << "round " << round << " " << describe(p);
-        drawn += !empty(fast.dirty);
+        drawn += !plcmp::dirty_empty(fast.dirty);
     }
     EXPECT_GT(drawn, 2000);
 }

@@ -40,6 +40,8 @@
 #include "qnkit/drivers/windows/driver_internal.h"
 #include "qnkit/runtime/dynamic_internal.h"
 
+#include "dyscene_util.h"
+
 namespace {
 
 constexpr int W = 240, H = 180;
@@ -163,29 +165,7 @@ protected:
                 obs.push_back(sd);
                 continue;
             }
-            double x0 = uni(10, W * 0.6), y0 = uni(10, H * 0.6);
-            double x1 = x0 + uni(8, 60), y1 = y0 + uni(8, 40);
-            VOattr a;
-            VOuAtInit(&a);
-            a.foreground = colours[0];
-            a.fillStatus = pick(2) ? 'f' : 'h';
-            VOhandle ob = 0;
-            switch (pick(4)) {
-            case 0:
-                ob = VOreCreate(VOptCreate('w', x0, y0, 0), VOptCreate('w', x1, y1, 0), &a);
-                break;
-            case 1:
-                ob = VOelCreate(VOptCreate('w', x1, (y0 + y1) / 2, 0),
-                                VOptCreate('w', (x0 + x1) / 2, (y0 + y1) / 2, 0),
-                                VOptCreate('w', (x0 + x1) / 2, y1, 0), &a);
-                break;
-            case 2:
-                ob = VOlnCreate(VOptCreate('w', x0, y0, 0), VOptCreate('w', x1, y1, 0), &a);
-                break;
-            default:
-                ob = VOtxCreate("Ab", VOptCreate('w', x0, y0, 0), &a);
-                break;
-            }
+            VOhandle ob = dyscene_random_shape(uni, pick, W, H, colours[0]);
             VOhandle dyn = VOdyCreate();
             DSVAR *tableVar = var();
             VOhandle table = VOttObCreate(VOvdCreate(tableVar, 'n', 0), colours[0]);
@@ -245,22 +225,9 @@ protected:
             VOdrObAdd(dr, ob);
             obs.push_back(ob);
         }
-        TviOpenData(view);
-        for (DSVAR *v : vars)
-            TdsvSetValue(v, 0.0, 0, 0);
-        double window[4] = {0, 0, W, H};
-        DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
-        EXPECT_NE(dp, nullptr);
-        VOhandle previous = VOscSelect(screen);
-        int n = -1;
-        GRcurrent_dev(&n);
-        if (previous)
-            VOscSelect(previous);
-        PLsurface *surface = (n >= 0 && DDw_device_array[n]) ? PLwindow_surface(DDw_device_array[n]->window)
-                                                             : nullptr;
-        EXPECT_NE(surface, nullptr);
-        TdpDraw(dp);
-        TscFlush(screen);
+        DysceneStart start = dyscene_start(screen, view, vars, W, H);
+        DRAWPORT *dp = start.dp;
+        PLsurface *surface = start.surface;
         for (int f = 0; dp && surface && f < frames; f++) {
             // Most frames change many variables (every object's, say), some
             // only a few, one in six none.
@@ -279,15 +246,9 @@ protected:
             TdpDrawNext(dp);
             TscFlush(screen);
             Frame fr;
-            uint64_t h = 1469598103934665603ull;
-            for (int y = 0; y < surface->height; y++)
-                for (int x = 0; x < surface->width; x++)
-                    h = (h ^ surface->pixels[(size_t)y * surface->stride + x]) * 1099511628211ull;
-            fr.pixels = h;
+            fr.pixels = dyscene_pixel_hash(surface);
             for (VOhandle ob : obs) {
-                double box[4] = {0, 0, 0, 0}, px[4];
-                VOobBox(ob, box, px);
-                fr.boxes.insert(fr.boxes.end(), box, box + 4);
+                dyscene_append_box(fr.boxes, ob);
                 VOattr a;
                 VOuAtInit(&a);
                 VOobAtGet(ob, &a);
@@ -304,13 +265,7 @@ protected:
             fr.transforms = VOxfStatistic(99);
             out.push_back(fr);
         }
-        if (dp)
-            TdpDestroy(dp);
-        TviDereference(view);
-        TviDestroy(view);
-        for (VIEW *v : inner)
-            TviDestroy(v);
-        TscClose(screen);
+        dyscene_close(dp, view, inner, screen);
         return out;
     }
 

@@ -36,6 +36,8 @@
 #include "qnkit/drivers/windows/driver_internal.h"
 #include "qnkit/runtime/dynamic_internal.h"
 
+#include "dyscene_util.h"
+
 namespace {
 
 intptr_t constant_access(void *, int32_t, int32_t, int32_t)
@@ -339,22 +341,9 @@ protected:
             dyns.push_back(dyn);
             vds.push_back(vd);
         }
-        TviOpenData(view);
-        for (DSVAR *v : vars)
-            TdsvSetValue(v, 0.0, 0, 0);
-        double window[4] = {0, 0, W, H};
-        DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
-        EXPECT_NE(dp, nullptr);
-        VOhandle previous = VOscSelect(screen);
-        int n = -1;
-        GRcurrent_dev(&n);
-        if (previous)
-            VOscSelect(previous);
-        PLsurface *surface =
-            (n >= 0 && DDw_device_array[n]) ? PLwindow_surface(DDw_device_array[n]->window) : nullptr;
-        EXPECT_NE(surface, nullptr);
-        TdpDraw(dp);
-        TscFlush(screen);
+        DysceneStart start = dyscene_start(screen, view, vars, W, H);
+        DRAWPORT *dp = start.dp;
+        PLsurface *surface = start.surface;
         // One step a frame: a store, a change of the links with or without
         // a store after it, a frame where every variable changes.
         std::vector<std::function<void()>> steps = {
@@ -404,23 +393,13 @@ protected:
             TdpDrawNext(dp);
             TscFlush(screen);
             Frame fr;
-            uint64_t h = 1469598103934665603ull;
-            for (int y = 0; y < surface->height; y++)
-                for (int x = 0; x < surface->width; x++)
-                    h = (h ^ surface->pixels[(size_t)y * surface->stride + x]) * 1099511628211ull;
-            fr.pixels = h;
+            fr.pixels = dyscene_pixel_hash(surface);
             for (VOhandle ob : obs) {
-                double box[4] = {0, 0, 0, 0}, px[4];
-                VOobBox(ob, box, px);
-                fr.boxes.insert(fr.boxes.end(), box, box + 4);
+                dyscene_append_box(fr.boxes, ob);
             }
             out.push_back(fr);
         }
-        if (dp)
-            TdpDestroy(dp);
-        TviDereference(view);
-        TviDestroy(view);
-        TscClose(screen);
+        dyscene_close(dp, view, {}, screen);
         return out;
     }
 };

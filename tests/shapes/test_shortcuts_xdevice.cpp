@@ -20,6 +20,7 @@
 #include "qn_screen.h"
 #include "qn_text.h"
 #include "qn_transform.h"
+#include "xdevice_fixture.h"
 
 using namespace shtest;
 
@@ -27,28 +28,8 @@ namespace {
 
 constexpr int W = 160, H = 120;
 
-class ShortcutsOnXTest : public FilledTest {
+class ShortcutsOnXTest : public OnXDevice<FilledTest, W, H> {
 protected:
-    void SetUp() override
-    {
-        FilledTest::SetUp();
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        screen_ = VOscOpen("X:=160x120+0+0");
-        ASSERT_NE(screen_, 0u);
-        xf_ = VOxfReference(VOxfStCreate(1.0, 0, 0));
-    }
-    void TearDown() override
-    {
-        pl_set_reference_paths(0);
-        VOxfDereference(xf_);
-        if (VOscValid(screen_)) {
-            VOscSelect(screen_);
-            VOscClose();
-        }
-        PLdisplay_set_headless(0);
-        FilledTest::TearDown();
-    }
     // The window's pixels as colours, after the objects are drawn on an
     // erased window, with or without the shortcuts.
     std::vector<imtest::RGB> frame(const std::vector<VOhandle> &obs, bool reference)
@@ -58,24 +39,8 @@ protected:
         VOevalCtx ctx{xf_, nullptr, 0, nullptr, 0, 0};
         for (VOhandle ob : obs)
             EXPECT_EQ(VOobEval(ob, 3, &ctx, nullptr), 1);
-        GRflush();
-        pl_set_reference_paths(0);
-        std::vector<imtest::RGB> px;
-        intptr_t raster = 0;
-        GRpoint corner{0, 0};
-        EXPECT_EQ(GRrasget(&corner, W, H, &raster), 1);
-        VUpixarray back;
-        if (raster && GRrasgpxrp(raster, &back) == 1 && back.color_table) {
-            for (int y = 0; y < H; y++)
-                for (int x = 0; x < W; x++)
-                    px.push_back(imtest::top_color(back, x, y));
-            VUpxFree(&back);
-        }
-        if (raster)
-            GRrasfree(raster);
-        return px;
+        return flushed_pixels();
     }
-    VOhandle screen_ = 0, xf_ = 0;
 };
 
 TEST_F(ShortcutsOnXTest, RandomScenesDrawTheSameBothWays)

@@ -21,6 +21,7 @@
 #include "qn_text.h"
 #include "qn_transform.h"
 #include "shapes_fixture.h"
+#include "xdevice_fixture.h"
 
 using namespace shtest;
 
@@ -28,28 +29,8 @@ namespace {
 
 constexpr int W = 200, H = 120;
 
-class TextRedrawOnXTest : public ShapesTest {
+class TextRedrawOnXTest : public OnXDevice<ShapesTest, W, H> {
 protected:
-    void SetUp() override
-    {
-        ShapesTest::SetUp();
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        screen_ = VOscOpen("X:=200x120+0+0");
-        ASSERT_NE(screen_, 0u);
-        xf_ = VOxfReference(VOxfStCreate(1.0, 0, 0));
-    }
-    void TearDown() override
-    {
-        pl_set_reference_paths(0);
-        VOxfDereference(xf_);
-        if (VOscValid(screen_)) {
-            VOscSelect(screen_);
-            VOscClose();
-        }
-        PLdisplay_set_headless(0);
-        ShapesTest::TearDown();
-    }
     // The window's pixels after draw has drawn on an erased window, with or
     // without the platform layer's shortcuts.
     std::vector<imtest::RGB> drawn(const std::function<void(VOevalCtx &)> &draw, bool reference)
@@ -58,21 +39,7 @@ protected:
         GRerase();
         VOevalCtx ctx{xf_, nullptr, 0, nullptr, 0, 0};
         draw(ctx);
-        GRflush();
-        pl_set_reference_paths(0);
-        std::vector<imtest::RGB> px;
-        intptr_t raster = 0;
-        GRpoint corner{0, 0};
-        EXPECT_EQ(GRrasget(&corner, W, H, &raster), 1);
-        VUpixarray back;
-        if (raster && GRrasgpxrp(raster, &back) == 1 && back.color_table) {
-            for (int y = 0; y < H; y++)
-                for (int x = 0; x < W; x++)
-                    px.push_back(imtest::top_color(back, x, y));
-            VUpxFree(&back);
-        }
-        if (raster)
-            GRrasfree(raster);
+        std::vector<imtest::RGB> px = flushed_pixels();
         EXPECT_EQ(px.size(), (size_t)W * H);
         return px;
     }
@@ -98,7 +65,6 @@ protected:
         a.background = VOcoCreate('i', back);
         return a;
     }
-    VOhandle screen_ = 0, xf_ = 0;
 };
 
 // The values of a text: what the change of a row sets.
