@@ -46,6 +46,29 @@ int dy_walk_mode = 1;
 
 namespace {
 
+/* A state bit kept beside the flags the evaluation keeps: set on every
+ * state of a dynamic object whenever the object is marked, so that the
+ * update pass finds a mark in the same record as the state's flags. The
+ * bit may outlive the mark (the change test clears only the mark): the
+ * pass then clears it. Without the bit the object is not marked. */
+constexpr uint32_t kNoticed = 0x80000000u;
+static_assert((kNoticed & (DY_S_CHANGED | DY_S_OFF | DY_S_FORCED | DY_S_SAVED | DY_S_EVALUATING |
+                           DY_S_BOX_KNOWN | DY_S_NOT_DRAWN | DY_S_PREP8 | DY_S_PREP9 | DY_S_PREP10 |
+                           DY_S_BOX_VALID)) == 0,
+              "the bit is free");
+
+inline void mark(DyObject *d)
+{
+    /* A marked object's states have the bit already, but for a state
+     * attached since: the copies made again after the attachment give it
+     * the bit (see rebuild). */
+    if (d->marked)
+        return;
+    d->marked = 1;
+    for (DyState *st = d->objects; st; st = st->next)
+        st->flags |= kNoticed;
+}
+
 /* Calls fn for the parent or for each parent in a deque of parents. */
 template <class Fn>
 void each_parent(VOhandle field, Fn fn)
@@ -171,7 +194,7 @@ inline void dep_mark(const Dependents &e)
 {
     DyObject *const *d = dep_pool.data() + e.first;
     for (uint32_t k = 0; k < e.count; k++)
-        d[k]->marked = 1;
+        mark(d[k]);
 }
 
 /* The entry of var for the current epoch when its slot leads to it and
@@ -223,7 +246,7 @@ __attribute__((noinline)) void var_changed_gather(DSVAR *var)
         dep_mark(*e);
         return;
     }
-    each_dependent(var, [](DyObject *d) { d->marked = 1; });
+    each_dependent(var, [](DyObject *d) { mark(d); });
 }
 
 void var_changed(DSVAR *var)
@@ -309,19 +332,50 @@ constexpr uint32_t kBusy = DY_S_CHANGED | DY_S_FORCED | DY_S_NOT_DRAWN | DY_S_EV
 
 /* A drawport's copy of its list of dynamic objects. */
 struct Entry {
-    VOhandle ob;
-    DyObject *d;    /* null: always visited */
     DyState *st;
+    DyObject *d;    /* null: always visited */
+    VOhandle ob;
+    uint8_t watch;  /* the object's watch decision once read (1 or 2), 0 not yet;
+                       good for as long as the copy, which the links serial ends */
 };
 
-/* Whether the pass may leave the entry out: a watched, unmarked, clean
- * dynamic object of a passive type. */
-inline bool skipped(const Entry &e, uint32_t serial)
+/* The decision made for e, read once per copy. */
+__attribute__((noinline)) uint8_t entry_watch(Entry &e)
 {
-    if (!e.d || (e.st->flags & kBusy))
+    e.watch = dy_watched(e.d) ? 1 : 2;
+    return e.watch;
+}
+
+/* Whether the pass may leave the entry out: a watched, unmarked, clean
+ * dynamic object of a passive type. For most entries only the copy's entry
+ * and the state's flags are read. */
+inline bool skipped(Entry &e)
+{
+    if (!e.d)
         return false;
-    bool watched = e.d->watchSerial == serial ? e.d->watch == 1 : dy_watched(e.d);
-    return watched && !e.d->marked;
+    uint32_t f = e.st->flags;
+    if (f & kBusy)
+        return false;
+    if (e.watch != 1) {
+        if (e.watch == 2 || entry_watch(e) != 1)
+            return false;
+        f = e.st->flags;  /* the decision marks the object */
+    }
+    if (!(f & kNoticed))
+        return true;
+    if (e.d->marked)
+        return false;
+    e.st->flags = f & ~kNoticed;
+    return true;
+}
+
+/* The states lie apart from the copy: their flags are fetched a few
+ * entries ahead of the test. */
+constexpr long kAhead = 32;
+inline void ahead(const Entry *e, const Entry *end)
+{
+    if (end - e > kAhead)
+        __builtin_prefetch(e[kAhead].st);
 }
 
 struct Walk {
@@ -368,7 +422,7 @@ bool rebuild(Walk &w, VOhandle list, int32_t drawingVersion)
     /* Nothing below changes the list: its entries stay where they are. */
     for (int32_t i = 0; i < n; i++) {
         VOhandle ob = (VOhandle)obs[i];
-        Entry e = {ob, nullptr, nullptr};
+        Entry e = {nullptr, nullptr, ob, 0};
         if (passive_type(vo_type(ob))) {
             VOhandle dyn = 0;
             DyObject *d = dy_of_object(ob, &dyn);
@@ -376,6 +430,11 @@ bool rebuild(Walk &w, VOhandle list, int32_t drawingVersion)
             if (st) {
                 e.d = d;
                 e.st = st;
+                /* A state attached since the object was marked has not
+                 * got the bit yet: attaching changed the links, so every
+                 * copy holding the state is made again here. */
+                if (d->marked)
+                    st->flags |= kNoticed;
             }
         }
         w.entries.push_back(e);
@@ -409,7 +468,7 @@ bool dy_watched(DyObject *d)
     d->watch = all ? 1 : 2;
     d->watchSerial = dy_links_serial;
     /* A decision made now has seen no notices before it. */
-    d->marked = 1;
+    mark(d);
     return all;
 }
 
@@ -432,22 +491,26 @@ int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOha
      * is left out the pass goes over the list itself, which holds the same
      * objects in the same order. */
     const uint32_t serial = dy_links_serial;
-    const Entry *begin = w->entries.data(), *end = begin + w->entries.size();
-    const Entry *left = end;  /* the first entry left out */
-    for (const Entry *e = begin; e != end; e++)
-        if (skipped(*e, serial)) {
+    Entry *begin = w->entries.data(), *end = begin + w->entries.size();
+    Entry *left = end;  /* the first entry left out */
+    for (Entry *e = begin; e != end; e++) {
+        ahead(e, end);
+        if (skipped(*e)) {
             left = e;
             break;
         }
+    }
     VOhandle visit = list;
     if (left != end) {
         VOdqDeleteAll(w->subset);
         int32_t n = 0;
         for (const Entry *e = begin; e != left; e++)
             VOdqAddIndexed(w->subset, n++, (intptr_t)e->ob);
-        for (const Entry *e = left + 1; e != end; e++)
-            if (!skipped(*e, serial))
+        for (Entry *e = left + 1; e != end; e++) {
+            ahead(e, end);
+            if (!skipped(*e))
                 VOdqAddIndexed(w->subset, n++, (intptr_t)e->ob);
+        }
         visit = w->subset;
     }
     /* A pass that changed the links itself (a threshold table's range
