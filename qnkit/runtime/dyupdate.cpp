@@ -10,6 +10,7 @@
 #include <cstdio>
 #include "qnkit/data/data_internal.h"
 #include "qnkit/shapes/shapes_internal.h"
+#include "qnkit/shapes/point_internal.h"
 #include "qn_blink.h"
 #include "qn_deque.h"
 #include "qn_error.h"
@@ -304,9 +305,23 @@ Simple simple_of(double sx, double sy, double tx, double ty)
     return s;
 }
 
+int32_t clamp32(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+}
+
 /* a first, then b. */
 Simple simple_cat(const Simple &a, const Simple &b)
 {
+    if (b.sx == 1.0 && b.sy == 1.0) {
+        /* b only translates: a's scales stay as they are, and the rounding
+         * of a's whole-unit translation leaves it as it is, so the sum is
+         * only clamped as the truncation clamps it. */
+        Simple s = a;
+        s.tx = clamp32((int64_t)a.tx + b.tx);
+        s.ty = clamp32((int64_t)a.ty + b.ty);
+        return s;
+    }
     return simple_of(a.sx * b.sx, a.sy * b.sy, vo_round(a.tx * b.sx) + b.tx,
                      vo_round(a.ty * b.sy) + b.ty);
 }
@@ -599,6 +614,44 @@ void reference_point(DyObject *d, DyState *st)
     st->ref[1] = (m & 2) ? box[1] : (m & 1) ? box[3] : (box[1] + box[3]) / 2;
 }
 
+/* True when the object's record is written back field for field by its
+ * AtSet (what AtGet gives is stored again unchanged) and no action writes
+ * a field of the record other than the two colours. The record's other
+ * fields then stay as they are whether they are read and set again or left
+ * unset, so the read is skipped. The two colours start unset either way. */
+bool colours_only(const DyObject *d, int type)
+{
+    switch (type) {
+    case VO_RECTANGLE:
+    case VO_CIRCLE:
+    case VO_ELLIPSE:
+    case VO_LINE:
+    case VO_POLYGON:
+        break;
+    default:
+        return false;
+    }
+    for (const DyAction *a = d->actions; a; a = a->next) {
+        switch (a->kind) {
+        case VO_DY_FORE_COLOR:
+        case VO_DY_BACK_COLOR:
+        case VO_DY_REL_MOVE_X:
+        case VO_DY_REL_MOVE_Y:
+        case VO_DY_ABS_MOVE_X:
+        case VO_DY_ABS_MOVE_Y:
+        case VO_DY_PATH_MOVE:
+        case VO_DY_ROTATE:
+        case VO_DY_SCALE:
+        case VO_DY_SCALE_X:
+        case VO_DY_SCALE_Y:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 /* ---- The result ---- */
 
 void accumulate(Work &w, const Step &T)
@@ -649,13 +702,20 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
             int32_t n = s.pointCount - base < kGroup ? s.pointCount - base : kGroup;
             VOhandle initial[kGroup];
             double xy[2 * kGroup];
-            for (int32_t j = 0; j < n; j++) {
+            /* The saved deque holds its points, so they are live records. */
+            float f[2 * kGroup];
+            for (int32_t j = 0; j < n; j++)
                 initial[j] = base + j < saved ? (VOhandle)initials[base + j] : 0;
-                float p[2] = {0, 0};
-                VOptGetFloat(initial[j], p, nullptr);
-                xy[2 * j] = p[0];
-                xy[2 * j + 1] = p[1];
+            if (dy_shortcuts) {
+                vo_pt_held_get_float_n(initial, n, f);
+            } else {
+                for (int32_t j = 0; j < n; j++) {
+                    f[2 * j] = f[2 * j + 1] = 0;
+                    VOptGetFloat(initial[j], f + 2 * j, nullptr);
+                }
             }
+            for (int32_t j = 0; j < 2 * n; j++)
+                xy[j] = f[j];
             if (w.simple) {
                 /* VOxfDpPoint of the simple form. */
                 for (int32_t j = 0; j < n; j++) {
@@ -665,10 +725,25 @@ void apply_result(DyObject *d, DyState *st, Work &w, int type)
             } else {
                 vo_xf_map_points(w.xf, xy, n);
             }
+            /* The object holds its working points: they are moved in one
+             * call, each to its mapped initial point. */
+            VOhandle working[kGroup];
+            double to[2 * kGroup];
+            int32_t m = 0;
             for (int32_t j = 0; j < n; j++) {
-                VOhandle working = VOobPtGet(ob, base + j + 1);
-                if (working && working != initial[j])
-                    VOptMoveFloat(working, 'A', xy[2 * j], xy[2 * j + 1]);
+                VOhandle pt = VOobPtGet(ob, base + j + 1);
+                if (pt && pt != initial[j]) {
+                    working[m] = pt;
+                    to[2 * m] = xy[2 * j];
+                    to[2 * m + 1] = xy[2 * j + 1];
+                    m++;
+                }
+            }
+            if (dy_shortcuts) {
+                vo_pt_held_move_n(working, m, to);
+            } else {
+                for (int32_t j = 0; j < m; j++)
+                    VOptMoveFloat(working[j], 'A', to[2 * j], to[2 * j + 1]);
             }
         }
         if (type == VO_SUBDRAWING && s.haveXform) {
@@ -892,7 +967,7 @@ int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuie
     Work w;
     w.attrs = dy_has_attributes(d) || dy_text_type(type);
     VOuAtInit(&w.attr);
-    if (w.attrs) {
+    if (w.attrs && !(dy_shortcuts && colours_only(d, type))) {
         VOobAtGet(ob, &w.attr);
         clear_pointers(w.attr);
         w.attr.foreground = VO_UNSET_COLOR;

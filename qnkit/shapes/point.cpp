@@ -660,6 +660,54 @@ void vo_pt_xf_get_float_n(const VOhandle *pts, int32_t n, VOhandle xf, float *ou
         out[i] = (float)(d[i] + p[i]);
 }
 
+namespace {
+
+/* The record of a held handle when it is a plain point, else null: a held
+ * handle is a live record, so its type and flags bytes are read directly. */
+PlainPoint *pt_held_plain(VOhandle h)
+{
+    if (h == 0 || (h & 3) != 0 || vo_type(h) != VO_POINT)
+        return nullptr;
+    PlainPoint *p = vo_rec<PlainPoint>(h);
+    return (p->h.flags & PT_EXTENDED) ? nullptr : p;
+}
+
+/* to16 with the common case inline: inside the int32 range the truncation
+ * is the plain conversion; the rest (out of range, NaN) takes to16. */
+inline int16_t held16(double v)
+{
+    if (v > -2147483648.0 && v < 2147483647.0)
+        return (int16_t)(int32_t)v;
+    return to16(v);
+}
+
+} // namespace
+
+void vo_pt_held_get_float_n(const VOhandle *pts, int32_t n, float *out)
+{
+    for (int32_t i = 0; i < n; i++) {
+        if (PlainPoint *p = pt_held_plain(pts[i])) {
+            out[2 * i] = (float)(double)p->x;
+            out[2 * i + 1] = (float)(double)p->y;
+        } else {
+            out[2 * i] = out[2 * i + 1] = 0;
+            VOptGetFloat(pts[i], out + 2 * i, nullptr);
+        }
+    }
+}
+
+void vo_pt_held_move_n(const VOhandle *pts, int32_t n, const double *xy)
+{
+    for (int32_t i = 0; i < n; i++) {
+        if (PlainPoint *p = pt_held_plain(pts[i])) {
+            p->x = held16(xy[2 * i]);
+            p->y = held16(xy[2 * i + 1]);
+        } else {
+            VOptMoveFloat(pts[i], 'A', xy[2 * i], xy[2 * i + 1]);
+        }
+    }
+}
+
 QN_BEGIN_DECLS
 
 void VOptMoveFloat(VOhandle pt, int32_t mode, double x, double y)

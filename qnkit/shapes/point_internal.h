@@ -13,4 +13,12 @@ void vo_pt_xf_get_n(const VOhandle *pts, int32_t n, VOhandle xf, double *out);
 /* The same as VOptXfGetFloat gives. */
 void vo_pt_xf_get_float_n(const VOhandle *pts, int32_t n, VOhandle xf, float *out);
 
+/* For points the caller holds a reference to, so that each is a live
+ * record (or 0): out[2i], out[2i + 1] are what VOptGetFloat(pts[i], out,
+ * nullptr) gives, and the moves are VOptMoveFloat(pts[i], 'A', xy[2i],
+ * xy[2i + 1]). A plain point is read and written in its record without
+ * the pool search; any other handle takes the checked call. */
+void vo_pt_held_get_float_n(const VOhandle *pts, int32_t n, float *out);
+void vo_pt_held_move_n(const VOhandle *pts, int32_t n, const double *xy);
+
 #endif
