@@ -87,9 +87,19 @@ int pl_dc_bounds(const PLdc *dc, PLrect *out);
 uint32_t pl_resolve(const PLdc *dc, PLcolor c);
 void pl_dirty(PLsurface *s, int l, int t, int r, int b);
 /* Notes a drawn rectangle for the window's next flush (pl_dirty calls it
- * for a window's framebuffer); 1 when the window is shown on an X server
- * (its surface then keeps its parts too), else 0. */
+ * for a window's framebuffer). A window shown on an X server keeps the
+ * surface's parts too: 1 when the caller is to join the rectangle into them
+ * now, 0 when there is nothing to join or the window has put it aside to
+ * join when the parts are read (pl_window_parts). */
 int pl_window_dirty(PLwindow *w, int l, int t, int r, int b);
+/* Joins the rectangles put aside by pl_window_dirty into the surface's
+ * parts, in the order they were drawn: afterwards the parts are what
+ * joining each at once would have made. */
+void pl_window_parts(PLwindow *w);
+/* Drops the rectangles put aside (the surface's change marks were cleared). */
+void pl_window_forget_parts(PLwindow *w);
+/* Joins n into the surface's parts. */
+void pl_surface_join_part(PLsurface *s, const PLrect *n);
 
 /* An ink: what one pixel of a fill or line becomes before the raster
  * operation.  Solid inks are one pixel value; hatches and patterns are

@@ -81,6 +81,8 @@ void PLsurface_clear_dirty(PLsurface *s)
     if (s) {
         s->dirty = PLrect{0, 0, 0, 0};
         s->nparts = 0;
+        if (s->window)
+            pl_window_forget_parts(s->window);
     }
 }
 
@@ -103,13 +105,20 @@ void pl_dirty(PLsurface *s, int l, int t, int r, int b)
     const PLrect n{l, t, r, b};
     PLrect &d = s->dirty;
     d = d.right <= d.left ? n : rect_union(d, n);
-    // Only a window shown on an X server sends parts; for every other
-    // surface the union is all that is asked for.
-    if (!s->window || !pl_window_dirty(s->window, l, t, r, b))
-        return;
+    // Only a window shown on an X server keeps parts; for every other
+    // surface the union is all that is asked for. Such a window mostly
+    // puts the rectangle aside and has it joined only when the parts are
+    // read.
+    if (s->window && pl_window_dirty(s->window, l, t, r, b))
+        pl_surface_join_part(s, &n);
+}
+
+void pl_surface_join_part(PLsurface *s, const PLrect *np)
+{
     // The new rectangle joins the part whose area grows least by it, unless
     // there is room for a part of its own and every join would grow more
     // than the new rectangle itself covers.
+    const PLrect n = *np;
     int best = -1;
     int64_t growth = 0;
     for (int i = 0; i < s->nparts; i++) {

@@ -49,6 +49,14 @@ struct PLwindow {
     std::vector<uint64_t> tiles;
     int tileCols = 0, tileRows = 0, tileWords = 0;
     bool tilesAny = false;
+    /* The surface's parts serve only the flush when the tiles give too many
+     * rectangles and a move's check for pending drawing under its source,
+     * so past the first few rectangles since the surface's change marks
+     * were cleared, drawn rectangles wait here, in drawing order, and are
+     * joined into the parts when those are read (pl_window_parts).
+     * eagerJoins: rectangles joined at once since the clear. */
+    std::vector<PLrect> partsPending;
+    int eagerJoins = 0;
     /* The image shared with the X server (MIT-SHM), else null: changed
      * pixels are copied into it and put from there. shmBusy: a put from it
      * may still be read by the server (no sync since). */
@@ -80,6 +88,8 @@ bool shm_failed = false;    /* set by the error handler while attaching */
 constexpr int kTile = 8;           /* pixels a side of a change tile */
 constexpr size_t kMaxPuts = 512;   /* more rectangles than this go as the few parts */
 constexpr int kGapTiles = 16;      /* unchanged tiles a band of a tile row goes across */
+constexpr int kEagerJoins = 4;     /* rectangles after a clear joined into the parts at once */
+constexpr size_t kMaxPending = 1u << 15;  /* rectangles waiting before they are joined anyway */
 
 int shm_error(Display *, XErrorEvent *)
 {
@@ -216,6 +226,7 @@ void make_tiles(PLwindow *w)
         w->tileWords = 0;
     }
     w->tilesAny = false;
+    pl_window_parts(w);
 }
 
 void make_image(PLwindow *w)
@@ -241,6 +252,7 @@ void drop_x(PLwindow *w)
     w->tiles.clear();
     w->tileWords = 0;
     w->tilesAny = false;
+    pl_window_parts(w);
     if (w->image) {
         w->image->data = nullptr;
         XDestroyImage(w->image);
@@ -280,6 +292,7 @@ void resize_surface(PLwindow *w, int width, int height)
             memcpy(s->pixels + (size_t)y * s->stride, old->pixels + (size_t)y * old->stride, (size_t)cw * 4);
     }
     w->surface = s;
+    pl_window_forget_parts(w);
     if (w->dc)
         pl_dc_retarget(w->dc, s);
     if (old) {
@@ -990,18 +1003,56 @@ void put_rect(PLwindow *w, const PLrect &d)
     XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top, width, height);
 }
 
+/* True when the rectangle is put aside to be joined into the parts later;
+ * false when the caller joins it now. */
+bool put_aside(PLwindow *w, int l, int t, int r, int b)
+{
+    if (w->eagerJoins < kEagerJoins) {
+        w->eagerJoins++;
+        return false;
+    }
+    if (w->partsPending.size() >= kMaxPending)
+        pl_window_parts(w);
+    try {
+        w->partsPending.push_back(PLrect{l, t, r, b});
+    } catch (...) {
+        pl_window_parts(w);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void pl_window_parts(PLwindow *w)
+{
+    if (!w || w->partsPending.empty())
+        return;
+    if (w->surface)
+        for (const PLrect &n : w->partsPending)
+            pl_surface_join_part(w->surface, &n);
+    w->partsPending.clear();
+}
+
+void pl_window_forget_parts(PLwindow *w)
+{
+    if (!w)
+        return;
+    w->partsPending.clear();
+    w->eagerJoins = 0;
+}
 
 int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
 {
     if (!w || w->tiles.empty())
         return w && w->xwin ? 1 : 0;
+    const int join = put_aside(w, l, t, r, b) ? 0 : 1;
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, w->surface->width);
     b = std::min(b, w->surface->height);
     if (r <= l || b <= t)
-        return 1;
+        return join;
     int c0 = l / kTile, c1 = (r - 1) / kTile, r0 = t / kTile, r1 = (b - 1) / kTile;
     /* Tiles c0..c1 of each tile row r0..r1: the masks of the first and the
      * last word (the same word for all but very wide rectangles) are made
@@ -1023,7 +1074,7 @@ int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
         }
     }
     w->tilesAny = true;
-    return 1;
+    return join;
 }
 
 int PLwindow_flush(PLwindow *w)
@@ -1048,6 +1099,7 @@ int PLwindow_flush(PLwindow *w)
         } else {
             // Parts may overlap after joins; each is sent as it stands, which
             // costs at most a few rows twice.
+            pl_window_parts(w);
             for (int i = 0; i < s->nparts; i++)
                 put_rect(w, s->parts[i]);
         }
@@ -1084,6 +1136,7 @@ int pl_window_move_area(PLwindow *w, int sx, int sy, int width, int height, int 
 {
     if (!PLwindow_valid(w) || !dpy || !w->xwin || !w->image || !w->gc || width <= 0 || height <= 0)
         return 0;
+    pl_window_parts(w);
     const PLsurface *s = w->surface;
     for (int i = 0; i < s->nparts; i++) {
         const PLrect &d = s->parts[i];

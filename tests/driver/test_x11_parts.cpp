@@ -1,0 +1,242 @@
+/* A window shown on an X server keeps its framebuffer's changes as up to
+ * four coarse parts, for the flush's fallback and for the check a move on
+ * the server makes for pending drawing under its source. Most drawn
+ * rectangles wait to be joined into the parts until these are read: the
+ * parts read must be exactly those that joining every rectangle at once
+ * gives, frame after frame, and a move whose source lies under drawing
+ * that is still waiting must send that drawing first. Runs on the Xvfb of
+ * the tests' fixture (named in the file $QN_TEST_DISPLAY_FILE points to);
+ * without it the tests skip. */
+#include "platform/pl_internal.h"
+#include "platform/pl_window.h"
+
+#include <gtest/gtest.h>
+/* After GoogleTest: Xlib's macros would spoil its names. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "xvfb_display.h"
+
+namespace {
+
+constexpr int W = 400, H = 300;
+
+class DriverX11Parts : public testing::Test {
+protected:
+    Display *peer = nullptr;
+    PLwindow *w = nullptr;
+    PLbrush *brush[3] = {};
+
+    void SetUp() override
+    {
+        std::string name = fixture_display();
+        if (name.empty())
+            GTEST_SKIP() << "no Xvfb from the test fixture";
+        PLdisplay_set_headless(0);
+        uint32_t start = PLtick_count();
+        while (!PLdisplay_open(name.c_str()) && PLtick_count() - start < 3000)
+            usleep(20000);
+        ASSERT_EQ(PLdisplay_connected(), 1);
+        peer = XOpenDisplay(name.c_str());
+        ASSERT_NE(peer, nullptr);
+        PLwindowdesc d{};
+        d.x = 5;
+        d.y = 5;
+        d.width = W;
+        d.height = H;
+        d.title = "qn parts";
+        d.background = PL_RGB(255, 255, 255);
+        w = PLwindow_create(&d);
+        ASSERT_NE(w, nullptr);
+        PLwindow_show(w, 1);
+        XWindowAttributes at{};
+        start = PLtick_count();
+        while (PLtick_count() - start < 2000 &&
+               !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.map_state == IsViewable)) {
+            PLmsg m;
+            PLpeek_message(&m, nullptr, 0);
+        }
+        ASSERT_EQ(at.map_state, IsViewable);
+        start = PLtick_count();
+        while (PLtick_count() - start < 200) {
+            PLmsg m;
+            if (PLwait_message(&m, 20) && m.message == PL_WM_PAINT)
+                PLwindow_validate(m.window, nullptr);
+        }
+        brush[0] = PLbrush_create_solid(PL_RGB(255, 0, 0));
+        brush[1] = PLbrush_create_solid(PL_RGB(0, 0, 255));
+        brush[2] = PLbrush_create_solid(PL_RGB(255, 255, 255));
+        fill(PLrect{0, 0, W, H}, 2);
+        PLflush();
+    }
+    void TearDown() override
+    {
+        for (PLbrush *b : brush)
+            if (b)
+                PLbrush_delete(b);
+        if (w)
+            PLwindow_destroy(w);
+        if (peer)
+            XCloseDisplay(peer);
+        PLdisplay_close();
+    }
+
+    void fill(const PLrect &rc, int colour) { PLdc_fill_rect(PLwindow_dc(w), &rc, brush[colour]); }
+
+    int differences(std::string *where = nullptr)
+    {
+        XSync(peer, False);
+        PLsurface *s = PLwindow_surface(w);
+        XImage *img = XGetImage(peer, (Window)PLwindow_xid(w), 0, 0, W, H, AllPlanes, ZPixmap);
+        if (!img)
+            return -1;
+        int diff = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (((uint32_t)XGetPixel(img, x, y) & 0xFFFFFF) != (PLsurface_pixel(s, x, y) & 0xFFFFFF)) {
+                    if (!diff++ && where)
+                        *where = std::to_string(x) + "," + std::to_string(y);
+                }
+        XDestroyImage(img);
+        return diff;
+    }
+};
+
+// n rectangles spread over the window in a fixed pseudo-random pattern.
+std::vector<PLrect> scattered(int n, unsigned seed)
+{
+    std::vector<PLrect> out;
+    unsigned v = seed * 2654435761u + 1;
+    for (int i = 0; i < n; i++) {
+        v = v * 1103515245u + 12345u;
+        int x = (int)((v >> 8) % (W - 30)), y = (int)((v >> 16) % (H - 30));
+        int sw = 1 + (int)((v >> 4) % 29), sh = 1 + (int)((v >> 20) % 29);
+        out.push_back(PLrect{x, y, x + sw, y + sh});
+    }
+    return out;
+}
+
+bool same(const PLrect &a, const PLrect &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The parts read after a frame equal those of a surface that joined the
+// same rectangles at once, for frames of few and of many rectangles, one
+// after the other (nothing of an earlier frame may linger after a flush),
+// and drawing after the parts were read joins in as well.
+TEST_F(DriverX11Parts, PartsReadAreThoseOfJoiningEachRectangleAtOnce)
+{
+    PLsurface *s = PLwindow_surface(w);
+    const int counts[] = {1, 2, 4, 5, 9, 40, 3, 300, 0, 17};
+    unsigned seed = 1;
+    for (int n : counts) {
+        SCOPED_TRACE(std::to_string(n) + " rectangles");
+        for (int half = 0; half < 2; half++) {
+            SCOPED_TRACE(half ? "after a read" : "before a read");
+            std::vector<PLrect> rects = scattered(n, seed++);
+            PLsurface *ref = PLsurface_create(W, H, 32);
+            ASSERT_NE(ref, nullptr);
+            if (half) {
+                // Continue from what the first half left.
+                for (int i = 0; i < s->nparts; i++)
+                    ref->parts[i] = s->parts[i];
+                ref->nparts = s->nparts;
+            }
+            for (size_t i = 0; i < rects.size(); i++) {
+                fill(rects[i], (int)(i % 2));
+                pl_surface_join_part(ref, &rects[i]);
+            }
+            pl_window_parts(w);
+            ASSERT_EQ(s->nparts, ref->nparts);
+            for (int i = 0; i < ref->nparts; i++)
+                EXPECT_TRUE(same(s->parts[i], ref->parts[i]))
+                    << "part " << i << ": " << s->parts[i].left << "," << s->parts[i].top << ","
+                    << s->parts[i].right << "," << s->parts[i].bottom;
+            PLsurface_delete(ref);
+        }
+        PLflush();
+        EXPECT_EQ(s->nparts, 0);
+        std::string where;
+        EXPECT_EQ(differences(&where), 0) << "first at " << where;
+    }
+    // Right after a flush, far-apart drawing is two parts without a read.
+    fill(PLrect{2, 2, 10, 10}, 0);
+    fill(PLrect{300, 200, 320, 220}, 1);
+    EXPECT_EQ(s->nparts, 2);
+    PLflush();
+}
+
+// A move whose source lies under drawing that still waits to be joined
+// (drawn after many other rectangles of the frame): that drawing reaches
+// the server before the server copies, whether the source is covered by
+// the last rectangle, an earlier one, or none.
+TEST_F(DriverX11Parts, AMoveSendsWaitingDrawingUnderItsSourceFirst)
+{
+    PLdc *dc = PLwindow_dc(w);
+    struct Case {
+        const char *what;
+        int before, after;  // scattered rectangles drawn before and after the source's
+    } const cases[] = {
+        {"source drawn last", 30, 0},
+        {"source drawn among others", 12, 12},
+        {"source drawn first", 0, 25},
+        {"source among few", 1, 1},
+    };
+    unsigned seed = 7;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int colour = 0; colour < 2; colour++) {
+            fill(PLrect{0, 0, W, H}, 2);
+            PLflush();
+            ASSERT_EQ(differences(), 0);
+            for (const PLrect &r : scattered(c.before, seed++))
+                if (r.left >= 100)  // keep the source and its destination clear
+                    fill(r, 1);
+            fill(PLrect{10, 10, 40, 30}, colour);
+            for (const PLrect &r : scattered(c.after, seed++))
+                if (r.left >= 100)
+                    fill(r, 1 - colour);
+            ASSERT_EQ(PLdc_bitblt(dc, 10, 60, 40, 30, dc, 5, 5, PL_ROP_SRCCOPY), 1);
+            PLflush();
+            std::string where;
+            EXPECT_EQ(differences(&where), 0) << "colour " << colour << ", first at " << where;
+            EXPECT_EQ(PLsurface_pixel(PLwindow_surface(w), 20, 70) & 0xFFFFFF, colour ? 0x0000FFu : 0xFF0000u);
+        }
+    }
+}
+
+// Drawing waits across a change of size: the new framebuffer starts with
+// no parts and no waiting rectangles of the old one.
+TEST_F(DriverX11Parts, AResizeLeavesNothingOfTheOldFramebufferWaiting)
+{
+    for (const PLrect &r : scattered(50, 3))
+        fill(r, 0);
+    ASSERT_EQ(PLwindow_move(w, 5, 5, W - 50, H - 40, 0), 1);
+    PLsurface *s = PLwindow_surface(w);
+    pl_window_parts(w);
+    EXPECT_EQ(s->nparts, 0);
+    PLsurface *ref = PLsurface_create(W, H, 32);
+    ASSERT_NE(ref, nullptr);
+    std::vector<PLrect> rects = scattered(20, 4);
+    for (PLrect r : rects) {
+        r.right = std::min(r.right, W - 50);
+        r.bottom = std::min(r.bottom, H - 40);
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        fill(r, 1);
+        pl_surface_join_part(ref, &r);
+    }
+    pl_window_parts(w);
+    ASSERT_EQ(s->nparts, ref->nparts);
+    for (int i = 0; i < ref->nparts; i++)
+        EXPECT_TRUE(same(s->parts[i], ref->parts[i])) << "part " << i;
+    PLsurface_delete(ref);
+    ASSERT_EQ(PLwindow_move(w, 5, 5, W, H, 0), 1);
+}
+
+}  // namespace
