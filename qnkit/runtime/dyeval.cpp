@@ -36,21 +36,6 @@ struct OwnCall {
 };
 OwnCall own_call;
 
-/* Object types whose own evaluation draws and measures the object and does
- * nothing else: no variable is read, no other object evaluated, no slot
- * changed. */
-bool drawn_only(int type)
-{
-    switch (type) {
-    case VO_ARC: case VO_CIRCLE: case VO_IMAGE: case VO_LINE: case VO_ICON:
-    case VO_POLYGON: case VO_RECTANGLE: case VO_TEXT: case VO_VTEXT:
-    case VO_ELLIPSE: case VO_SFTEXT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int32_t change_test(DyObject *d, DyState *st, VOhandle ob, bool *compared);
 
 constexpr uint32_t PREP_MARKS = DY_S_PREP8 | DY_S_PREP9 | DY_S_PREP10;
@@ -142,7 +127,7 @@ struct Eval {
     bool quiet(const Known &k) const
     {
         return dy_shortcuts && dy_quiet_since(k.since) && !fn &&
-               d->eraseMethod != VO_DY_ERASE_REDRAWIMMEDIATE && drawn_only(vo_type(ob));
+               d->eraseMethod != VO_DY_ERASE_REDRAWIMMEDIATE && dy_drawn_only_type(vo_type(ob));
     }
     bool visible() const
     {

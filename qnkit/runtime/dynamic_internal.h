@@ -280,4 +280,19 @@ void dy_free_saved(DySaved *s);
 /* Frees the shared formatted-text buffer (VOdyCleanup). */
 void dy_text_cleanup();
 
+/* Object types whose own evaluation draws and measures the object and does
+ * nothing else: no variable is read, no other object evaluated, no slot
+ * changed. */
+inline bool dy_drawn_only_type(int type)
+{
+    switch (type) {
+    case VO_ARC: case VO_CIRCLE: case VO_IMAGE: case VO_LINE: case VO_ICON:
+    case VO_POLYGON: case VO_RECTANGLE: case VO_TEXT: case VO_VTEXT:
+    case VO_ELLIPSE: case VO_SFTEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 #endif

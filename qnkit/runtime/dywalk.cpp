@@ -313,20 +313,6 @@ bool action_noticed(const DyAction *a)
     return vd_noticed(a->source);
 }
 
-/* Types whose evaluation in the update modes does nothing but what their
- * dynamics do. */
-bool passive_type(int t)
-{
-    switch (t) {
-    case VO_ARC: case VO_CIRCLE: case VO_IMAGE: case VO_LINE: case VO_ICON:
-    case VO_POLYGON: case VO_RECTANGLE: case VO_TEXT: case VO_VTEXT:
-    case VO_ELLIPSE: case VO_SFTEXT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 constexpr uint32_t kBusy = DY_S_CHANGED | DY_S_FORCED | DY_S_NOT_DRAWN | DY_S_EVALUATING |
                            DY_S_PREP8 | DY_S_PREP9 | DY_S_PREP10;
 
@@ -423,7 +409,7 @@ bool rebuild(Walk &w, VOhandle list, int32_t drawingVersion)
     for (int32_t i = 0; i < n; i++) {
         VOhandle ob = (VOhandle)obs[i];
         Entry e = {nullptr, nullptr, ob, 0};
-        if (passive_type(vo_type(ob))) {
+        if (dy_drawn_only_type(vo_type(ob))) {
             VOhandle dyn = 0;
             DyObject *d = dy_of_object(ob, &dyn);
             DyState *st = d ? dy_state(d, ob) : nullptr;
