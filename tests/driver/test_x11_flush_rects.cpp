@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "xvfb_display.h"
+#include "x11_window_fixture.h"
 
 namespace {
 
@@ -27,97 +27,9 @@ namespace {
 // where the server can read all of it back.
 constexpr int W = 613, H = 77;
 
-class WindowFlushRects : public testing::TestWithParam<bool> {
+class WindowFlushRects : public ShownX11Window<testing::TestWithParam<bool>> {
 protected:
-    Display *peer = nullptr;
-    PLwindow *w = nullptr;
-    PLbrush *brush[3] = {};
-
-    void SetUp() override
-    {
-        std::string name = fixture_display();
-        if (name.empty())
-            GTEST_SKIP() << "no Xvfb from the test fixture";
-        PLdisplay_set_headless(0);
-        uint32_t start = PLtick_count();
-        while (!PLdisplay_open(name.c_str()) && PLtick_count() - start < 3000)
-            usleep(20000);
-        ASSERT_EQ(PLdisplay_connected(), 1);
-        PLdisplay_use_shm(GetParam() ? 1 : 0);
-        peer = XOpenDisplay(name.c_str());
-        ASSERT_NE(peer, nullptr);
-        PLwindowdesc d{};
-        d.x = 5;
-        d.y = 5;
-        d.width = W;
-        d.height = H;
-        d.title = "qn flush";
-        d.background = PL_RGB(255, 255, 255);
-        w = PLwindow_create(&d);
-        ASSERT_NE(w, nullptr);
-        PLwindow_show(w, 1);
-        XWindowAttributes at{};
-        start = PLtick_count();
-        while (PLtick_count() - start < 2000 &&
-               !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.map_state == IsViewable)) {
-            PLmsg m;
-            PLpeek_message(&m, nullptr, 0);
-        }
-        ASSERT_EQ(at.map_state, IsViewable);
-        // Whatever the server exposes is painted before the test draws.
-        start = PLtick_count();
-        while (PLtick_count() - start < 200) {
-            PLmsg m;
-            if (PLwait_message(&m, 20) && m.message == PL_WM_PAINT)
-                PLwindow_validate(m.window, nullptr);
-        }
-        brush[0] = PLbrush_create_solid(PL_RGB(255, 0, 0));
-        brush[1] = PLbrush_create_solid(PL_RGB(0, 0, 255));
-        brush[2] = PLbrush_create_solid(PL_RGB(255, 255, 255));
-        fill(0, 0, W, H, 2);
-        PLflush();
-    }
-    void TearDown() override
-    {
-        for (PLbrush *b : brush)
-            if (b)
-                PLbrush_delete(b);
-        if (w)
-            PLwindow_destroy(w);
-        if (peer)
-            XCloseDisplay(peer);
-        PLdisplay_use_shm(1);
-        PLdisplay_close();
-    }
-
-    void fill(int l, int t, int r, int b, int colour)
-    {
-        PLrect rc{l, t, r, b};
-        PLdc_fill_rect(PLwindow_dc(w), &rc, brush[colour]);
-    }
-
-    // Pixels of the window on the server that differ from memory; the
-    // first one in *where.
-    int differences(std::string *where = nullptr)
-    {
-        XSync(peer, False);
-        PLsurface *s = PLwindow_surface(w);
-        int width = 0, height = 0;
-        PLwindow_client_size(w, &width, &height);
-        XImage *img = XGetImage(peer, (Window)PLwindow_xid(w), 0, 0, (unsigned)width, (unsigned)height, AllPlanes,
-                                ZPixmap);
-        if (!img)
-            return -1;
-        int diff = 0;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                if (((uint32_t)XGetPixel(img, x, y) & 0xFFFFFF) != (PLsurface_pixel(s, x, y) & 0xFFFFFF)) {
-                    if (!diff++ && where)
-                        *where = std::to_string(x) + "," + std::to_string(y);
-                }
-        XDestroyImage(img);
-        return diff;
-    }
+    void SetUp() override { open_window("qn flush", W, H, GetParam() ? 1 : 0); }
 };
 
 // Each case is one frame of rectangles drawn between two flushes; after the

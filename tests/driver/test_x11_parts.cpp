@@ -19,91 +19,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "xvfb_display.h"
+#include "x11_window_fixture.h"
 
 namespace {
 
 constexpr int W = 400, H = 300;
 
-class DriverX11Parts : public testing::Test {
+class DriverX11Parts : public ShownX11Window<testing::Test> {
 protected:
-    Display *peer = nullptr;
-    PLwindow *w = nullptr;
-    PLbrush *brush[3] = {};
-
-    void SetUp() override
-    {
-        std::string name = fixture_display();
-        if (name.empty())
-            GTEST_SKIP() << "no Xvfb from the test fixture";
-        PLdisplay_set_headless(0);
-        uint32_t start = PLtick_count();
-        while (!PLdisplay_open(name.c_str()) && PLtick_count() - start < 3000)
-            usleep(20000);
-        ASSERT_EQ(PLdisplay_connected(), 1);
-        peer = XOpenDisplay(name.c_str());
-        ASSERT_NE(peer, nullptr);
-        PLwindowdesc d{};
-        d.x = 5;
-        d.y = 5;
-        d.width = W;
-        d.height = H;
-        d.title = "qn parts";
-        d.background = PL_RGB(255, 255, 255);
-        w = PLwindow_create(&d);
-        ASSERT_NE(w, nullptr);
-        PLwindow_show(w, 1);
-        XWindowAttributes at{};
-        start = PLtick_count();
-        while (PLtick_count() - start < 2000 &&
-               !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.map_state == IsViewable)) {
-            PLmsg m;
-            PLpeek_message(&m, nullptr, 0);
-        }
-        ASSERT_EQ(at.map_state, IsViewable);
-        start = PLtick_count();
-        while (PLtick_count() - start < 200) {
-            PLmsg m;
-            if (PLwait_message(&m, 20) && m.message == PL_WM_PAINT)
-                PLwindow_validate(m.window, nullptr);
-        }
-        brush[0] = PLbrush_create_solid(PL_RGB(255, 0, 0));
-        brush[1] = PLbrush_create_solid(PL_RGB(0, 0, 255));
-        brush[2] = PLbrush_create_solid(PL_RGB(255, 255, 255));
-        fill(PLrect{0, 0, W, H}, 2);
-        PLflush();
-    }
-    void TearDown() override
-    {
-        for (PLbrush *b : brush)
-            if (b)
-                PLbrush_delete(b);
-        if (w)
-            PLwindow_destroy(w);
-        if (peer)
-            XCloseDisplay(peer);
-        PLdisplay_close();
-    }
-
-    void fill(const PLrect &rc, int colour) { PLdc_fill_rect(PLwindow_dc(w), &rc, brush[colour]); }
-
-    int differences(std::string *where = nullptr)
-    {
-        XSync(peer, False);
-        PLsurface *s = PLwindow_surface(w);
-        XImage *img = XGetImage(peer, (Window)PLwindow_xid(w), 0, 0, W, H, AllPlanes, ZPixmap);
-        if (!img)
-            return -1;
-        int diff = 0;
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
-                if (((uint32_t)XGetPixel(img, x, y) & 0xFFFFFF) != (PLsurface_pixel(s, x, y) & 0xFFFFFF)) {
-                    if (!diff++ && where)
-                        *where = std::to_string(x) + "," + std::to_string(y);
-                }
-        XDestroyImage(img);
-        return diff;
-    }
+    void SetUp() override { open_window("qn parts", W, H, -1); }
 };
 
 // n rectangles spread over the window in a fixed pseudo-random pattern.

@@ -1,0 +1,120 @@
+/* A window of the library shown on the tests' Xvfb, with a connection of
+ * the test's own to read back what the server shows, and three solid
+ * brushes to draw with (0 red, 1 blue, 2 white). Include after
+ * GoogleTest: Xlib's macros would spoil its names. */
+#ifndef QN_TESTS_DRIVER_X11_WINDOW_FIXTURE_H
+#define QN_TESTS_DRIVER_X11_WINDOW_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "platform/pl_window.h"
+#include "xvfb_display.h"
+
+template <class Base>
+class ShownX11Window : public Base {
+protected:
+    Display *peer = nullptr;
+    PLwindow *w = nullptr;
+    PLbrush *brush[3] = {};
+
+    // Opens the fixture's display (shared memory on or off for shm 1 or 0,
+    // left as it is for -1), shows a width x height window, paints what the
+    // server exposes and fills the window white. Skips without a fixture.
+    void open_window(const char *title, int width, int height, int shm)
+    {
+        std::string name = fixture_display();
+        if (name.empty())
+            GTEST_SKIP() << "no Xvfb from the test fixture";
+        PLdisplay_set_headless(0);
+        uint32_t start = PLtick_count();
+        while (!PLdisplay_open(name.c_str()) && PLtick_count() - start < 3000)
+            usleep(20000);
+        ASSERT_EQ(PLdisplay_connected(), 1);
+        if (shm >= 0) {
+            PLdisplay_use_shm(shm);
+            setShm_ = true;
+        }
+        peer = XOpenDisplay(name.c_str());
+        ASSERT_NE(peer, nullptr);
+        PLwindowdesc d{};
+        d.x = 5;
+        d.y = 5;
+        d.width = width;
+        d.height = height;
+        d.title = title;
+        d.background = PL_RGB(255, 255, 255);
+        w = PLwindow_create(&d);
+        ASSERT_NE(w, nullptr);
+        PLwindow_show(w, 1);
+        XWindowAttributes at{};
+        start = PLtick_count();
+        while (PLtick_count() - start < 2000 &&
+               !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.map_state == IsViewable)) {
+            PLmsg m;
+            PLpeek_message(&m, nullptr, 0);
+        }
+        ASSERT_EQ(at.map_state, IsViewable);
+        // Whatever the server exposes is painted before the test draws.
+        start = PLtick_count();
+        while (PLtick_count() - start < 200) {
+            PLmsg m;
+            if (PLwait_message(&m, 20) && m.message == PL_WM_PAINT)
+                PLwindow_validate(m.window, nullptr);
+        }
+        brush[0] = PLbrush_create_solid(PL_RGB(255, 0, 0));
+        brush[1] = PLbrush_create_solid(PL_RGB(0, 0, 255));
+        brush[2] = PLbrush_create_solid(PL_RGB(255, 255, 255));
+        fill(PLrect{0, 0, width, height}, 2);
+        PLflush();
+    }
+
+    void TearDown() override
+    {
+        for (PLbrush *b : brush)
+            if (b)
+                PLbrush_delete(b);
+        if (w)
+            PLwindow_destroy(w);
+        if (peer)
+            XCloseDisplay(peer);
+        if (setShm_)
+            PLdisplay_use_shm(1);
+        PLdisplay_close();
+    }
+
+    void fill(const PLrect &rc, int colour) { PLdc_fill_rect(PLwindow_dc(w), &rc, brush[colour]); }
+    void fill(int l, int t, int r, int b, int colour) { fill(PLrect{l, t, r, b}, colour); }
+
+    // Pixels of the window on the server that differ from memory; the
+    // first one in *where.
+    int differences(std::string *where = nullptr)
+    {
+        XSync(peer, False);
+        PLsurface *s = PLwindow_surface(w);
+        int width = 0, height = 0;
+        PLwindow_client_size(w, &width, &height);
+        XImage *img = XGetImage(peer, (Window)PLwindow_xid(w), 0, 0, (unsigned)width, (unsigned)height, AllPlanes,
+                                ZPixmap);
+        if (!img)
+            return -1;
+        int diff = 0;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (((uint32_t)XGetPixel(img, x, y) & 0xFFFFFF) != (PLsurface_pixel(s, x, y) & 0xFFFFFF)) {
+                    if (!diff++ && where)
+                        *where = std::to_string(x) + "," + std::to_string(y);
+                }
+        XDestroyImage(img);
+        return diff;
+    }
+
+private:
+    bool setShm_ = false;
+};
+
+#endif
