@@ -96,6 +96,30 @@ const std::vector<int32_t> &ink_offsets(Glyph &g, int stride)
 
 } // namespace
 
+namespace {
+
+/* A short text laid out along the x axis for surfaces whose rows are stride
+ * pixels apart: its width, the box of its glyphs' ink and the ink pixels of
+ * all its glyphs as offsets from the pixel of the reference point on the
+ * baseline. The same text drawn again in the same font writes its ink from
+ * the one list instead of glyph by glyph. */
+struct TextLayout {
+    static constexpr int kMaxBytes = 15;
+    int n = -1;                  /* bytes of the text, -1: none laid out */
+    char s[kMaxBytes];
+    int stride = 0;
+    int cx = 0;                  /* sum of the advances */
+    bool ink = false;            /* some glyph has ink */
+    int left = 0, top = 0, right = 0, bottom = 0;  /* union of the glyph boxes */
+    bool in_cell = false;        /* every glyph box lies inside the cell */
+    bool usable = false;         /* the offsets fit 32 bits */
+    std::vector<int32_t> offsets;
+};
+
+constexpr int kTextLayouts = 8;
+
+} // namespace
+
 struct PLfont {
     PLobject h;
     PLfontdesc d;
@@ -106,6 +130,11 @@ struct PLfont {
     bool synth_bold = false, synth_italic = false;
     int ul_pos = 0, ul_thick = 1;
     Glyph glyphs[256];
+    unsigned long long serial = 0;  /* no other font of the process has it */
+    /* Texts laid out lately, the last one used first when looking. */
+    TextLayout layouts[kTextLayouts];
+    int layout_last = 0;
+    int layout_next = 0;
 };
 
 namespace {
@@ -377,6 +406,8 @@ PLfont *PLfont_create(const PLfontdesc *d)
         FT_Done_Face(f);
         return nullptr;
     }
+    static unsigned long long serials = 0;
+    font->serial = ++serials;
     font->d = want;
     font->file = file;
     font->face = f;
@@ -408,6 +439,11 @@ int PLfont_describe(const PLfont *f, PLfontdesc *out)
         return 0;
     *out = f->d;
     return 1;
+}
+
+unsigned long long PLfont_serial(const PLfont *f)
+{
+    return f ? f->serial : 0;
 }
 
 int PLfont_bold_or_italic(const PLfont *f)
@@ -649,6 +685,81 @@ inline void grow(PLrect &u, int l, int t, int r, int b)
     u.bottom = std::max(u.bottom, b);
 }
 
+/* The layout of n bytes of text in the font for rows stride pixels apart,
+ * made when it is not among the ones kept; null for a text too long to
+ * keep. */
+const TextLayout *text_layout(PLfont *font, const char *s, int n, int stride)
+{
+    if (n > TextLayout::kMaxBytes || stride <= 0)
+        return nullptr;
+    auto matches = [&](const TextLayout &l) {
+        return l.n == n && l.stride == stride && std::memcmp(l.s, s, (size_t)n) == 0;
+    };
+    if (matches(font->layouts[font->layout_last]))
+        return &font->layouts[font->layout_last];
+    for (int i = 0; i < kTextLayouts; i++)
+        if (matches(font->layouts[i])) {
+            font->layout_last = i;
+            return &font->layouts[i];
+        }
+    int slot = font->layout_next;
+    font->layout_next = (slot + 1) % kTextLayouts;
+    TextLayout &l = font->layouts[slot];
+    l.n = n;
+    std::memcpy(l.s, s, (size_t)n);
+    l.stride = stride;
+    l.offsets.clear();
+    l.ink = false;
+    l.in_cell = true;
+    const PLtextmetrics &tm = font->tm;
+    int cx = 0;
+    for (int i = 0; i < n; i++)
+        cx += glyph_of(font, (uint8_t)s[i]).adv;
+    l.cx = cx;
+    /* The glyphs where the drawing puts them, relative to the reference
+     * point: the pen from 0 by whole-pixel advances. */
+    int64_t pen = 0;
+    for (int i = 0; i < n; i++) {
+        const Glyph &g = glyph_of(font, (uint8_t)s[i]);
+        const int64_t gx = pen + g.left, gy = -(int64_t)g.top;
+        pen += g.radv.x / 64;
+        if (g.h <= 0 || g.w <= 0)
+            continue;
+        const int64_t r = gx + g.w, b = gy + g.h;
+        if (!l.ink) {
+            l.left = (int)gx, l.top = (int)gy, l.right = (int)r, l.bottom = (int)b;
+            l.ink = true;
+        } else {
+            l.left = (int)std::min<int64_t>(l.left, gx);
+            l.top = (int)std::min<int64_t>(l.top, gy);
+            l.right = (int)std::max<int64_t>(l.right, r);
+            l.bottom = (int)std::max<int64_t>(l.bottom, b);
+        }
+        if (gx < 0 || gy < -tm.ascent || r > cx || b > tm.descent)
+            l.in_cell = false;
+    }
+    /* Offsets from the reference point's pixel, rows stride pixels apart. */
+    const int64_t reach = l.ink ? (int64_t)(std::max(std::abs(l.top), std::abs(l.bottom)) + 1) * stride +
+                                      std::max(std::abs(l.left), std::abs(l.right))
+                                : 0;
+    l.usable = reach < INT32_MAX;
+    if (l.usable && l.ink && l.in_cell) {
+        pen = 0;
+        for (int i = 0; i < n; i++) {
+            const Glyph &g = glyph_of(font, (uint8_t)s[i]);
+            const int64_t gx = pen + g.left, gy = -(int64_t)g.top;
+            pen += g.radv.x / 64;
+            if (g.h <= 0 || g.w <= 0)
+                continue;
+            for (const Glyph::Run &run : g.runs)
+                for (int x = run.x0; x < run.x1; x++)
+                    l.offsets.push_back((int32_t)((gy + run.y) * stride + gx + x));
+        }
+    }
+    font->layout_last = slot;
+    return &l;
+}
+
 /* Text along the x axis, the reference point at (ox, oy) on the baseline:
  * the background cell goes straight into the rows of the surface, and each
  * glyph's ink too (from its kept offsets when the glyph lies wholly within
@@ -659,7 +770,8 @@ inline void grow(PLrect &u, int l, int t, int r, int b)
  * at whole-pixel pen positions). On a surface that is no window's
  * framebuffer the change note is a plain union, so the notes of the text
  * are made into one. */
-void text_out_level(PLdc *dc, const PLrect &b, int64_t ox, int64_t oy, const char *s, int n, int cx)
+void text_out_level(PLdc *dc, const PLrect &b, int64_t ox, int64_t oy, const char *s, int n, int cx,
+                    const TextLayout *layout)
 {
     PLfont *font = dc->font;
     const PLtextmetrics &tm = font->tm;
@@ -710,6 +822,23 @@ void text_out_level(PLdc *dc, const PLrect &b, int64_t ox, int64_t oy, const cha
     }
     const uint32_t ink = pl_resolve(dc, dc->text_color);
     const bool same = cell.right > cell.left && ink == cell_pixel;
+    /* A laid-out text whose glyphs lie inside the cell just drawn and within
+     * the bounds: its ink goes in from the one list of offsets, and the
+     * cell's note holds the glyphs' ones (as glyph by glyph below). */
+    if (layout && layout->usable &&
+        (!layout->ink ||
+         (layout->in_cell && cell.right > cell.left && ox + layout->left >= b.left && oy + layout->top >= b.top &&
+          ox + layout->right <= b.right && oy + layout->bottom <= b.bottom))) {
+        if (layout->ink && !same) {
+            uint32_t *px = sf->pixels;
+            const int64_t base = oy * (int64_t)stride + ox;
+            for (int32_t off : layout->offsets)
+                px[(size_t)(base + off)] = ink;
+        }
+        if (merge && note.right > note.left)
+            pl_dirty(sf, note.left, note.top, note.right, note.bottom);
+        return;
+    }
     int64_t pen = ox;
     for (int i = 0; i < n; i++) {
         glyph_of(font, (uint8_t)s[i]);
@@ -758,19 +887,27 @@ int PLdc_text_out(PLdc *dc, int x, int y, const char *s, int n)
         return 0;
     PLfont *font = dc->font;
     const PLtextmetrics &tm = font->tm;
-    int cx = 0;
-    for (int i = 0; i < n; i++)
-        cx += glyph_of(font, (uint8_t)s[i]).adv;
     int h = dc->text_align & 6, v = dc->text_align & 24;
     if (!font->d.escapement && !font->d.underline && !font->d.strikeout && !pl_reference_paths()) {
+        const TextLayout *layout = dc->surface->bits != 1 ? text_layout(font, s, n, dc->surface->stride) : nullptr;
+        int cx = 0;
+        if (layout) {
+            cx = layout->cx;
+        } else {
+            for (int i = 0; i < n; i++)
+                cx += glyph_of(font, (uint8_t)s[i]).adv;
+        }
         PLrect b;
         if (!pl_dc_bounds(dc, &b))
             return 1;
         int64_t along = h == PL_TA_RIGHT ? -cx : h == PL_TA_CENTER ? -(cx / 2) : 0;
         int64_t down = v == PL_TA_BASELINE ? 0 : v == PL_TA_BOTTOM ? -tm.descent : tm.ascent;
-        text_out_level(dc, b, x + along, y + down, s, n, cx);
+        text_out_level(dc, b, x + along, y + down, s, n, cx, layout);
         return 1;
     }
+    int cx = 0;
+    for (int i = 0; i < n; i++)
+        cx += glyph_of(font, (uint8_t)s[i]).adv;
     double rad = font->d.escapement / 10.0 * M_PI / 180.0;
     double ux = std::cos(rad), uy = -std::sin(rad);  /* along the baseline, screen y down */
     double vx = std::sin(rad), vy = std::cos(rad);   /* down across it */

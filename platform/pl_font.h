@@ -56,6 +56,10 @@ QN_API void PLfont_delete(PLfont *f);
 /* The font's description: what it was made from, with the face it really
  * uses. */
 int PLfont_describe(const PLfont *f, PLfontdesc *out);
+/* The font's number, which no other font made in the process has (0 for no
+ * font): what is measured in a font can be kept under it, as the font never
+ * changes once made. */
+unsigned long long PLfont_serial(const PLfont *f);
 /* 1 when the font was asked for heavier than normal (weight above 400) or
  * italic, as its description tells, else 0 (also for no font). */
 int PLfont_bold_or_italic(const PLfont *f);

@@ -103,12 +103,22 @@ int32_t tx_count_lines(const char *s)
     return n;
 }
 
+/* A measure in whole pixels: the double truncated, held in 32 bits (0 for
+ * no number), as vo_trunc32 has it; here for the measures taken for every
+ * drawing. */
+inline int32_t tx_trunc(double v)
+{
+    if (v > -2147483648.0 && v < 2147483647.0)
+        return (int32_t)v;
+    return vo_trunc32(v);
+}
+
 void tx_device_size(const char *s, int32_t *w, int32_t *h)
 {
     double dw = 0, dh = 0;
     GRtextsize(s, &dw, &dh);
-    *w = vo_trunc32(dw);
-    *h = vo_trunc32(dh);
+    *w = tx_trunc(dw);
+    *h = tx_trunc(dh);
 }
 
 /* The drawing record handed through VOgGenericDraw. */
@@ -503,6 +513,15 @@ void tx_draw_line(const char *line, double x, double y, int32_t lw, int32_t lh, 
     if (tx_outside(box, clip))
         return;
     if (horizontal) {
+        if ((!clip || (box[0] >= clip[0] && box[2] <= clip[2] && box[1] >= clip[1] && box[3] <= clip[3])) &&
+            (!obscured || !*obscured)) {
+            /* Inside the clip and nothing obscures it: the generic drawing
+             * would draw the line at once, so it is drawn here directly. */
+            GRpoint p = {lx, ly};
+            GRmove(&p);
+            GRtext(line);
+            return;
+        }
         tx_draw(tx_draw_device, line, lx, ly, box, clip, obscured);
         return;
     }

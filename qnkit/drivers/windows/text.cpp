@@ -5,6 +5,7 @@
  * a caller's font in a slot. */
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,11 +70,82 @@ void load_system_fonts(DDw_device *dev) {
     }
 }
 
-PLdc *text_dc(DDw_device *dev) {
+inline PLdc *text_dc(DDw_device *dev) {
     PLdc *dc = DDwAcquireDC(dev);
     if (dc != nullptr && dev->adopted && !dev->backing && !dev->printing && dev->font != nullptr)
         PLdc_select_font(dc, dev->font);
     return dc;
+}
+
+// The sizes of short texts measured lately, under the number of the font
+// they were measured in: a font never changes once made, so the same text
+// in the same font has the same size (the same text measured for every
+// drawing of it, and the blank measured with it, are not measured again).
+// A text of up to eight bytes is its key, the bytes packed into one word
+// (no byte of a text is 0, so the word tells the length too).
+struct Measured {
+    unsigned long long font = 0;  // 0: an empty entry
+    uint64_t text = 0;
+    int cx = 0, cy = 0;
+};
+constexpr int kMeasured = 8;
+Measured measured[kMeasured];
+int measured_next = 0;
+int measured_last = 0;
+
+// The extent of n bytes of text in the context's font, widened for a bold
+// or italic font by the overhang of its first and last characters.
+int text_extent(PLdc *dc, const char *s, int n, int *cx, int *cy) {
+    int ok = PLdc_text_extent(dc, s, n, cx, cy);
+    if (ok && n > 0 && PLfont_bold_or_italic(PLdc_font(dc))) {
+        int a0, b0, c0;
+        if (PLdc_char_abc(dc, static_cast<uint8_t>(s[0]), &a0, &b0, &c0) && a0 < 0)
+            *cx += -a0;
+        if (PLdc_char_abc(dc, static_cast<uint8_t>(s[n - 1]), &a0, &b0, &c0) && c0 < 0)
+            *cx += -c0;
+    }
+    return ok;
+}
+
+// The same for the zero-terminated text s, taken from the sizes kept when
+// it is short and was measured in the font before.
+int measured_extent(PLdc *dc, const char *s, int *cx, int *cy) {
+    uint64_t key = 0;
+    int n = 0;
+    for (; n < 8 && s[n] != 0; n++)
+        key |= static_cast<uint64_t>(static_cast<uint8_t>(s[n])) << (8 * n);
+    const unsigned long long font = PLfont_serial(PLdc_font(dc));
+    if (font == 0 || s[n] != 0) {
+        if (s[n] != 0)
+            n += static_cast<int>(std::strlen(s + n));
+        return text_extent(dc, s, n, cx, cy);
+    }
+    const Measured &last = measured[measured_last];
+    if (last.font == font && last.text == key) {
+        *cx = last.cx;
+        *cy = last.cy;
+        return 1;
+    }
+    for (int i = 0; i < kMeasured; i++) {
+        const Measured &m = measured[i];
+        if (m.font == font && m.text == key) {
+            measured_last = i;
+            *cx = m.cx;
+            *cy = m.cy;
+            return 1;
+        }
+    }
+    int ok = text_extent(dc, s, n, cx, cy);
+    if (ok) {
+        Measured &m = measured[measured_next];
+        measured_last = measured_next;
+        measured_next = (measured_next + 1) % kMeasured;
+        m.font = font;
+        m.text = key;
+        m.cx = *cx;
+        m.cy = *cy;
+    }
+    return ok;
 }
 
 }  // namespace
@@ -291,15 +363,7 @@ DDW_OP(DDtextsize) {
     int cx = 0, cy = 0, ok = 0;
     PLdc *dc = dev != nullptr && s != nullptr ? text_dc(dev) : nullptr;
     if (dc != nullptr) {
-        int n = static_cast<int>(std::strlen(s));
-        ok = PLdc_text_extent(dc, s, n, &cx, &cy);
-        if (ok && n > 0 && PLfont_bold_or_italic(PLdc_font(dc))) {
-            int a0, b0, c0;
-            if (PLdc_char_abc(dc, static_cast<uint8_t>(s[0]), &a0, &b0, &c0) && a0 < 0)
-                cx += -a0;
-            if (PLdc_char_abc(dc, static_cast<uint8_t>(s[n - 1]), &a0, &b0, &c0) && c0 < 0)
-                cx += -c0;
-        }
+        ok = measured_extent(dc, s, &cx, &cy);
         DDwReleaseDC(dev, dc);
     }
     if (!ok)
