@@ -21,6 +21,7 @@
 #include "qnkit/data/data_internal.h"
 
 uint32_t vd_foreign_reads = 0;
+uint32_t vd_access_changes = 0;
 
 namespace {
 
@@ -69,6 +70,7 @@ struct DefBlock {
     uint8_t log;
     uint8_t type;
     ElementReader reader;
+    ElementReader loader;   // the reader without the normalised answer (0)
     int32_t d2;
     int32_t samples;
     int64_t position;    // the element the next walk step reads
@@ -127,6 +129,28 @@ template <typename T> intptr_t db_read(DefBlock *b, int32_t n)
     return db_normalise(b);
 }
 
+// db_read without the normalisation of the value read, for the readers
+// that take only the value it keeps as the last one: the same element is
+// read and the same fields of the block are left as db_read leaves them.
+template <typename T> intptr_t db_load(DefBlock *b, int32_t n)
+{
+    char *data = db_data(b);
+    if (!data) {
+        b->last = b->low;
+        return 0;
+    }
+    int64_t total = (int64_t)b->d1d2 * b->samples;
+    int64_t at = n >= 0 ? n : b->position;
+    if (at < 0 || at >= total)
+        return -1;
+    T value;
+    std::memcpy(&value, data + at * (int64_t)sizeof(T), sizeof(T));
+    b->last = (double)value;
+    b->position = at + 1;
+    b->cursor = data + b->position * (int64_t)sizeof(T);
+    return 0;
+}
+
 intptr_t db_read_none(DefBlock *b, int32_t)
 {
     b->last = b->low;
@@ -144,6 +168,21 @@ ElementReader db_reader_of(int type)
     case 6: return db_read<uint32_t>;
     case 7: return db_read<float>;
     case 8: return db_read<double>;
+    default: return nullptr;
+    }
+}
+
+ElementReader db_loader_of(int type)
+{
+    switch (type) {
+    case 1: return db_load<int8_t>;
+    case 2: case 9: return db_load<uint8_t>;
+    case 3: return db_load<int16_t>;
+    case 4: return db_load<uint16_t>;
+    case 5: return db_load<int32_t>;
+    case 6: return db_load<uint32_t>;
+    case 7: return db_load<float>;
+    case 8: return db_load<double>;
     default: return nullptr;
     }
 }
@@ -544,6 +583,7 @@ void VPvdaccess(VDP *vd, VIaccessFunction fn, const void *data, int32_t size)
     VIargfree(vd->block);
     vd->block = data && size >= 1 ? VIargcreate(data, (uint32_t)size) : nullptr;
     vd->access = fn;
+    vd_access_changes++;
     dm_access_changed();  /* its values now come from the function */
 }
 
@@ -576,6 +616,7 @@ void VIvddefaccess(VDP *vd)
     b.last = vd->low;
     if (vd->base) {
         b.reader = db_reader_of(vd->type);
+        b.loader = db_loader_of(vd->type);
         if (!b.reader) {
             VEerrsignal(VE_SEVERE, 5, "Unknown data type for variable.", "VIvddefaccess");
             VIvderraccess(vd);
@@ -596,6 +637,7 @@ void VIvddefaccess(VDP *vd)
         }
     } else {
         b.reader = db_read_none;
+        b.loader = db_read_none;
     }
     VPvdaccess(vd, vd_generic_access, &b, (int32_t)sizeof b);
 }
@@ -1111,3 +1153,20 @@ char *VGvdvallabel(VDP *vd)
 }
 
 QN_END_DECLS
+
+double vd_value_first(VDP *vd)
+{
+    if (vd && vd->access == vd_generic_access) {
+        /* VGvdDValue(vd, 0, 0, 0) through the library's own accessor: the
+         * first element is read (when the dimensions have one) and kept as
+         * the last value; the normalised answer nobody takes is not
+         * computed. */
+        DefBlock *b = static_cast<DefBlock *>(vd->block);
+        if (!b)
+            return 0.0;
+        if (b->samples > 0 && b->d2 > 0 && b->d1 > 0)
+            b->loader(b, 0);
+        return b->last;
+    }
+    return VGvdDValue(vd, 0, 0, 0);
+}

@@ -69,6 +69,11 @@ struct DyAction {
     VOhandle path;          /* polygon, referenced */
     char *format;           /* Text action, owned */
     DyAction *next;
+    /* The source as the update reads it, resolved when the dynamic
+     * object's plan was made (DyObject::plan): the table's record (colour
+     * kinds) or the variable descriptor (moves); null for none. */
+    struct TtTable *planTable;
+    VDP *planVdp;
 };
 
 /* A note kept in the state of a path polygon, one per object whose Path
@@ -78,6 +83,9 @@ struct DyPathNote {
     uint32_t flags;
     DyPathNote *next;
 };
+
+/* Initial points kept beside the deque of the saved state. */
+constexpr int32_t DY_FEW_POINTS = 4;
 
 /* The state of an object before its first update. */
 struct DySaved {
@@ -93,6 +101,9 @@ struct DySaved {
     /* with geometry actions: the initial points (a deque, each held once) */
     int32_t pointCount;
     VOhandle points;
+    /* the first DY_FEW_POINTS entries of that deque (0 past its end), for
+     * the planned update: nothing but the dynamics changes the deque */
+    VOhandle few[DY_FEW_POINTS];
     /* icons with geometry actions */
     int32_t iconHeight, iconWidth;
     /* sub-drawings: the view shown (Subdrawing action), rotation and scales
@@ -139,6 +150,19 @@ struct DyObject {
     uint32_t watchSerial;   /* dy_links_serial when watch was decided */
     uint8_t watch;          /* 1 every action's variable tells its changes, 2 not */
     uint8_t marked;         /* a notice came since the last change test */
+    /* The update's plan (dyupdate.cpp), made while dy_links_epoch() was
+     * planSerial (planMade 0: not made yet): DY_PLAN_SHIFT when every
+     * action is a colour from a table of objects or a relative move from
+     * a variable, without range variables; the actions' planTable and
+     * planVdp then hold their sources. */
+    uint32_t planSerial;
+    uint8_t planMade;
+    uint8_t plan;
+};
+
+enum : uint8_t {
+    DY_PLAN_GENERAL = 0,
+    DY_PLAN_SHIFT = 1
 };
 
 /* ---- Accessors (dynamic.cpp) ---- */
@@ -212,6 +236,19 @@ void dy_walk_forget(const void *dp);
  * that is not the library's own (qnkit/graphs/vardesc.cpp): while it
  * stays, no such function has run. */
 extern uint32_t vd_foreign_reads;
+/* VGvdDValue(vd, 0, 0, 0), the value of the first element
+ * (qnkit/graphs/vardesc.cpp): with the library's own accessor the element
+ * is read and kept as the last value without the normalisation nobody
+ * takes; any other accessor goes through VGvdDValue. */
+double vd_value_first(VDP *vd);
+/* Counts the replacements of a descriptor's access function (VPvdaccess),
+ * each of which bumps the links serial once: the serial less this count
+ * moves only with the changes of what a descriptor or an action is. */
+extern uint32_t vd_access_changes;
+inline uint32_t dy_links_epoch()
+{
+    return dy_links_serial - vd_access_changes;
+}
 
 /* 1 (the default): the evaluation and the update take the shortcuts that
  * give the same result as the general path (moves and scales combined

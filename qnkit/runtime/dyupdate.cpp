@@ -580,6 +580,10 @@ void save_initial(DyObject *d, DyState *st, int type)
             if (VOhandle c = VOobClone(p))
                 VOobPtSet(ob, i, c);
         }
+        int32_t saved = 0;
+        const intptr_t *initials = vo_dq_entries(s.points, &saved);
+        for (int32_t i = 0; i < DY_FEW_POINTS; i++)
+            s.few[i] = i < saved ? (VOhandle)initials[i] : 0;
         if (type == VO_ICON)
             VOicGet(ob, VOIC_HEIGHT, &s.iconHeight, VOIC_WIDTH, &s.iconWidth, 0);
         if (type == VO_SUBDRAWING) {
@@ -953,27 +957,15 @@ int32_t dy_update(DyObject *d, DyState *st, VOhandle ob)
     return dy_update_after_test(d, st, ob, nullptr);
 }
 
-int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuiet *fresh)
+namespace {
+
+/* ---- The update ---- */
+
+/* The effect of the actions from the first given on, in order, on the
+ * working record. */
+void general_actions(DyAction *first, DyState *st, Work &w, const DyQuiet *fresh)
 {
-    if (st->flags & DY_S_OFF)
-        return 0;
-    st->flags &= ~DY_S_CHANGED;
-    int type = VOobType(ob);
-    if (!(st->flags & DY_S_SAVED)) {
-        st->flags |= DY_S_SAVED;
-        save_initial(d, st, type);
-        reference_point(d, st);
-    }
-    Work w;
-    w.attrs = dy_has_attributes(d) || dy_text_type(type);
-    VOuAtInit(&w.attr);
-    if (w.attrs && !(dy_shortcuts && colours_only(d, type))) {
-        VOobAtGet(ob, &w.attr);
-        clear_pointers(w.attr);
-        w.attr.foreground = VO_UNSET_COLOR;
-        w.attr.background = VO_UNSET_COLOR;
-    }
-    for (DyAction *a = d->actions; a; a = a->next) {
+    for (DyAction *a = first; a; a = a->next) {
         TtTable *tt = source_table(a);
         /* Without range variables the refresh only selects a table anew,
          * and does nothing for any other source. */
@@ -987,6 +979,240 @@ int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuie
         if (T.simple || T.xf)
             accumulate(w, T);
     }
+}
+
+/* ---- The planned update ---- */
+
+/* Whether the action is one the planned update computes: a colour from a
+ * table of objects, or a relative move by a variable, without range
+ * variables (and for the moves without a range). */
+bool plan_action(const DyAction *a)
+{
+    if (a->rangeMinVar || a->rangeMaxVar)
+        return false;
+    switch (a->kind) {
+    case VO_DY_FORE_COLOR:
+    case VO_DY_BACK_COLOR:
+        return (a->flags & (DY_A_TABLE | DY_A_DIRECT | DY_A_PATH)) == (DY_A_TABLE | DY_A_DIRECT);
+    case VO_DY_REL_MOVE_X:
+    case VO_DY_REL_MOVE_Y:
+        return !(a->flags & (DY_A_TABLE | DY_A_DIRECT | DY_A_PATH | DY_A_RANGE));
+    default:
+        return false;
+    }
+}
+
+/* Decides the dynamic object's plan for the current links epoch: every
+ * change of its actions (kinds, sources, flags, range variables) and of
+ * the variable descriptor a variable-descriptor object reads bumps the
+ * links serial (a new access function of a descriptor, which changes
+ * neither, bumps it too but leaves the epoch), and a held source stays
+ * the object it was, so what is resolved here stays right while the epoch
+ * stays. */
+void make_plan(DyObject *d)
+{
+    d->planSerial = dy_links_epoch();
+    d->planMade = 1;
+    d->plan = DY_PLAN_GENERAL;
+    if (!d->actions)
+        return;
+    for (DyAction *a = d->actions; a; a = a->next) {
+        a->planTable = nullptr;
+        a->planVdp = nullptr;
+        if (!plan_action(a))
+            return;
+        if (a->kind == VO_DY_FORE_COLOR || a->kind == VO_DY_BACK_COLOR)
+            a->planTable = source_table(a);
+        else
+            a->planVdp = source_vdp(a);
+    }
+    d->plan = DY_PLAN_SHIFT;
+}
+
+/* How the planned update treats an object type: not at all (0), or for a
+ * shape whose geometry is its points alone and whose update sets no field
+ * of its own beside the record (icons scale their size, vector and
+ * scalable-font texts their text sizes, and are left to the general
+ * path), without reading the record (1: AtSet writes it back field for
+ * field, see colours_only) or reading it first (2). */
+int shift_type(int type)
+{
+    switch (type) {
+    case VO_RECTANGLE:
+    case VO_CIRCLE:
+    case VO_ELLIPSE:
+    case VO_LINE:
+    case VO_POLYGON:
+        return 1;
+    case VO_ARC:
+    case VO_IMAGE:
+    case VO_TEXT:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+/* vo_trunc32 of a value that came from a float. */
+inline int32_t trunc_float(float v)
+{
+    double x = v;
+    if (x != x)
+        return 0;
+    if (x >= 2147483647.0)
+        return INT32_MAX;
+    if (x <= -2147483648.0)
+        return INT32_MIN;
+    return (int32_t)x;
+}
+
+/* The update of a DY_PLAN_SHIFT object of a shift type, with the initial
+ * state saved: what the general path gives for these kinds, step for
+ * step (the colours are taken from the tables, each move is the truncated
+ * value of its variable, the moves add up clamped, and the points are the
+ * initial ones shifted by the sum), without the working record of the
+ * general path and with the sources resolved by the plan. */
+void update_shift(DyObject *d, DyState *st, VOhandle ob, int type, const DyQuiet *fresh,
+                  bool readRecord)
+{
+    bool moved = false;
+    int32_t tx = 0, ty = 0;
+    bool attrs = dy_has_attributes(d);
+    /* A record with every field unset, as VOuAtInit leaves it. */
+    static const VOattr unset = [] {
+        VOattr a;
+        VOuAtInit(&a);
+        return a;
+    }();
+    VOattr attr = unset;
+    if (attrs && readRecord) {
+        VOobAtGet(ob, &attr);
+        clear_pointers(attr);
+        attr.foreground = VO_UNSET_COLOR;
+        attr.background = VO_UNSET_COLOR;
+    }
+    for (DyAction *a = d->actions; a; a = a->next) {
+        /* What an application's access function or error handler run by
+         * an earlier action changed of the actions or their sources ends
+         * the plan: the sources are then looked up again, and from the
+         * first action the plan does not cover on, the general path takes
+         * over the record as it stands. */
+        bool live = d->planSerial == dy_links_epoch();
+        if (!live && !plan_action(a)) {
+            Work w;
+            w.attrs = attrs;
+            w.attr = attr;
+            if (moved) {
+                w.simple = true;
+                w.s.tx = tx;
+                w.s.ty = ty;
+            }
+            general_actions(a, st, w, fresh);
+            apply_result(d, st, w, type);
+            return;
+        }
+        if (a->kind == VO_DY_FORE_COLOR || a->kind == VO_DY_BACK_COLOR) {
+            TtTable *tt = live ? a->planTable : source_table(a);
+            if (!tt || (fresh && dy_quiet_since(*fresh) && tt_checked_repeat(tt)))
+                a->rangeKnown = 1;
+            else
+                refresh_ranges(a, tt);
+            drop_text_copy(a);
+            intptr_t word = tt ? tt_checked_datum(tt) : 0;
+            a->last.word = word;
+            if (a->kind == VO_DY_FORE_COLOR)
+                attr.foreground = (VOhandle)word;
+            else
+                attr.background = (VOhandle)word;
+            continue;
+        }
+        a->rangeKnown = 1;
+        drop_text_copy(a);
+        float v = 0;
+        if (VDP *vdp = live ? a->planVdp : source_vdp(a)) {
+            a->last.d = vd_value_first(vdp);
+            v = narrow(a->last.d);
+        }
+        int32_t t = trunc_float(v);
+        int32_t sx = a->kind == VO_DY_REL_MOVE_X ? t : 0;
+        int32_t sy = a->kind == VO_DY_REL_MOVE_X ? 0 : t;
+        if (!moved) {
+            moved = true;
+            tx = sx;
+            ty = sy;
+        } else {
+            tx = clamp32((int64_t)tx + sx);
+            ty = clamp32((int64_t)ty + sy);
+        }
+    }
+    const DySaved &s = st->saved;
+    /* (Only an action gone during the update can leave moves without a
+     * geometry action.) */
+    if (!dy_has_geometry(d))
+        moved = false;
+    /* The type's own calls, as VOobPtGet and VOobAtSet make them for a
+     * shape type. */
+    if (moved && s.pointCount > 0 && s.pointCount <= DY_FEW_POINTS) {
+        VOhandle working[DY_FEW_POINTS];
+        VOPtGetOp get = VO__PtGet[type];
+        for (int32_t j = 0; j < s.pointCount; j++)
+            working[j] = get ? get(ob, j + 1) : 0;
+        vo_pt_held_shift_n(s.few, working, s.pointCount, tx, ty);
+    } else if (moved) {
+        int32_t saved = 0;
+        const intptr_t *initials = vo_dq_entries(s.points, &saved);
+        constexpr int32_t kGroup = 16;
+        for (int32_t base = 0; base < s.pointCount; base += kGroup) {
+            int32_t n = s.pointCount - base < kGroup ? s.pointCount - base : kGroup;
+            VOhandle initial[kGroup], working[kGroup];
+            for (int32_t j = 0; j < n; j++) {
+                initial[j] = base + j < saved ? (VOhandle)initials[base + j] : 0;
+                working[j] = VOobPtGet(ob, base + j + 1);
+            }
+            vo_pt_held_shift_n(initial, working, n, tx, ty);
+        }
+    }
+    if (!attrs)
+        return;
+    if (attr.foreground == VO_KEEP_COLOR)
+        attr.foreground = VO_UNSET_COLOR;
+    if (attr.background == VO_KEEP_COLOR)
+        attr.background = VO_UNSET_COLOR;
+    if (VOAtSetOp set = VO__AtSet[type])
+        set(ob, &attr);
+}
+
+} // namespace
+
+int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuiet *fresh)
+{
+    if (st->flags & DY_S_OFF)
+        return 0;
+    st->flags &= ~DY_S_CHANGED;
+    int type = vo_type(ob);
+    if (!(st->flags & DY_S_SAVED)) {
+        st->flags |= DY_S_SAVED;
+        save_initial(d, st, type);
+        reference_point(d, st);
+    }
+    if (int shift = dy_shortcuts ? shift_type(type) : 0) {
+        if (!d->planMade || d->planSerial != dy_links_epoch())
+            make_plan(d);
+        if (d->plan == DY_PLAN_SHIFT) {
+            update_shift(d, st, ob, type, fresh, shift == 2);
+            return 1;
+        }
+    }
+    Work w;
+    w.attrs = dy_has_attributes(d) || dy_text_type(type);
+    VOuAtInit(&w.attr);
+    if (w.attrs && !(dy_shortcuts && colours_only(d, type))) {
+        VOobAtGet(ob, &w.attr);
+        clear_pointers(w.attr);
+        w.attr.foreground = VO_UNSET_COLOR;
+        w.attr.background = VO_UNSET_COLOR;
+    }
+    general_actions(d->actions, st, w, fresh);
     apply_result(d, st, w, type);
     return 1;
 }

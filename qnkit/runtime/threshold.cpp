@@ -145,11 +145,12 @@ void tt_store(uint32_t type, intptr_t &slot, intptr_t d)
 
 /* ---- The reference chain ---- */
 
-/* The base table: the table itself unless it refers onwards. A chain of
+/* The base table (tt_base below): the table itself unless it refers
+ * onwards, else the end of the chain of its references. A chain of
  * more than VO_TT_MAX_CHAIN tables, which also ends every chain that loops,
  * is reported under "<op>::refobj" and gives null; so does a referenced
  * table that is no longer live. */
-Table *tt_base(Table *t, const char *op)
+Table *tt_base_chain(Table *t, const char *op)
 {
     for (int i = 0; i < VO_TT_MAX_CHAIN && t; i++) {
         if (!tt_is_ref(t))
@@ -162,6 +163,15 @@ Table *tt_base(Table *t, const char *op)
         VEerrsignal(VE_SEVERE, 4, msg_nested, routine);
     }
     return nullptr;
+}
+
+/* A table that is not referencing is its own base: answered at once, the
+ * walk along the chain only for the others. */
+inline Table *tt_base(Table *t, const char *op)
+{
+    if (t && !tt_is_ref(t))
+        return t;
+    return tt_base_chain(t, op);
 }
 
 /* The datum of a selection: entry i for 1 <= i <= count, else the default. */

@@ -664,7 +664,7 @@ namespace {
 
 /* The record of a held handle when it is a plain point, else null: a held
  * handle is a live record, so its type and flags bytes are read directly. */
-PlainPoint *pt_held_plain(VOhandle h)
+inline PlainPoint *pt_held_plain(VOhandle h)
 {
     if (h == 0 || (h & 3) != 0 || vo_type(h) != VO_POINT)
         return nullptr;
@@ -704,6 +704,71 @@ void vo_pt_held_move_n(const VOhandle *pts, int32_t n, const double *xy)
             p->y = held16(xy[2 * i + 1]);
         } else {
             VOptMoveFloat(pts[i], 'A', xy[2 * i], xy[2 * i + 1]);
+        }
+    }
+}
+
+namespace {
+
+/* held16 of the whole number v (the sum of a point's coordinate and a
+ * whole shift, exact in a double). */
+inline int16_t held16_whole(int64_t v)
+{
+    if (v > INT32_MIN && v < INT32_MAX)
+        return (int16_t)(int32_t)v;
+    return to16((double)v);
+}
+
+} // namespace
+
+void vo_pt_held_shift_n(const VOhandle *from, const VOhandle *to, int32_t n, int32_t tx,
+                        int32_t ty)
+{
+    constexpr int32_t kMax = 16;
+    if (n > kMax)
+        n = kMax;
+    /* All initial points are read before any point moves: a point may be
+     * both one object's initial point and another's working point. A
+     * plain point's coordinates are whole numbers, which its float reading
+     * and the shift keep exactly: they are shifted as integers. */
+    float f[2 * kMax];
+    int32_t whole[2 * kMax];
+    bool plain[kMax];
+    for (int32_t i = 0; i < n; i++) {
+        VOhandle h = from[i];
+        if (PlainPoint *p = pt_held_plain(h)) {
+            plain[i] = true;
+            whole[2 * i] = p->x;
+            whole[2 * i + 1] = p->y;
+        } else {
+            plain[i] = false;
+            f[2 * i] = f[2 * i + 1] = 0;
+            VOptGetFloat(h, f + 2 * i, nullptr);
+        }
+    }
+    for (int32_t i = 0; i < n; i++) {
+        VOhandle pt = to[i];
+        if (!pt || pt == from[i])
+            continue;
+        PlainPoint *p = pt_held_plain(pt);
+        if (p && plain[i]) {
+            p->x = held16_whole((int64_t)whole[2 * i] + tx);
+            p->y = held16_whole((int64_t)whole[2 * i + 1] + ty);
+            continue;
+        }
+        double x, y;
+        if (plain[i]) {
+            x = (double)(float)(double)whole[2 * i] + tx;
+            y = (double)(float)(double)whole[2 * i + 1] + ty;
+        } else {
+            x = (double)f[2 * i] + tx;
+            y = (double)f[2 * i + 1] + ty;
+        }
+        if (p) {
+            p->x = held16(x);
+            p->y = held16(y);
+        } else {
+            VOptMoveFloat(pt, 'A', x, y);
         }
     }
 }

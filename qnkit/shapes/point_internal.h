@@ -20,5 +20,11 @@ void vo_pt_xf_get_float_n(const VOhandle *pts, int32_t n, VOhandle xf, float *ou
  * the pool search; any other handle takes the checked call. */
 void vo_pt_held_get_float_n(const VOhandle *pts, int32_t n, float *out);
 void vo_pt_held_move_n(const VOhandle *pts, int32_t n, const double *xy);
+/* For n <= 16 held initial points from and the object's points to: reads
+ * every from[i] as vo_pt_held_get_float_n does, then moves each to[i] that
+ * is not 0 and not from[i] to that point shifted by (tx, ty), as
+ * vo_pt_held_move_n does. */
+void vo_pt_held_shift_n(const VOhandle *from, const VOhandle *to, int32_t n, int32_t tx,
+                        int32_t ty);
 
 #endif
