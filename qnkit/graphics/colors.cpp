@@ -14,6 +14,14 @@ void log_color(int code, int index) {
     gr::log_values(code, rgb[0], rgb[1], rgb[2]);
 }
 
+// GRcolor while a log hook is set: the record first, then the pending
+// index. Kept out of line, so that GRcolor without a hook needs no frame.
+__attribute__((noinline)) int color_logged(int index) {
+    log_color(GR_OP_COLOR, index);
+    GRcurr_dev_new_forecolor = index;
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -27,7 +35,7 @@ int GRcolor(int index) {
     if (!gr::current())
         return 0;
     if (gr::logging())
-        log_color(GR_OP_COLOR, index);
+        return color_logged(index);
     GRcurr_dev_new_forecolor = index;
     return 1;
 }

@@ -188,6 +188,13 @@ VOhandle current_set(VOhandle *word, VOhandle c)
     return prev;
 }
 
+/* VOcoForeSet for any colour but an immediate index one with a word to
+ * keep it in; out of line, so that the common case needs no frame. */
+__attribute__((noinline)) VOhandle fore_set_general(VOhandle *word, VOhandle c)
+{
+    return current_set<GRcolor>(word, c);
+}
+
 /* The XOR colour table. */
 struct XorRow {
     int32_t value;
@@ -384,7 +391,16 @@ int32_t VOcoIndex(VOhandle c)
 
 VOhandle VOcoForeSet(VOhandle c)
 {
-    return current_set<GRcolor>(V_ScrForeColor, c);
+    /* An immediate index colour holds no reference and carries its index:
+     * stored and sent at once, as current_set does for it. */
+    VOhandle *word = V_ScrForeColor;
+    if ((c & 0xFF) == CO_INDEX_TAG && word) {
+        VOhandle prev = *word;
+        *word = c;
+        GRcolor((int32_t)(c >> 8));
+        return prev;
+    }
+    return fore_set_general(word, c);
 }
 
 VOhandle VOcoBackSet(VOhandle c)

@@ -102,12 +102,37 @@ void g_polygon_cb(void *arg)
     GRf_polygon(a->points, a->count);
 }
 
-/* Culls against the clip box, then hands the shape to the driver. */
-void g_cull_draw(VOgDrawFn fn, void *arg, const double *box, const double *clip, double **list)
+/* Culls against the clip box, then hands the shape to the driver. A box
+ * inside the clip box that no box of the list meets is drawn by direct()
+ * at once, as VOgGenericDraw would call fn(arg) for it (a box inside a
+ * box of the list is dropped, as there); every other box goes through
+ * VOgGenericDraw with fn and arg. */
+template <class Direct>
+void g_cull_draw(const Direct &direct, VOgDrawFn fn, void *arg, const double *box,
+                 const double *clip, double **list)
 {
     if (clip && !g_meets(box, clip))
         return;
-    VOgGenericDraw(fn, arg, box, clip, list);
+    if (clip && !g_inside(box, clip)) {
+        VOgGenericDraw(fn, arg, box, clip, list);
+        return;
+    }
+    if (list) {
+        for (double **e = list; *e; e++) {
+            if (g_inside(box, *e))
+                return;
+            if (g_meets(box, *e)) {
+                VOgGenericDraw(fn, arg, box, clip, list);
+                return;
+            }
+        }
+    }
+    direct();
+}
+
+void g_cull_draw(VOgDrawFn fn, void *arg, const double *box, const double *clip, double **list)
+{
+    g_cull_draw([fn, arg] { fn(arg); }, fn, arg, box, clip, list);
 }
 
 /* Calls out(x0, y0, x1, y1) for each part of the rectangle that no box of
@@ -282,7 +307,8 @@ int32_t VOgIsVisible(const double *box, const double *clip, double **list, uint8
     double b[4] = {box[0], box[1], box[2], box[3]};
     if (!clip || g_meets(b, clip)) {
         in = (!clip || g_inside(b, clip)) ? 1 : 0;
-        if (clip)
+        /* A box inside the clip box is its own cut. */
+        if (clip && !in)
             GXcliprect(b, clip);
         result = 1;
         if (list) {
@@ -305,13 +331,21 @@ int32_t VOgIsVisible(const double *box, const double *clip, double **list, uint8
 void VOgLine(const GRpoint *p1, const GRpoint *p2, int32_t lineType, int32_t width,
              const double *clip, double **list)
 {
-    GRpoint pts[2] = {*p1, *p2};
-    double box[4];
-    VOgVpPtsGet(pts, 2, box);
+    /* The box of the two points, as VOgVpPtsGet makes it: the first point,
+     * replaced where the second lies strictly beyond it. */
+    double box[4] = {p1->x, p1->y, p1->x, p1->y};
+    if (p2->x < box[0])
+        box[0] = p2->x;
+    if (p2->x > box[2])
+        box[2] = p2->x;
+    if (p2->y < box[1])
+        box[1] = p2->y;
+    if (p2->y > box[3])
+        box[3] = p2->y;
     if (width > 1)
         vo_box_widen(box, (double)(width / 2));
     LineArgs a = {p1, p2, lineType, width};
-    g_cull_draw(g_line_cb, &a, box, clip, list);
+    g_cull_draw([&] { GRmv_and_line(p1, p2, lineType, width); }, g_line_cb, &a, box, clip, list);
 }
 
 void VOgMultiline(const GRpoint *points, int32_t count, int32_t lineType, int32_t width,
@@ -454,7 +488,8 @@ void g_multiline(const GRpoint *points, int32_t count, int32_t lineType, int32_t
     double box[4];
     g_poly_box(points, count, width, box, pointsBox);
     PolyArgs a = {points, count, lineType, width};
-    g_cull_draw(g_multiline_cb, &a, box, clip, list);
+    g_cull_draw([&] { g_multiline_calls(points, count, lineType, width); }, g_multiline_cb, &a,
+                box, clip, list);
 }
 
 void g_polygon(const GRpoint *points, int32_t count, const double *clip, double **list,
@@ -465,51 +500,7 @@ void g_polygon(const GRpoint *points, int32_t count, const double *clip, double 
     double box[4];
     g_poly_box(points, count, 0, box, pointsBox);
     PolyArgs a = {points, count, 0, 0};
-    g_cull_draw(g_polygon_cb, &a, box, clip, list);
-}
-
-/* The colour logic shared by the two attribute-driven functions; fill and
- * outline are called for the two passes. */
-template <class Fill, class Outline>
-void g_attr_draw(const VOattr *attr, intptr_t effectArg, const Fill &fill, const Outline &outline)
-{
-    if (!attr)
-        return;
-    uint8_t status = attr->fillStatus;
-    bool filling = status == 'f' || status == 251 || status == 191;
-    bool fillChanged = false, outlineChanged = false;
-    VOhandle beforeFill = 0, beforeOutline = 0;
-    if (filling) {
-        VOhandle c = status == 191 ? attr->background : attr->foreground;
-        if (c != VO_UNSET_COLOR && c != 0) {
-            beforeFill = VOcoForeSet(c);
-            fillChanged = true;
-        }
-        bool effect = attr->fillEffect != 0 && attr->fillEffect != VO_UNSET_COLOR &&
-                      VO_services.feDriver;
-        if (effect)
-            VO_services.feDriver(attr, effectArg);
-        fill();
-        if (effect)
-            VO_services.feDriver(nullptr, 0);
-    }
-    if (status != 'f') {
-        VOhandle c = status == 251 ? attr->background : attr->foreground;
-        if (status != 251 && c == 0) {
-            if (fillChanged) {
-                VOcoForeSet(beforeFill);
-                fillChanged = false;
-            }
-        } else if (c != VO_UNSET_COLOR && c != 0) {
-            beforeOutline = VOcoForeSet(c);
-            outlineChanged = true;
-        }
-        outline();
-    }
-    if (fillChanged)
-        VOcoForeSet(beforeFill);
-    else if (outlineChanged)
-        VOcoForeSet(beforeOutline);
+    g_cull_draw([&] { GRf_polygon(points, count); }, g_polygon_cb, &a, box, clip, list);
 }
 
 } // namespace
@@ -533,7 +524,7 @@ void VOgatGenDraw(VOgatDrawFn fillFn, void *fillArg, VOgatDrawFn outlineFn, void
         if (outlineFn)
             outlineFn(outlineArg, clip, list);
     };
-    g_attr_draw(attr, effectArg, fill, outline);
+    vo_gat_draw(attr, effectArg, fill, outline);
 }
 
 QN_END_DECLS
@@ -567,5 +558,5 @@ void vo_gat_poly_draw_boxed(const GRpoint *points, int32_t count, const double *
         else if (points && count > 0)
             g_multiline_calls(points, count, type, width);
     };
-    g_attr_draw(attr, effectArg, fill, outline);
+    vo_gat_draw(attr, effectArg, fill, outline);
 }

@@ -69,37 +69,61 @@ void el_arcs_box(GRpoint arcs[4][3], double *box)
     GXminmax(&arcs[0][0], 12, box);
 }
 
+/* The number of points the polygon of arcs can take: twice the points of
+ * arcs 1 and 2 (their sizes in size0, size1), at least 4 and at most 2^24. */
+int32_t el_polygon_room(GRpoint arcs[4][3], int32_t *size0, int32_t *size1)
+{
+    *size0 = GRrqpsize(arcs[0]);
+    *size1 = GRrqpsize(arcs[1]);
+    int64_t want = 2 * ((int64_t)*size0 + (int64_t)*size1);
+    if (want < 4)
+        want = 4;
+    if (want > (1 << 24))
+        want = 1 << 24;
+    return (int32_t)want;
+}
+
+/* The first half of the polygon (arcs 1 and 2, from P through Q to O - u)
+ * written into data, which has room for cap points; the count of points
+ * written, at most cap / 2. The generator is told the room left at every
+ * step, so it never writes past the half. */
+int32_t el_polygon_half(GRpoint arcs[4][3], GRpoint *data, int32_t cap, int32_t size0,
+                        int32_t size1)
+{
+    int32_t half = cap / 2;
+    int32_t n = gr_rqp_points_sized(arcs[0], &EL_WEIGHT, data, half, size0);
+    n = n < 0 ? 0 : (n > half ? half : n);
+    if (n > 0) {
+        int32_t m = gr_rqp_points_sized(arcs[1], &EL_WEIGHT, data + n - 1, half - n + 1, size1);
+        m = m < 0 ? 0 : (m > half - n + 1 ? half - n + 1 : m);
+        n += m > 0 ? m - 1 : 0;
+    }
+    return n;
+}
+
+/* The second half: the n points of the first reflected through the centre. */
+void el_polygon_reflect(GRpoint *data, int32_t n, const double *O)
+{
+    for (int32_t i = 0; i < n; i++)
+        data[n + i] = GRpoint{2 * O[0] - data[i].x, 2 * O[1] - data[i].y};
+}
+
 /* The polygon of the ellipse: the points of arcs 1 and 2 (the half from P
  * through Q to O - u), then that half reflected through the centre. The
- * list lives in place for up to 260 points and on the heap beyond; the
- * generator is told the room left at every step, so it never writes past
- * the list's end. */
+ * list lives in place for up to 260 points and on the heap beyond. */
 class EllipsePolygon {
 public:
     EllipsePolygon(GRpoint arcs[4][3], const double *O)
     {
-        int32_t size0 = GRrqpsize(arcs[0]), size1 = GRrqpsize(arcs[1]);
-        int64_t want = 2 * ((int64_t)size0 + (int64_t)size1);
-        if (want < 4)
-            want = 4;
-        if (want > (1 << 24))
-            want = 1 << 24;
-        cap_ = (int32_t)want;
+        int32_t size0, size1;
+        cap_ = el_polygon_room(arcs, &size0, &size1);
         if (cap_ > 260) {
             heap_.resize((size_t)cap_);
             data_ = heap_.data();
         }
-        int32_t half = cap_ / 2;
-        int32_t n = gr_rqp_points_sized(arcs[0], &EL_WEIGHT, data_, half, size0);
-        n = n < 0 ? 0 : (n > half ? half : n);
-        if (n > 0) {
-            int32_t m = gr_rqp_points_sized(arcs[1], &EL_WEIGHT, data_ + n - 1, half - n + 1, size1);
-            m = m < 0 ? 0 : (m > half - n + 1 ? half - n + 1 : m);
-            n += m > 0 ? m - 1 : 0;
-        }
-        for (int32_t i = 0; i < n; i++)
-            data_[n + i] = GRpoint{2 * O[0] - data_[i].x, 2 * O[1] - data_[i].y};
-        n_ = 2 * n;
+        half_ = el_polygon_half(arcs, data_, cap_, size0, size1);
+        el_polygon_reflect(data_, half_, O);
+        n_ = 2 * half_;
     }
     const GRpoint *data() const { return data_; }
     int32_t size() const { return n_; }
@@ -109,6 +133,7 @@ private:
     std::vector<GRpoint> heap_;
     GRpoint *data_ = local_;
     int32_t cap_ = 260;
+    int32_t half_ = 0;
     int32_t n_ = 0;
 };
 
@@ -151,7 +176,7 @@ PolygonCache &el_cache()
 /* The polygon of the rounded positions pos of ellipse ob and its box (the
  * box of the points, or the empty box when there are none): the kept one
  * when it was made from the same positions and precision, else made and
- * kept. */
+ * kept. A polygon that fits the cache is made in its entry, in place. */
 class EllipseOutline {
 public:
     EllipseOutline(VOhandle ob, const double pos[3][2])
@@ -167,23 +192,36 @@ public:
         }
         GRpoint arcs[4][3];
         el_arcs(pos[0], pos[1], pos[2], arcs);
-        made_.emplace(arcs, pos[1]);
-        data_ = made_->data();
-        n_ = made_->size();
-        if (n_ > 0)
-            VOgVpPtsGet(data_, n_, ownBox_);
-        else
-            VOuVpEmpty(ownBox_);
-        box_ = ownBox_;
-        if (n_ > PolygonCache::kMaxKept) {
+        int32_t size0, size1;
+        int32_t cap = el_polygon_room(arcs, &size0, &size1);
+        if (cap > PolygonCache::kMaxKept) {
             e.used = false;
+            made_.emplace(arcs, pos[1]);
+            data_ = made_->data();
+            n_ = made_->size();
+            if (n_ > 0)
+                VOgVpPtsGet(data_, n_, ownBox_);
+            else
+                VOuVpEmpty(ownBox_);
+            box_ = ownBox_;
             return;
         }
-        e.points.assign(data_, data_ + n_);
+        if (e.points.size() < (size_t)cap)
+            e.points.resize((size_t)cap);
+        GRpoint *data = e.points.data();
+        int32_t half = el_polygon_half(arcs, data, cap, size0, size1);
+        el_polygon_reflect(data, half, pos[1]);
+        e.points.resize((size_t)(2 * half));
+        if (half > 0)
+            VOgVpPtsGet(data, 2 * half, e.box);
+        else
+            VOuVpEmpty(e.box);
         std::copy(key, key + 6, e.key);
-        std::copy(ownBox_, ownBox_ + 4, e.box);
         e.precision = precision;
         e.used = true;
+        data_ = data;
+        n_ = 2 * half;
+        box_ = e.box;
     }
     const GRpoint *data() const { return data_; }
     int32_t size() const { return n_; }
@@ -219,6 +257,12 @@ bool el_arc_meets(const GRpoint *arc, float w, const double *R, int depth)
     float wl = w, wr = w;
     GRrqpsplit(arc, &w, left, &wl, right, &wr);
     return el_arc_meets(left, wl, R, depth + 1) || el_arc_meets(right, wr, R, depth + 1);
+}
+
+/* vo_round in line: the draw rounds six coordinates every time. */
+inline double el_round(double v)
+{
+    return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
 }
 
 /* The three positions mapped and rounded. */
@@ -424,12 +468,12 @@ int32_t VOelEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn)
     float f[3][2];
     vo_pt_xf_get_float_n(c->pt, 3, ctx->transform, &f[0][0]);
     double pos[3][2];
-    pos[1][0] = vo_round(f[1][0]);
-    pos[1][1] = vo_round(f[1][1]);
+    pos[1][0] = el_round(f[1][0]);
+    pos[1][1] = el_round(f[1][1]);
     double sx = pos[1][0] - f[1][0], sy = pos[1][1] - f[1][1];
     for (int i : {0, 2}) {
-        pos[i][0] = vo_round(f[i][0] + sx);
-        pos[i][1] = vo_round(f[i][1] + sy);
+        pos[i][0] = el_round(f[i][0] + sx);
+        pos[i][1] = el_round(f[i][1] + sy);
     }
     EllipseOutline poly(ob, pos);
     if (m.bounds) {

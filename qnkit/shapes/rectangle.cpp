@@ -9,6 +9,7 @@
 #include "qn_slot.h"
 #include "qn_transform.h"
 #include "point_internal.h"
+#include "qnkit/objects/prim_internal.h"
 
 namespace {
 
@@ -326,8 +327,11 @@ int32_t VOreEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn)
         else if (a.fillEffect != 0 && a.fillEffect != VO_UNSET_COLOR)
             VOreXformBox(ob, ctx->transform, effectBox);
         d.attr = &a;
-        VOgatGenDraw(re_fill, &d, re_outline, &d, &a, ctx->clip, ctx->obscure,
-                     (intptr_t)effectBox);
+        /* What VOgatGenDraw(re_fill, &d, re_outline, &d, ...) does, in line. */
+        const double *clip = ctx->clip;
+        double **list = ctx->obscure;
+        vo_gat_draw(&a, (intptr_t)effectBox, [&] { re_fill(&d, clip, list); },
+                    [&] { re_outline(&d, clip, list); });
     }
     if (m.bounds) {
         double box[4] = {d.box[0], d.box[1], d.box[2], d.box[3]};

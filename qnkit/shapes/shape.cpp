@@ -282,30 +282,6 @@ int32_t sh_xf_box(VOBoxOp boxOp, VOhandle ob, VOhandle xf, double *out)
     return 1;
 }
 
-bool sh_modes(int32_t mode, ShapeModes *m)
-{
-    *m = ShapeModes{false, false, false};
-    switch (mode) {
-    case 1:
-    case 3:
-    case 4:
-        m->draw = true;
-        return true;
-    case 5:
-        m->draw = m->erase = true;
-        return true;
-    case 6:
-        m->bounds = true;
-        return true;
-    case 15:
-    case 16:
-        m->bounds = m->draw = true;
-        return true;
-    default:
-        return false;
-    }
-}
-
 ShapeColor::ShapeColor(VOhandle fore, bool erase)
 {
     if (fore && !erase) {

@@ -205,8 +205,31 @@ struct ShapeModes {
     bool draw;
     bool erase;
 };
-/* False for the modes in which a shape does nothing. */
-bool sh_modes(int32_t mode, ShapeModes *m);
+/* False for the modes in which a shape does nothing. In line: every
+ * evaluation of a shape asks it first. */
+inline bool sh_modes(int32_t mode, ShapeModes *m)
+{
+    *m = ShapeModes{false, false, false};
+    switch (mode) {
+    case 1:
+    case 3:
+    case 4:
+        m->draw = true;
+        return true;
+    case 5:
+        m->draw = m->erase = true;
+        return true;
+    case 6:
+        m->bounds = true;
+        return true;
+    case 15:
+    case 16:
+        m->bounds = m->draw = true;
+        return true;
+    default:
+        return false;
+    }
+}
 
 /* Makes a shape's fore colour current for a draw (not in erase mode) and
  * makes the previous colour current again afterwards. */
