@@ -238,7 +238,15 @@ void path_store(uint32_t *pixels, size_t stride, const PLpoint *pts, int n, bool
         uint32_t *p = pixels + (size_t)a.y * stride + a.x;
         int moves = 0;
         PLpoint end;
-        if (dx >= dy) {
+        if (dx == dy && dx > 0) {
+            /* A diagonal: err starts at dx (and a bias) above zero and
+             * keeps its value, so every step moves along both axes. */
+            const ptrdiff_t step = step_x + step_y;
+            for (int k = 1; k < dx; k++, p += step)
+                *p = v;
+            *p = v;
+            end = PLpoint{a.x + sx * (dx - 1), a.y + sy * (dx - 1)};
+        } else if (dx >= dy) {
             if (dx == 0)
                 continue;
             int err = 2 * dy - dx + (sy > 0 ? 1 : 0);
@@ -622,6 +630,52 @@ __attribute__((always_inline)) inline void store_run(uint32_t *d, int n, uint32_
     memcpy(end + 12, &w, sizeof w);
 }
 
+/* The rows of rows_store: Q stores of four pixels a row, at 0, 4, ...,
+ * 4 (Q - 2) and n - 4 (n is 4 (Q - 1) + 1 .. 4 Q). */
+template <int Q>
+__attribute__((always_inline)) inline void store_rows_q(uint32_t *row, size_t stride, int rows, int n, uint32_t v)
+{
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four w = Four{} + v;
+    const int last = n - 4;
+    for (int y = 0; y < rows; y++, row += stride) {
+        for (int k = 0; k + 1 < Q; k++)
+            memcpy(row + 4 * k, &w, sizeof w);
+        memcpy(row + last, &w, sizeof w);
+    }
+}
+
+/* `rows` rows `stride` pixels apart, n pixels from row each, take v: what
+ * store_run gives row by row, with the choice of stores made once for all
+ * the rows (they are all the same length). */
+inline void store_rows(uint32_t *row, size_t stride, int rows, int n, uint32_t v)
+{
+    if (rows <= 0 || n <= 0)
+        return;
+    switch ((n + 3) / 4) {
+    case 1:
+        if (n == 4) {
+            store_rows_q<1>(row, stride, rows, n, v);
+            return;
+        }
+        for (int y = 0; y < rows; y++, row += stride) {
+            row[0] = v;
+            row[n - 1] = v;
+            row[n / 2] = v;
+        }
+        return;
+    case 2: store_rows_q<2>(row, stride, rows, n, v); return;
+    case 3: store_rows_q<3>(row, stride, rows, n, v); return;
+    case 4: store_rows_q<4>(row, stride, rows, n, v); return;
+    case 5: store_rows_q<5>(row, stride, rows, n, v); return;
+    case 6: store_rows_q<6>(row, stride, rows, n, v); return;
+    case 7: store_rows_q<7>(row, stride, rows, n, v); return;
+    case 8: store_rows_q<8>(row, stride, rows, n, v); return;
+    }
+    for (int y = 0; y < rows; y++, row += stride)
+        store_run(row, n, v);
+}
+
 /* A polygon filled with one ink and no outline, its runs written straight
  * into the surface: the pixels and the change note are those of a mask of
  * the clipped box put through apply, without the mask. */
@@ -937,6 +991,25 @@ int polyline(PLdc *dc, const PLpoint *pts, int n)
     if (!pen || pen->d.style == PL_PS_NULL || dc->rop2 == PL_R2_NOP)
         return 1;
     if (pen_thin(pen) && !pen_styled(pen)) {
+        if (n == 2 && dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1 && !reference_paths) {
+            /* One segment copied, both ends inside the bounds: what
+             * thin_solid_direct stores and notes for it, without the set-up
+             * of the other raster operations and paths. */
+            PLrect b;
+            if (!pl_dc_bounds(dc, &b))
+                return 1;
+            const PLpoint p0 = pts[0], p1 = pts[1];
+            if (p0.x >= b.left && p0.x < b.right && p0.y >= b.top && p0.y < b.bottom && p1.x >= b.left &&
+                p1.x < b.right && p1.y >= b.top && p1.y < b.bottom) {
+                PLsurface *s = dc->surface;
+                const uint32_t v = pl_resolve(dc, pen->d.color) & 0xFFFFFFu;
+                PLrect d{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+                path_store<true>(s->pixels, (size_t)s->stride, pts, 2, false, v, &d);
+                if (d.right >= d.left)
+                    pl_dirty(s, d.left, d.top, d.right + 1, d.bottom + 1);
+                return 1;
+            }
+        }
         thin_solid_direct(dc, pts, n, false);
         return 1;
     }
@@ -1156,34 +1229,98 @@ struct ShapeRuns {
     size_t offsets_stride = 0;     /* the row length the offsets were worked out for */
     std::vector<ptrdiff_t> offsets;
     std::vector<int> both;         /* runs of fill and outline together, as `fill` */
+    PLrect rel_corners{};          /* the corners' box less the first corner */
+    /* The pixels of `both` as stores, offsets from the first corner in
+     * rows of offsets_stride pixels: four pixels at each of `both_quads`
+     * (a run of four or more takes them four by four, its last four
+     * overlapping the ones before; the list is padded to a multiple of four
+     * by repeating its last entry) and one at each of `both_singles` (the
+     * pixels of shorter runs). Stores that overlap write the same value. */
+    std::vector<ptrdiff_t> both_quads, both_singles;
 };
 constexpr int kShapes = 16;
 thread_local ShapeRuns shapes[kShapes];
 thread_local int shape_next = 0;
 
-/* The kept runs of the shape of the corners, made the second time it is
- * seen; null the first time and for corners beyond the limits. */
-ShapeRuns *shape_runs(const PLpoint *pts, int n, const PLrect &corners)
+/* The key of a shape: its corners less the first, x in the low half of a
+ * word and y in the high (worked out in unsigned numbers, so that corners
+ * far apart cannot overflow), and their hash. n is 3..kShapeCorners. */
+uint64_t shape_key(const PLpoint *pts, int n, uint64_t *key)
 {
-    if (n < 3 || n > kShapeCorners || corners.left < -kShapeLimit || corners.right > kShapeLimit ||
-        corners.top < -kShapeLimit || corners.bottom > kShapeLimit || corners.right - corners.left > kShapeSize ||
-        corners.bottom - corners.top > kShapeSize)
-        return nullptr;
-    const PLpoint o = pts[0];
-    uint64_t key[kShapeCorners];
+    const uint32_t ox = (uint32_t)pts[0].x, oy = (uint32_t)pts[0].y;
     uint64_t h = 1469598103934665603ull ^ (uint64_t)n;
     for (int i = 0; i < n; i++) {
         const PLpoint q = pts[i];
-        key[i] = (uint64_t)(uint32_t)(q.x - o.x) | (uint64_t)(uint32_t)(q.y - o.y) << 32;
+        key[i] = (uint64_t)((uint32_t)q.x - ox) | (uint64_t)((uint32_t)q.y - oy) << 32;
         h = (h ^ key[i]) * 1099511628211ull;
     }
+    return h;
+}
+
+/* The kept shape of the key, or null; changes nothing. */
+ShapeRuns *shape_find(uint64_t h, const uint64_t *key, int n)
+{
     const size_t bytes = sizeof key[0] * (size_t)n;
-    ShapeRuns *seen = nullptr;
     for (ShapeRuns &e : shapes)
-        if (e.used && e.hash == h && e.key.size() == (size_t)n && memcmp(e.key.data(), key, bytes) == 0) {
-            seen = &e;
-            break;
-        }
+        if (e.used && e.hash == h && e.key.size() == (size_t)n && memcmp(e.key.data(), key, bytes) == 0)
+            return &e;
+    return nullptr;
+}
+
+/* The two kept shapes found last, the last first: a shape drawn again and
+ * again (erased, then drawn moved, perhaps one pixel other in its moved
+ * place) is mostly one of them, which are tried first against the corners
+ * themselves, with no key or hash worked out. */
+thread_local ShapeRuns *shape_last[2] = {nullptr, nullptr};
+
+/* Whether the corners are those of the kept shape e (its key, from their
+ * first corner). */
+inline bool shape_matches(const ShapeRuns &e, const PLpoint *pts, int n)
+{
+    if (!e.used || e.key.size() != (size_t)n)
+        return false;
+    const uint32_t ox = (uint32_t)pts[0].x, oy = (uint32_t)pts[0].y;
+    const uint64_t *const key = e.key.data();
+    auto word = [ox, oy](PLpoint q) { return (uint64_t)((uint32_t)q.x - ox) | (uint64_t)((uint32_t)q.y - oy) << 32; };
+    /* A word of the key lies in memory as a corner less the first does
+     * (x in the low half): two corners at a time are taken less the first
+     * and compared with two words of the key, the differences gathered and
+     * looked at once at the end. */
+    static_assert(sizeof(PLpoint) == 2 * sizeof(uint32_t), "a corner is two words of 32 bits");
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four o{ox, oy, ox, oy};
+    Four diff{0, 0, 0, 0};
+    int i = 0;
+    const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    for (; little && i + 2 <= n; i += 2) {
+        Four q, k;
+        memcpy(&q, pts + i, sizeof q);
+        memcpy(&k, key + i, sizeof k);
+        diff |= (q - o) ^ k;
+    }
+    uint32_t any = diff[0] | diff[1] | diff[2] | diff[3];
+    for (; i < n; i++)
+        any |= (uint32_t)(key[i] != word(pts[i]));
+    return any == 0;
+}
+
+/* Whether the corners' box lies within the limits of kept shapes. */
+inline bool shape_fits(const PLrect &corners)
+{
+    return corners.left >= -kShapeLimit && corners.right <= kShapeLimit && corners.top >= -kShapeLimit &&
+           corners.bottom <= kShapeLimit && corners.right - corners.left <= kShapeSize &&
+           corners.bottom - corners.top <= kShapeSize;
+}
+
+/* The kept runs of the shape of the corners, made the second time it is
+ * seen; null the first time and for corners beyond the limits. `key` and
+ * `h` are shape_key's, `seen` what shape_find found for them. */
+ShapeRuns *shape_runs(const PLpoint *pts, int n, const PLrect &corners, uint64_t h, const uint64_t *key,
+                      ShapeRuns *seen)
+{
+    if (n < 3 || n > kShapeCorners || !shape_fits(corners))
+        return nullptr;
+    const PLpoint o = pts[0];
     if (!seen) {
         /* A shape seen for the first time is only noted: one drawn once
          * (turning, growing) takes the general ways at no more than this
@@ -1212,6 +1349,9 @@ ShapeRuns *shape_runs(const PLpoint *pts, int n, const PLrect &corners)
         box.right = std::max(box.right, e.rel[i].x + 1);
         box.bottom = std::max(box.bottom, e.rel[i].y + 1);
     }
+    /* The corners' box less the first corner: the box of any corners of
+     * the same key, from their first corner. */
+    e.rel_corners = box;
     /* The corners' box and a pixel around it holds every pixel inside. */
     box = PLrect{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
     e.fill.clear();
@@ -1226,6 +1366,8 @@ ShapeRuns *shape_runs(const PLpoint *pts, int n, const PLrect &corners)
     e.offsets.clear();
     e.offsets_stride = 0;
     e.both.clear();
+    e.both_quads.clear();
+    e.both_singles.clear();
     return &e;
 }
 
@@ -1264,6 +1406,23 @@ const std::vector<ptrdiff_t> &shape_outline(ShapeRuns &e, size_t stride)
         e.offsets.resize(e.outline.size());
         for (size_t i = 0; i < e.outline.size(); i++)
             e.offsets[i] = (ptrdiff_t)e.outline[i].y * (ptrdiff_t)stride + e.outline[i].x;
+        e.both_quads.clear();
+        e.both_singles.clear();
+        for (size_t i = 0; i + 2 < e.both.size(); i += 3) {
+            const ptrdiff_t off = (ptrdiff_t)e.both[i] * (ptrdiff_t)stride + e.both[i + 1];
+            const int len = e.both[i + 2] - e.both[i + 1];
+            if (len < 4) {
+                for (int k = 0; k < len; k++)
+                    e.both_singles.push_back(off + k);
+                continue;
+            }
+            for (int k = 0; k + 4 <= len; k += 4)
+                e.both_quads.push_back(off + k);
+            if (len % 4 != 0)
+                e.both_quads.push_back(off + len - 4);
+        }
+        while (!e.both_quads.empty() && e.both_quads.size() % 4 != 0)
+            e.both_quads.push_back(e.both_quads.back());
         e.offsets_stride = stride;
     }
     return e.offsets;
@@ -1273,12 +1432,12 @@ const std::vector<ptrdiff_t> &shape_outline(ShapeRuns &e, size_t stride)
  * and its thin solid outline when `outline`, from the kept runs of the
  * shape: the pixels and change notes of fill_poly_direct and
  * thin_solid_direct. `box` is the clipped box the fill is limited to,
- * `corners` the corners' box. False, with nothing drawn, for shapes not
- * kept. */
-bool shape_draw(PLdc *dc, const PLpoint *pts, int n, const PLrect &box, const PLrect &corners, uint32_t fill_pixel,
-                bool outline)
+ * `bounds` the context's bounds (not empty), `corners` the corners' box,
+ * `e` the kept shape of the corners. False, with nothing drawn, for shapes
+ * not kept or not of the two-chain kind. */
+bool shape_draw(PLdc *dc, ShapeRuns *e, const PLpoint *pts, int n, const PLrect &box, const PLrect &bounds,
+                const PLrect &corners, uint32_t fill_pixel, bool outline)
 {
-    ShapeRuns *e = shape_runs(pts, n, corners);
     if (!e || !e->two_chain)
         return false;
     PLsurface *s = dc->surface;
@@ -1291,15 +1450,24 @@ bool shape_draw(PLdc *dc, const PLpoint *pts, int n, const PLrect &box, const PL
         /* Pen and brush of one colour, the outline wholly inside the
          * bounds (the fill, inside the corners' box, then is too): the
          * joined runs, and the change notes of the fill and the outline. */
-        PLrect b;
+        const PLrect &b = bounds;
         const PLrect c{corners.left, corners.top, corners.right - 1, corners.bottom - 1};
-        if (pl_dc_bounds(dc, &b) && c.left >= b.left && c.top >= b.top && c.right < b.right && c.bottom < b.bottom &&
+        if (c.left >= b.left && c.top >= b.top && c.right < b.right && c.bottom < b.bottom &&
             (c.right > c.left || c.bottom > c.top) && fb.left + o.x >= box.left && fb.right + o.x <= box.right &&
             fb.top + o.y >= box.top && fb.bottom + o.y <= box.bottom) {
-            shape_outline(*e, stride);
+            if (!e->outline_made || e->offsets_stride != stride)
+                shape_outline(*e, stride);
             uint32_t *const base = pixels + (ptrdiff_t)o.y * (ptrdiff_t)stride + o.x;
-            for (const int *run = e->both.data(), *const end = run + e->both.size(); run < end; run += 3)
-                store_run(base + (ptrdiff_t)run[0] * (ptrdiff_t)stride + run[1], run[2] - run[1], v);
+            typedef uint32_t Four __attribute__((vector_size(16)));
+            const Four w = Four{} + v;
+            for (const ptrdiff_t *q = e->both_quads.data(), *const end = q + e->both_quads.size(); q < end; q += 4) {
+                memcpy(base + q[0], &w, sizeof w);
+                memcpy(base + q[1], &w, sizeof w);
+                memcpy(base + q[2], &w, sizeof w);
+                memcpy(base + q[3], &w, sizeof w);
+            }
+            for (ptrdiff_t off : e->both_singles)
+                base[off] = v;
             pl_dirty(s, fb.left + o.x, fb.top + o.y, fb.right + o.x, fb.bottom + o.y);
             pl_dirty(s, c.left, c.top, c.right + 1, c.bottom + 1);
             return true;
@@ -1334,9 +1502,7 @@ bool shape_draw(PLdc *dc, const PLpoint *pts, int n, const PLrect &box, const PL
         }
     }
     if (outline) {
-        PLrect b;
-        if (!pl_dc_bounds(dc, &b))
-            return true;
+        const PLrect &b = bounds;
         const PLrect c{corners.left, corners.top, corners.right - 1, corners.bottom - 1};
         if (c.left >= b.left && c.top >= b.top && c.right < b.right && c.bottom < b.bottom &&
             (c.right > c.left || c.bottom > c.top)) {
@@ -1430,6 +1596,13 @@ int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
             const bool right = in && r - 1 > l && r - 1 >= bd.left && r - 1 < bd.right;
             uint32_t *const pixels = s->pixels;
             const size_t stride = (size_t)s->stride;
+            /* Pen and brush of one colour: the pen's rows and the rows
+             * between are together every row of the rectangle inside the
+             * bounds, one run over its columns inside them. */
+            if (edge == fill && x1 > x0) {
+                store_rows(pixels + (size_t)y0 * stride + x0, stride, y1 - y0, x1 - x0, fill);
+                return 1;
+            }
             /* The pen's rows, then the rows between: their pixels in
              * locals that the stores cannot be taken to change. */
             int m0 = y0, m1 = y1;
@@ -1442,17 +1615,9 @@ int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
                 m1 = std::min(y1, b - 1);
             }
             uint32_t *row = pixels + (size_t)m0 * stride;
-            if (edge == fill && x1 > x0) {
-                /* Pen and brush of one colour: every row between is one
-                 * run over the rectangle's columns inside the bounds. */
-                for (int y = m0; y < m1; y++, row += stride)
-                    store_run(row + x0, x1 - x0, fill);
-                return 1;
-            }
             if (!left && !right) {
                 if (ir > il)
-                    for (int y = m0; y < m1; y++, row += stride)
-                        store_run(row + il, ir - il, fill);
+                    store_rows(row + il, stride, m1 - m0, ir - il, fill);
                 return 1;
             }
             for (int y = m0; y < m1; y++, row += stride) {
@@ -1531,17 +1696,65 @@ int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
 {
     if (!dc || !dc->surface || !pts || n < 2)
         return 0;
-    /* The box of the corners (points_box with no growth). */
-    PLrect corners{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-    for (int i = 0; i < n; i++) {
-        const PLpoint q = pts[i];
-        corners.left = std::min(corners.left, q.x);
-        corners.top = std::min(corners.top, q.y);
-        corners.right = std::max(corners.right, q.x);
-        corners.bottom = std::max(corners.bottom, q.y);
+    const bool no_pen = !dc->pen || dc->pen->d.style == PL_PS_NULL;
+    /* A fill alone needs no mask to draw each pixel once; nor does a fill
+     * with a thin solid outline when pixels are copied (drawing a pixel
+     * again with the same ink, or the outline over the fill, leaves what
+     * the mask would). */
+    const bool plain_outline = !no_pen && pen_thin(dc->pen) && !pen_styled(dc->pen) &&
+                               dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1;
+    /* Such a fill with a solid brush copied may come from the kept shapes:
+     * the shape is looked up by its key first, and a shape kept with its
+     * runs gives the corners' box too, without a look at every corner. */
+    const PLbrush *const brush_obj = dc->brush;
+    const bool keep = (no_pen || plain_outline) && !reference_paths && brush_obj &&
+                      brush_obj->kind == PL_BS_SOLID && dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1 &&
+                      n >= 3 && n <= kShapeCorners;
+    uint64_t key[kShapeCorners];
+    uint64_t hash = 0;
+    ShapeRuns *seen = nullptr;
+    PLrect corners;
+    bool have_corners = false;
+    if (keep) {
+        /* The key and hash are worked out only when the shape is neither
+         * of the two found last: they are needed only to look for it among
+         * the others or to note it. */
+        if (shape_last[0] && shape_matches(*shape_last[0], pts, n)) {
+            seen = shape_last[0];
+        } else if (shape_last[1] && shape_matches(*shape_last[1], pts, n)) {
+            seen = shape_last[1];
+            std::swap(shape_last[0], shape_last[1]);
+        } else {
+            hash = shape_key(pts, n, key);
+            seen = shape_find(hash, key, n);
+            if (seen && seen != shape_last[0]) {
+                shape_last[1] = shape_last[0];
+                shape_last[0] = seen;
+            }
+        }
+        if (seen && seen->made) {
+            const PLrect &rc = seen->rel_corners;
+            const int64_t ox = pts[0].x, oy = pts[0].y;
+            if (ox + rc.left >= -kShapeLimit && ox + rc.right <= kShapeLimit && oy + rc.top >= -kShapeLimit &&
+                oy + rc.bottom <= kShapeLimit) {
+                corners = PLrect{(int)(ox + rc.left), (int)(oy + rc.top), (int)(ox + rc.right), (int)(oy + rc.bottom)};
+                have_corners = true;
+            }
+        }
     }
-    corners.right++;
-    corners.bottom++;
+    if (!have_corners) {
+        /* The box of the corners (points_box with no growth). */
+        corners = PLrect{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+        for (int i = 0; i < n; i++) {
+            const PLpoint q = pts[i];
+            corners.left = std::min(corners.left, q.x);
+            corners.top = std::min(corners.top, q.y);
+            corners.right = std::max(corners.right, q.x);
+            corners.bottom = std::max(corners.bottom, q.y);
+        }
+        corners.right++;
+        corners.bottom++;
+    }
     /* The corners as doubles, in storage kept from call to call, for the
      * fills that work out their rows. */
     thread_local std::vector<double> xs, ys;
@@ -1553,22 +1766,20 @@ int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
             ys[i] = pts[i].y;
         }
     };
-    const bool no_pen = !dc->pen || dc->pen->d.style == PL_PS_NULL;
-    /* A fill alone needs no mask to draw each pixel once; nor does a fill
-     * with a thin solid outline when pixels are copied (drawing a pixel
-     * again with the same ink, or the outline over the fill, leaves what
-     * the mask would). */
-    const bool plain_outline = !no_pen && pen_thin(dc->pen) && !pen_styled(dc->pen) &&
-                               dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1;
     if (no_pen || plain_outline) {
-        PLrect box;
+        PLrect bounds, box;
         const int grow = pen_grow(dc);
-        if (!clip_box(dc, PLrect{corners.left - grow, corners.top - grow, corners.right + grow, corners.bottom + grow},
-                      box))
+        if (!pl_dc_bounds(dc, &bounds))
             return 1;
-        const PLink brush = pl_brush_ink(dc, dc->brush);
-        if (!reference_paths && brush.kind == 1 && dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1 &&
-            shape_draw(dc, pts, n, box, corners, brush.pixel, plain_outline))
+        box.left = std::max(corners.left - grow, bounds.left);
+        box.top = std::max(corners.top - grow, bounds.top);
+        box.right = std::min(corners.right + grow, bounds.right);
+        box.bottom = std::min(corners.bottom + grow, bounds.bottom);
+        if (box.right <= box.left || box.bottom <= box.top)
+            return 1;
+        const PLink brush = pl_brush_ink(dc, brush_obj);
+        if (keep && shape_draw(dc, shape_runs(pts, n, corners, hash, key, seen), pts, n, box, bounds, corners,
+                               brush.pixel, plain_outline))
             return 1;
         as_doubles();
         fill_poly_direct(dc, box, xs.data(), ys.data(), n, dc->fill_mode == PL_WINDING, brush, dc->rop2);

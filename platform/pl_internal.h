@@ -80,12 +80,32 @@ int pl_obj_release(PLobject *o);
 void pl_font_free(PLfont *f);
 PLobject *pl_font_header(PLfont *f);
 
-/* Effective drawing rectangle: clip and surface; 0 when empty. */
-int pl_dc_bounds(const PLdc *dc, PLrect *out);
+/* Effective drawing rectangle: clip and surface; 0 when empty. Inline, as
+ * every drawing call asks for it. */
+inline int pl_dc_bounds(const PLdc *dc, PLrect *out)
+{
+    if (!dc || !dc->surface)
+        return 0;
+    PLrect b{0, 0, dc->surface->width, dc->surface->height};
+    if (dc->has_clip) {
+        b.left = b.left > dc->clip.left ? b.left : dc->clip.left;
+        b.top = b.top > dc->clip.top ? b.top : dc->clip.top;
+        b.right = b.right < dc->clip.right ? b.right : dc->clip.right;
+        b.bottom = b.bottom < dc->clip.bottom ? b.bottom : dc->clip.bottom;
+    }
+    *out = b;
+    return b.right > b.left && b.bottom > b.top;
+}
 /* Pixel of a colour, resolved through the palette and, on a 1-bit surface,
- * turned black or white. */
-uint32_t pl_resolve(const PLdc *dc, PLcolor c);
-void pl_dirty(PLsurface *s, int l, int t, int r, int b);
+ * turned black or white. A plain colour on a colour surface is worked out
+ * inline; palette indexes and 1-bit surfaces go through pl_resolve_full. */
+uint32_t pl_resolve_full(const PLdc *dc, PLcolor c);
+inline uint32_t pl_resolve(const PLdc *dc, PLcolor c)
+{
+    if ((c >> 24) != 1 && !(dc->surface && dc->surface->bits == 1))
+        return PL_PIXEL_OF(c);
+    return pl_resolve_full(dc, c);
+}
 /* Notes a drawn rectangle for the window's next flush (pl_dirty calls it
  * for a window's framebuffer). A window shown on an X server keeps the
  * surface's parts too: 1 when the caller is to join the rectangle into them
@@ -100,6 +120,31 @@ void pl_window_parts(PLwindow *w);
 void pl_window_forget_parts(PLwindow *w);
 /* Joins n into the surface's parts. */
 void pl_surface_join_part(PLsurface *s, const PLrect *n);
+/* Notes the rectangle (l, t, r, b) drawn: the surface's union of changes
+ * takes it and a window's framebuffer passes it on (pl_window_dirty). An
+ * empty rectangle notes nothing. Inline, as every drawing call notes one. */
+inline void pl_dirty(PLsurface *s, int l, int t, int r, int b)
+{
+    if (r <= l || b <= t)
+        return;
+    PLrect &d = s->dirty;
+    if (d.right <= d.left) {
+        d = PLrect{l, t, r, b};
+    } else {
+        d.left = d.left < l ? d.left : l;
+        d.top = d.top < t ? d.top : t;
+        d.right = d.right > r ? d.right : r;
+        d.bottom = d.bottom > b ? d.bottom : b;
+    }
+    // Only a window shown on an X server keeps parts; for every other
+    // surface the union is all that is asked for. Such a window mostly
+    // puts the rectangle aside and has it joined only when the parts are
+    // read.
+    if (s->window && pl_window_dirty(s->window, l, t, r, b)) {
+        const PLrect n{l, t, r, b};
+        pl_surface_join_part(s, &n);
+    }
+}
 
 /* An ink: what one pixel of a fill or line becomes before the raster
  * operation.  Solid inks are one pixel value; hatches and patterns are
@@ -117,8 +162,22 @@ struct PLink {
     int to_mono;       /* target is 1-bit: pattern pixels turned black or white */
     PLpoint org;
 };
-PLink pl_brush_ink(const PLdc *dc, const PLbrush *b);
-PLink pl_solid_ink(uint32_t pixel);
+inline PLink pl_solid_ink(uint32_t pixel)
+{
+    PLink k{};
+    k.kind = 1;
+    k.pixel = pixel;
+    return k;
+}
+/* The ink of a brush; the common solid brush inline, the others through
+ * pl_brush_ink_full. */
+PLink pl_brush_ink_full(const PLdc *dc, const PLbrush *b);
+inline PLink pl_brush_ink(const PLdc *dc, const PLbrush *b)
+{
+    if (b && b->kind == PL_BS_SOLID)
+        return pl_solid_ink(pl_resolve(dc, b->color));
+    return pl_brush_ink_full(dc, b);
+}
 /* Combines one run of a row [x0, x1) with the ink by the raster operation;
  * the run is inside the bounds already.  Every fill and outline ends here. */
 void pl_span(PLsurface *s, int y, int x0, int x1, const PLink &ink, int rop2);

@@ -98,21 +98,6 @@ int64_t rect_area(const PLrect &a) { return (int64_t)(a.right - a.left) * (a.bot
 
 }  // namespace
 
-void pl_dirty(PLsurface *s, int l, int t, int r, int b)
-{
-    if (r <= l || b <= t)
-        return;
-    const PLrect n{l, t, r, b};
-    PLrect &d = s->dirty;
-    d = d.right <= d.left ? n : rect_union(d, n);
-    // Only a window shown on an X server keeps parts; for every other
-    // surface the union is all that is asked for. Such a window mostly
-    // puts the rectangle aside and has it joined only when the parts are
-    // read.
-    if (s->window && pl_window_dirty(s->window, l, t, r, b))
-        pl_surface_join_part(s, &n);
-}
-
 void pl_surface_join_part(PLsurface *s, const PLrect *np)
 {
     // The new rectangle joins the part whose area grows least by it, unless
@@ -740,21 +725,6 @@ PLpoint PLdc_current_point(const PLdc *dc)
     return dc ? dc->cur : PLpoint{0, 0};
 }
 
-int pl_dc_bounds(const PLdc *dc, PLrect *out)
-{
-    if (!dc || !dc->surface)
-        return 0;
-    PLrect b{0, 0, dc->surface->width, dc->surface->height};
-    if (dc->has_clip) {
-        b.left = std::max(b.left, dc->clip.left);
-        b.top = std::max(b.top, dc->clip.top);
-        b.right = std::min(b.right, dc->clip.right);
-        b.bottom = std::min(b.bottom, dc->clip.bottom);
-    }
-    *out = b;
-    return b.right > b.left && b.bottom > b.top;
-}
-
 int PLdc_caps(const PLdc *dc, int which)
 {
     if (!dc)
@@ -780,7 +750,7 @@ static uint32_t pl_to_mono(uint32_t pixel)
     return sum >= 384 ? 0xFFFFFF : 0;
 }
 
-uint32_t pl_resolve(const PLdc *dc, PLcolor c)
+uint32_t pl_resolve_full(const PLdc *dc, PLcolor c)
 {
     uint32_t kind = c >> 24;
     uint32_t pixel;
@@ -816,19 +786,8 @@ static const uint8_t pl_hatch_bits[6][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  /* diagonal cross */
 };
 
-PLink pl_solid_ink(uint32_t pixel)
+PLink pl_brush_ink_full(const PLdc *dc, const PLbrush *b)
 {
-    PLink k{};
-    k.kind = 1;
-    k.pixel = pixel;
-    return k;
-}
-
-PLink pl_brush_ink(const PLdc *dc, const PLbrush *b)
-{
-    /* The common solid brush first, without the fields it does not use. */
-    if (b && b->kind == PL_BS_SOLID)
-        return pl_solid_ink(pl_resolve(dc, b->color));
     PLink k{};
     if (!b || b->kind == PL_BS_NULL)
         return k;
