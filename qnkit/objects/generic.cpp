@@ -22,7 +22,7 @@ DspEnv *dspenv_rec(VOhandle env)
 {
     if (!dspenv_pool || env == 0 || (env & 3) != 0)
         return nullptr;
-    void *p = VOhpAccess(dspenv_pool, reinterpret_cast<const void *>((uintptr_t)env));
+    void *p = VOhp_access(dspenv_pool, reinterpret_cast<const void *>((uintptr_t)env));
     DspEnv *d = static_cast<DspEnv *>(p);
     return (d && d->mark == DSPENV_MARK) ? d : nullptr;
 }
@@ -309,23 +309,27 @@ int32_t VOobXformBoxPadded(VOhandle ob, VOhandle xf, double *box, double pad)
     return r;
 }
 
-/* The evaluation dispatch: dynamics first, then the mode filter for plain
- * objects, then the clip decision that may turn a draw into "not visible"
- * and drop the clip box or the obscuring list for the call. */
-int32_t VOobEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn)
+QN_END_DECLS
+
+namespace {
+
+/* The first part of the evaluation dispatch: the type's evaluation (null:
+ * the call answers 0), the display environment dropped for modes 7 and 12,
+ * and whether the type is evaluated in every mode (always) and looks for
+ * dynamics (dyn_check). */
+inline VOevalOp eval_head(VOhandle ob, int t, int32_t mode, VOgenericFn fn, bool &always,
+                          bool &dyn_check)
 {
-    int t = vo_type(ob);
-    if (!t)
-        return 0;
     VOevalOp call = reinterpret_cast<VOevalOp>(fn);
     if (!call || t == VO_DEQUE || t == VO_DRAWING || t == VO_THRESHOLD)
         call = VO__eval[t];
     if (!call)
-        return 0;
+        return nullptr;
     if (mode == 7 || mode == 12)
         VOobClearDspEnv(ob);
 
-    bool always = false, dyn_check = true;
+    always = false;
+    dyn_check = true;
     switch (t) {
     case VO_DEQUE:
     case VO_DRAWING:
@@ -346,34 +350,18 @@ int32_t VOobEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn)
     default:
         break;
     }
+    return call;
+}
 
-    VOhandle dynamic = 0;
-    if (dyn_check) {
-        const VOdyDispatch &dd = vo_dy_dispatch;
-        if (dd.run && VO_services.dyGet == dd.get && VO_services.dyEvaluating == dd.evaluating &&
-            VO_services.dyEval == dd.eval) {
-            bool done = false;
-            int32_t result = 0;
-            dynamic = dd.run(ob, mode, ctx, fn, &done, &result);
-            if (done)
-                return (int8_t)result;
-        } else {
-            dynamic = VO_services.dyGet ? VO_services.dyGet(ob) : 0;
-            if (dynamic && !(VO_services.dyEvaluating && VO_services.dyEvaluating(dynamic, ob)))
-                return VO_services.dyEval
-                           ? (int8_t)VO_services.dyEval(dynamic, ob, mode, ctx, fn)
-                           : 0;
-        }
-        if (!dynamic && is_update_mode(mode) && ctx && (ctx->flags & 2) &&
-            VO_services.uHasColorDynamics && VO_services.uHasColorDynamics(ob)) {
-            VOattr attr;
-            VOobAtGet(ob, &attr);
-            if (attr.foreground != VO_UNSET_COLOR && vo_type(attr.foreground) == VO_VARDESC &&
-                VO_services.vdChanged && VO_services.vdChanged(attr.foreground))
-                return (int8_t)VOobEval(ob, 3, ctx, fn);
-        }
-    }
-
+/* The last part: the mode filter for plain objects, then the clip
+ * decision that may turn a draw into "not visible" and drop the clip box
+ * or the obscuring list for the call. dynamic is the object's dynamic
+ * object as the dynamics part found it (0: none or not asked). */
+inline __attribute__((always_inline)) int32_t eval_tail(VOhandle ob, int32_t mode,
+                                                        VOevalCtx *ctx, VOgenericFn fn,
+                                                        VOevalOp call, bool always,
+                                                        bool dyn_check, VOhandle dynamic)
+{
     bool plain = !always;
     if (plain && !is_drawing_mode(mode))
         return 0;
@@ -411,6 +399,95 @@ int32_t VOobEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn)
     if (restore_list)
         ctx->obscure = saved_list;
     return (int8_t)r;
+}
+
+/* The types whose evaluation has no dynamics part, one bit each. */
+constexpr uint64_t no_dynamics_types = (1ull << VO_DEQUE) | (1ull << VO_DRAWING) |
+                                       (1ull << VO_THRESHOLD) | (1ull << VO_GRAPH) |
+                                       (1ull << VO_INPUT) | (1ull << VO_EDGE) | (1ull << VO_NODE);
+static_assert(VO_MAX_TYPE < 64, "one bit a type");
+
+/* Whether the dynamics part goes through vo_dy_dispatch (the runtime's
+ * one call), not through the three VO_services entries one by one. */
+inline bool dispatch_whole()
+{
+    const VOdyDispatch &dd = vo_dy_dispatch;
+    return dd.run && VO_services.dyGet == dd.get && VO_services.dyEvaluating == dd.evaluating &&
+           VO_services.dyEval == dd.eval;
+}
+
+} // namespace
+
+bool vo_eval_reaches_dynamics(VOhandle ob)
+{
+    int t = vo_type(ob);
+    return t && VO__eval[t] && !((no_dynamics_types >> t) & 1);
+}
+
+bool vo_ob_eval_own(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, VOhandle dynamic,
+                    int32_t *result)
+{
+    int t = vo_type(ob);
+    /* The types without a dynamics part go through VOobEval itself. */
+    if (!t || !dynamic || ((no_dynamics_types >> t) & 1) || !dispatch_whole())
+        return false;
+    /* eval_head for a type with a dynamics part (none of them is a deque,
+     * a drawing or a threshold table, whose own evaluation is always
+     * called). */
+    VOevalOp call = fn ? reinterpret_cast<VOevalOp>(fn) : VO__eval[t];
+    if (!call) {
+        *result = 0;
+        return true;
+    }
+    if (mode == 7 || mode == 12)
+        VOobClearDspEnv(ob);
+    bool always = t == 35 || (t == VO_SUBDRAWING && VO_services.sdGetDynamicFlag &&
+                              VO_services.sdGetDynamicFlag(ob) != 0);
+    *result = eval_tail(ob, mode, ctx, fn, call, always, true, dynamic);
+    return true;
+}
+
+QN_BEGIN_DECLS
+
+/* The evaluation dispatch: dynamics first, then the mode filter for plain
+ * objects, then the clip decision that may turn a draw into "not visible"
+ * and drop the clip box or the obscuring list for the call. */
+int32_t VOobEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn)
+{
+    int t = vo_type(ob);
+    if (!t)
+        return 0;
+    bool always, dyn_check;
+    VOevalOp call = eval_head(ob, t, mode, fn, always, dyn_check);
+    if (!call)
+        return 0;
+
+    VOhandle dynamic = 0;
+    if (dyn_check) {
+        const VOdyDispatch &dd = vo_dy_dispatch;
+        if (dispatch_whole()) {
+            bool done = false;
+            int32_t result = 0;
+            dynamic = dd.run(ob, mode, ctx, fn, &done, &result);
+            if (done)
+                return (int8_t)result;
+        } else {
+            dynamic = VO_services.dyGet ? VO_services.dyGet(ob) : 0;
+            if (dynamic && !(VO_services.dyEvaluating && VO_services.dyEvaluating(dynamic, ob)))
+                return VO_services.dyEval
+                           ? (int8_t)VO_services.dyEval(dynamic, ob, mode, ctx, fn)
+                           : 0;
+        }
+        if (!dynamic && is_update_mode(mode) && ctx && (ctx->flags & 2) &&
+            VO_services.uHasColorDynamics && VO_services.uHasColorDynamics(ob)) {
+            VOattr attr;
+            VOobAtGet(ob, &attr);
+            if (attr.foreground != VO_UNSET_COLOR && vo_type(attr.foreground) == VO_VARDESC &&
+                VO_services.vdChanged && VO_services.vdChanged(attr.foreground))
+                return (int8_t)VOobEval(ob, 3, ctx, fn);
+        }
+    }
+    return eval_tail(ob, mode, ctx, fn, call, always, dyn_check, dynamic);
 }
 
 int32_t VOobDraw(VOhandle ob, VOevalCtx *ctx)

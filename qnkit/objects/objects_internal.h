@@ -199,6 +199,17 @@ struct VOdyDispatch {
     int32_t (*eval)(VOhandle dynamic, VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn);
 };
 extern VOdyDispatch vo_dy_dispatch;
+/* Whether VOobEval(ob, mode, ctx, null) comes to the dynamics part for an
+ * object like ob now (a type with an evaluation that dynamics can drive). */
+bool vo_eval_reaches_dynamics(VOhandle ob);
+/* VOobEval for a dynamic object's evaluation of its own object, where the
+ * dynamics part would answer at once that the dynamic object `dynamic` is
+ * evaluating the object: the rest of VOobEval without asking again. False
+ * (nothing done) where that part would not be vo_dy_dispatch's run (the
+ * three VO_services entries replaced, or a type without it): the caller
+ * then calls VOobEval. */
+bool vo_ob_eval_own(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, VOhandle dynamic,
+                    int32_t *result);
 
 /* The entries of a deque (count in *count), checked once for a caller that
  * reads many of them in a row without changing the deque; null (count 0)

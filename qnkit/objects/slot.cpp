@@ -1066,24 +1066,18 @@ int32_t VOobHasSlot(VOhandle ob, VOhandle key)
     return 0;
 }
 
-int32_t VOobGetSlot(VOhandle ob, VOhandle key, intptr_t *value, intptr_t *extra)
+QN_END_DECLS
+
+namespace {
+
+/* VOobGetSlot past a kept answer: the extra word asked for, no table of
+ * answers yet, or no answer kept for the object and key. */
+__attribute__((noinline)) int32_t slot_get_found(VOhandle ob, VOhandle key, intptr_t *value,
+                                                 intptr_t *extra)
 {
-    /* The same look-ups come again in every pass of every frame (an
-     * object's dynamic object, its visibility mask): answers are kept and
-     * trusted while no table, entry or object's table has changed. */
     if (extra || (!slot_memo && !slot_memo_make(SLOT_MEMO_MIN_BITS)))
         return slot_find(ob, key, value, extra);
     const uint32_t serial = vo_slot_serial;
-    for (uint32_t i = slot_memo_index(ob, key);; i = (i + 1) & slot_memo_mask) {
-        const SlotMemo &m = slot_memo[i];
-        if (m.serial != serial)
-            break;
-        if (m.ob == ob && m.key == key) {
-            if (m.result && value)
-                *value = m.value;
-            return m.result;
-        }
-    }
     intptr_t found = 0;
     int32_t result = slot_find(ob, key, &found, nullptr);
     /* The owner's GetSlotTable may have run table operations: an answer is
@@ -1093,6 +1087,31 @@ int32_t VOobGetSlot(VOhandle ob, VOhandle key, intptr_t *value, intptr_t *extra)
     if (result && value)
         *value = found;
     return result;
+}
+
+} // namespace
+
+QN_BEGIN_DECLS
+
+int32_t VOobGetSlot(VOhandle ob, VOhandle key, intptr_t *value, intptr_t *extra)
+{
+    /* The same look-ups come again in every pass of every frame (an
+     * object's dynamic object, its visibility mask): answers are kept and
+     * trusted while no table, entry or object's table has changed. */
+    if (!extra && slot_memo) {
+        const uint32_t serial = vo_slot_serial;
+        for (uint32_t i = slot_memo_index(ob, key);; i = (i + 1) & slot_memo_mask) {
+            const SlotMemo &m = slot_memo[i];
+            if (m.serial != serial)
+                break;
+            if (m.ob == ob && m.key == key) {
+                if (m.result && value)
+                    *value = m.value;
+                return m.result;
+            }
+        }
+    }
+    return slot_get_found(ob, key, value, extra);
 }
 
 int32_t VOobSetSlot(VOhandle ob, VOhandle key, const void *value, const intptr_t *extra)

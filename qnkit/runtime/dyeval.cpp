@@ -22,6 +22,8 @@
 #include "runtime_internal.h"
 #include "threshold_internal.h"
 
+DyHints dy_hints = {nullptr, nullptr, 0, 0, 0};
+
 namespace {
 
 /* The object whose own evaluation Eval::own is asking VOobEval for, and
@@ -94,8 +96,14 @@ struct Eval {
             !(st->flags & DY_S_EVALUATING))
             return VOobEval(ob, mode, ctx, fn);
         OwnCall outer = own_call;
-        own_call = {ob, dyn};
-        int32_t r = VOobEval(ob, mode, ctx, fn);
+        /* The rest of VOobEval at once; no dispatch is pending meanwhile,
+         * as after the dispatch took the call. */
+        own_call.ob = 0;
+        int32_t r = 0;
+        if (!vo_ob_eval_own(ob, mode, ctx, fn, dyn, &r)) {
+            own_call = {ob, dyn};
+            r = VOobEval(ob, mode, ctx, fn);
+        }
         own_call = outer;
         return r;
     }
@@ -588,7 +596,7 @@ int32_t change_test(DyObject *d, DyState *st, VOhandle ob, bool *compared)
     d->marked = 0;
     *compared = true;
     bool changed = false;
-    int type = VOobType(ob);
+    int type = vo_type(ob);
     for (DyAction *a = d->actions; a; a = a->next) {
         TtTable *tt = dy_source_table(a);
         /* Without range variables and a table the refresh does nothing
@@ -645,6 +653,20 @@ QN_END_DECLS
  * someone else is kept). */
 namespace {
 
+/* The update pass's hint for ob when it is the next one and still holds
+ * (taken: the next call looks at the one after), else null. */
+inline const DyHint *next_hint(VOhandle ob)
+{
+    const DyHint *h = dy_hints.next;
+    while (h != dy_hints.end && !h->ob)
+        h++;
+    if (h == dy_hints.end || h->ob != ob || !dy_shortcuts || dy_hints.links != dy_links_serial ||
+        dy_hints.slots != vo_slot_serial || dy_hints.names != vo_sk_names_serial)
+        return nullptr;
+    dy_hints.next = h + 1;
+    return h;
+}
+
 /* VOobEval's dynamics part: VOobDyGet, VOdyEvaluating and VOdyEval with
  * one look-up and one check of the dynamic object. */
 VOhandle dy_dispatch(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, bool *done,
@@ -657,10 +679,20 @@ VOhandle dy_dispatch(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, 
     }
     uint32_t serial = dy_links_serial;
     VOhandle dyn = 0;
-    DyObject *d = dy_of_object(ob, &dyn);
-    if (!d)
-        return 0;
-    DyState *st = dy_state(d, ob);
+    DyObject *d;
+    DyState *st;
+    if (const DyHint *h = next_hint(ob)) {
+        d = h->d;
+        if (!d)
+            return 0;
+        dyn = h->dyn;
+        st = h->st;
+    } else {
+        d = dy_of_object(ob, &dyn);
+        if (!d)
+            return 0;
+        st = dy_state(d, ob);
+    }
     if (st && (st->flags & DY_S_EVALUATING))
         return dyn;
     *done = true;

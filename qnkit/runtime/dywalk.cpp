@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "dynamic_internal.h"
+#include "dyeval_internal.h"
 #include "runtime_internal.h"
 #include "qnkit/data/data_internal.h"
 #include "qnkit/objects/objects_internal.h"
@@ -371,7 +372,48 @@ struct Walk {
     uint32_t serial = 0;
     std::vector<Entry> entries;
     VOhandle subset = 0;   /* the entries visited this pass, reused */
+    /* The dispatch's hints, one for each entry, found under these serials
+     * (links 0: none yet), and those of the entries visited this pass when
+     * some are left out. */
+    std::vector<DyHint> hints, passHints;
+    uint32_t hintLinks = 0, hintSlots = 0, hintNames = 0;
 };
+
+/* Whether the hints were found under the serials that stand now. */
+inline bool hints_hold(const Walk &w)
+{
+    return w.hintLinks == dy_links_serial && w.hintSlots == vo_slot_serial &&
+           w.hintNames == vo_sk_names_serial;
+}
+
+/* Finds each entry's dynamic object and state for the dispatch. The
+ * serials are taken first: a look-up that changed them leaves the hints
+ * unused. */
+bool gather_hints(Walk &w)
+{
+    w.hintLinks = 0;
+    try {
+        w.hints.resize(w.entries.size());
+        w.passHints.reserve(w.entries.size());
+    } catch (...) {
+        return false;
+    }
+    uint32_t links = dy_links_serial, slots = vo_slot_serial, names = vo_sk_names_serial;
+    for (size_t i = 0; i < w.entries.size(); i++) {
+        VOhandle ob = w.entries[i].ob;
+        DyHint h = {nullptr, nullptr, 0, 0};
+        if (vo_eval_reaches_dynamics(ob)) {
+            h.ob = ob;
+            h.d = dy_of_object(ob, &h.dyn);
+            h.st = h.d ? dy_state(h.d, ob) : nullptr;
+        }
+        w.hints[i] = h;
+    }
+    w.hintLinks = links;
+    w.hintSlots = slots;
+    w.hintNames = names;
+    return hints_hold(w);
+}
 
 std::vector<Walk *> walks;
 
@@ -405,15 +447,28 @@ bool rebuild(Walk &w, VOhandle list, int32_t drawingVersion)
     } catch (...) {
         return false;
     }
+    /* The dispatch's hints come from the same look-ups. */
+    w.hintLinks = 0;
+    bool hinted = true;
+    try {
+        w.hints.resize((size_t)std::max(n, 0));
+        w.passHints.reserve((size_t)std::max(n, 0));
+    } catch (...) {
+        hinted = false;
+    }
+    uint32_t links = dy_links_serial, slots = vo_slot_serial, names = vo_sk_names_serial;
     /* Nothing below changes the list: its entries stay where they are. */
     for (int32_t i = 0; i < n; i++) {
         VOhandle ob = (VOhandle)obs[i];
         Entry e = {nullptr, nullptr, ob, 0};
-        if (dy_drawn_only_type(vo_type(ob))) {
+        DyHint h = {nullptr, nullptr, 0, 0};
+        bool passive = dy_drawn_only_type(vo_type(ob));
+        bool reaches = hinted && vo_eval_reaches_dynamics(ob);
+        if (passive || reaches) {
             VOhandle dyn = 0;
             DyObject *d = dy_of_object(ob, &dyn);
             DyState *st = d ? dy_state(d, ob) : nullptr;
-            if (st) {
+            if (passive && st) {
                 e.d = d;
                 e.st = st;
                 /* A state attached since the object was marked has not
@@ -422,8 +477,17 @@ bool rebuild(Walk &w, VOhandle list, int32_t drawingVersion)
                 if (d->marked)
                     st->flags |= kNoticed;
             }
+            if (reaches)
+                h = {d, st, ob, dyn};
         }
         w.entries.push_back(e);
+        if (hinted)
+            w.hints[(size_t)i] = h;
+    }
+    if (hinted) {
+        w.hintLinks = links;
+        w.hintSlots = slots;
+        w.hintNames = names;
     }
     if (!w.subset)
         w.subset = VOdqCreateGeneric(n > 16 ? n : 16, nullptr, nullptr, nullptr);
@@ -466,11 +530,23 @@ int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOha
     int32_t drawingVersion = drawing ? VOdqVersion(VOdrGetObjectDeque(drawing)) : -1;
     if (w->list != list || w->serial != dy_links_serial || w->listVersion != VOdqVersion(list) ||
         w->listSize != VOdqSize(list) || w->drawingVersion != drawingVersion) {
-        /* The copy is stale: a full pass now, and a fresh copy for the
-         * next ones. */
+        /* The copy is stale: a fresh copy, then a full pass (with the
+         * copy's hints) over the list. The copy is made again after a
+         * pass that changed the links or the list itself, so that the
+         * next pass finds it as it would have been made after this one. */
+        bool fresh = rebuild(*w, list, drawingVersion);
+        const uint32_t serial = dy_links_serial;
+        DyHints outer = dy_hints;
+        if (fresh && dy_shortcuts && hints_hold(*w))
+            dy_hints = {w->hints.data(), w->hints.data() + w->hints.size(), w->hintLinks,
+                        w->hintSlots, w->hintNames};
         int32_t r = VOvpFastEvalObject(viewport, list, 17, nullptr, nullptr, 1);
-        if (!rebuild(*w, list, drawingVersion))
-            w->list = 0;
+        dy_hints = outer;
+        if (!fresh || dy_links_serial != serial || w->listVersion != VOdqVersion(list) ||
+            w->listSize != VOdqSize(list)) {
+            if (!rebuild(*w, list, drawingVersion))
+                w->list = 0;
+        }
         return r;
     }
     /* The subset is made only from the first entry left out on: when none
@@ -486,23 +562,39 @@ int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOha
             break;
         }
     }
+    bool hinted = dy_shortcuts && (hints_hold(*w) || gather_hints(*w));
+    const DyHint *hint = hinted ? w->hints.data() : nullptr;
     VOhandle visit = list;
+    const DyHint *hintsBegin = hint, *hintsEnd = hinted ? hint + w->hints.size() : nullptr;
     if (left != end) {
         VOdqDeleteAll(w->subset);
+        /* Room for every entry was kept by the gathering. */
+        w->passHints.clear();
         int32_t n = 0;
-        for (const Entry *e = begin; e != left; e++)
+        for (const Entry *e = begin; e != left; e++) {
             VOdqAddIndexed(w->subset, n++, (intptr_t)e->ob);
+            if (hinted)
+                w->passHints.push_back(hint[e - begin]);
+        }
         for (Entry *e = left + 1; e != end; e++) {
             ahead(e, end);
-            if (!skipped(*e))
+            if (!skipped(*e)) {
                 VOdqAddIndexed(w->subset, n++, (intptr_t)e->ob);
+                if (hinted)
+                    w->passHints.push_back(hint[e - begin]);
+            }
         }
         visit = w->subset;
+        hintsBegin = hinted ? w->passHints.data() : nullptr;
+        hintsEnd = hinted ? hintsBegin + w->passHints.size() : nullptr;
     }
     /* A pass that changed the links itself (a threshold table's range
      * following its range variables, say) leaves the copy stale: the next
      * pass is a full one. */
+    DyHints outer = dy_hints;
+    dy_hints = {hintsBegin, hintsEnd, w->hintLinks, w->hintSlots, w->hintNames};
     int32_t r = VOvpFastEvalObject(viewport, visit, 17, nullptr, nullptr, 1);
+    dy_hints = outer;
     if (dy_links_serial != serial)
         w->serial = 0;
     if (visit != list)
