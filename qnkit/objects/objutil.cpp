@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects_internal.h"
+#include "view_internal.h"
 #include "qn_color.h"
 #include "qn_deque.h"
 #include "qn_drawing.h"
@@ -380,8 +381,9 @@ int32_t VOuIsVisible(VOhandle ob)
     int32_t runType = VO_services.runType ? VO_services.runType() : 3;
     if (runType == 1)
         return 1;
-    uint32_t L = VOscGetCurrentLayerMask();
-    int32_t P = VOscGetCurrentPriorityMask();
+    // The current screen's masks, as its getters answer them.
+    uint32_t L = vo_sc_current_masks.layer;
+    int32_t P = vo_sc_current_masks.priority;
     int32_t M = (int32_t)ALL_LAYERS;
     bool hasMask = VO_services.dyGetVisMask && VO_services.dyGetVisMask(ob, &M);
     if (hasMask && ((uint32_t)M & HIDDEN))

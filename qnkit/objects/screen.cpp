@@ -68,6 +68,14 @@ Screen *cur()
     return sc_get(current);
 }
 
+/* Takes the masks of the current screen into vo_sc_current_masks; called
+ * after every change of the current screen or of a screen's masks. */
+void masks_changed()
+{
+    vo_sc_current_masks.layer = VOscGetLayerMask(current);
+    vo_sc_current_masks.priority = VOscGetPriorityMask(current);
+}
+
 void drop(VOhandle &h)
 {
     if (h && h != VO_NO_COLOR)
@@ -140,6 +148,7 @@ void sc_close(Screen *s)
         current = 0;
         point_colours(nullptr);
     }
+    masks_changed();
     VUclosedevice(logdev);
 }
 
@@ -245,6 +254,7 @@ VOhandle sc_open(const char *name, const char *clut, intptr_t *attrs)
     if (s->location && VO_services.loSetScreen)
         VO_services.loSetScreen(s->location, h);
     current = h;
+    masks_changed();
     point_colours(s);
     VOscForecolor(s->fore);
     VOscBackcolor(s->back);
@@ -333,6 +343,9 @@ void restore_hook(VOhandle screen)
 }
 
 } // namespace
+
+/* No screen is current at first: all layers, no priority filter. */
+VOscCurrentMasks vo_sc_current_masks = {0x80000000u, 10};
 
 void vo_view_install()
 {
@@ -487,6 +500,7 @@ VOhandle VOscSelect(VOhandle screen)
     GRselect(s->devnum);
     VOhandle previous = current;
     current = screen;
+    masks_changed();
     point_colours(s);
     run_type(s);
     return previous;
@@ -906,6 +920,7 @@ void VOscSetLayerMask(VOhandle screen, uint32_t mask)
 {
     if (Screen *s = sc_get(screen))
         s->layerMask = mask;
+    masks_changed();
 }
 
 uint32_t VOscGetLayerMask(VOhandle screen)
@@ -916,13 +931,14 @@ uint32_t VOscGetLayerMask(VOhandle screen)
 
 uint32_t VOscGetCurrentLayerMask(void)
 {
-    return VOscGetLayerMask(current);
+    return vo_sc_current_masks.layer;
 }
 
 void VOscSetPriorityMask(VOhandle screen, int32_t level)
 {
     if (Screen *s = sc_get(screen))
         s->lod = (level >= 1 && level <= 9) ? (uint32_t)level : ALL;
+    masks_changed();
 }
 
 int32_t VOscGetPriorityMask(VOhandle screen)
@@ -935,7 +951,7 @@ int32_t VOscGetPriorityMask(VOhandle screen)
 
 int32_t VOscGetCurrentPriorityMask(void)
 {
-    return VOscGetPriorityMask(current);
+    return vo_sc_current_masks.priority;
 }
 
 QN_END_DECLS

@@ -73,6 +73,15 @@ void sc_vp_add(VOhandle screen, VOhandle vp);
 void sc_vp_remove(VOhandle screen, VOhandle vp, const char *routine);
 /* The screen's size (largest x and y), or VOscSize() for no screen. */
 const double *sc_size(VOhandle screen);
+/* The layer mask and priority mask of the current screen, as
+ * VOscGetCurrentLayerMask and VOscGetCurrentPriorityMask answer them; kept
+ * by screen.cpp wherever the current screen or a screen's masks change, so
+ * that the visibility test of every drawn object reads them directly. */
+struct VOscCurrentMasks {
+    uint32_t layer;
+    int32_t priority;
+};
+extern VOscCurrentMasks vo_sc_current_masks;
 
 /* Drops a destroyed viewport from a drawing's list (drawing.cpp). */
 void dr_forget_vp(VOhandle dr, VOhandle vp);

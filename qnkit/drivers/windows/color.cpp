@@ -325,10 +325,56 @@ DDW_OP(DDg_color_table) {
 
 DDW_OP(DDg_real_color_tab) { return DDg_color_table(a, b, c, d); }
 
+namespace {
+
+// The switch that drawing makes all the time: to another colour index
+// whose pen and brush sit in the cache in that index's colour, on the
+// device's own context, the pair of the current index being cached too.
+// The same steps as the general case below in that state, without its
+// checks for the others; false (nothing done) in any other state.
+inline bool color_switch_cached(DDw_device *dev, int index) {
+    const int current = dev->color_index;
+    // An index from 0 below the palette size and 256 (so the size is at
+    // least 1), another than the current one, which is not -1.
+    const unsigned limit = static_cast<unsigned>(std::min(dev->palette_size, 256));
+    if (static_cast<unsigned>(index) >= limit || index == current || current < 0 || dev->adopted ||
+        dev->ctab == nullptr)
+        return false;
+    DDwPenBrush *slot = dev->cache[index];
+    DDwPenBrush *&prev = dev->cache[current];
+    if (slot == nullptr || prev == nullptr)
+        return false;
+    const PLcolor value = entry_value(dev->ctab, index);
+    if (pen_color(slot->pen) != value)
+        return false;
+    PLpen *pen = slot->pen;
+    PLbrush *brush = slot->brush;
+    PLdc *dc = DDwAcquireDC(dev);
+    PLpen *outPen = PLdc_select_pen(dc, pen);
+    PLbrush *outBrush = PLdc_select_brush(dc, brush);
+    // The pair that comes out is kept for the previous colour index.
+    if (prev->pen != outPen) {
+        free_pair(prev);
+        prev = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
+        *prev = DDwPenBrush{outPen, outBrush};
+    }
+    DDwReleaseDC(dev, dc);
+    dev->color_index = index;
+    dev->pen = pen;
+    dev->brush = brush;
+    dev->fore = value;
+    DDw_device_default.last_fore = value;
+    return true;
+}
+
+}  // namespace
+
 DDW_OP(DDcolor) {
     (void)b, (void)c, (void)d;
     DDw_device *dev = DDw_current;
     int index = static_cast<int>(a);
+    if (dev != nullptr && color_switch_cached(dev, index))
+        return 1;
     if (dev == nullptr || index < 0 || dev->palette_size < 1)
         return 0;
     if (index >= dev->palette_size)
