@@ -9,6 +9,7 @@
 
 #include "data_internal.h"
 #include "graphbody_internal.h"
+#include "qnkit/graphs/graphs_internal.h"
 #include "vdobject_internal.h"
 #include "viewfile_internal.h"
 #include "qnkit/objects/objects_internal.h"
@@ -76,11 +77,14 @@ int16_t vd_clamp_norm(intptr_t n)
     return (int16_t)(n > 32767 ? 32767 : n);
 }
 
-int16_t vd_norm_of(VDP *vdp)
+/* The normalised value of the descriptor's first element, read now (the
+ * descriptor keeps it as its last value); -1 for no valid descriptor. The
+ * validity test is VIvdvalid's without a routine to report to. */
+inline int16_t vd_norm_of(VDP *vdp)
 {
-    if (!VIvdvalid(vdp, nullptr))
+    if (!vdp || vdp->magic != VI_VD_MAGIC)
         return -1;
-    return vd_clamp_norm(VGvdValue(vdp, 0, 0, 0));
+    return vd_clamp_norm(vd_norm_first(vdp));
 }
 
 /* The colour word a normalised value selects from the descriptor's colour
@@ -598,10 +602,17 @@ bool vd_valid_vdp(VOhandle vd, VDP **vdp)
 int32_t vd_table_norm(VOhandle vd)
 {
     VdObject *r = vd_rec(vd);
-    if (!r || !vd_kind_ok(r->h.flags))
+    if (!r)
         return -1;
-    if (r->h.flags == VO_VD_NUMBER)
-        return (int32_t)vd_dv_get(r);
+    if (r->h.flags == VO_VD_NUMBER) {
+        /* vd_dv_get of the number kind: the value read now is the last one */
+        int16_t n = vd_norm_of(r->vdp);
+        r->lastNorm = n;
+        r->last = n;
+        return n;
+    }
+    if (!vd_kind_ok(r->h.flags))
+        return -1;
     return vd_norm_of(r->vdp);
 }
 

@@ -61,6 +61,11 @@ inline void vg_spec_rgb(int32_t spec, int *r, int *g, int *b)
  * are left as they were. */
 void vd_unlink(VDP *vd);
 
+/* VGvdValue(vd, 0, 0, 0), the normalised value of the first element, with
+ * the library's own accessor reached without the calls through the access
+ * function: the same element is read and kept as the last value (vardesc.cpp). */
+intptr_t vd_norm_first(VDP *vd);
+
 /* A fresh copy of text, or null for null or empty text. */
 char *vg_strdup_nonempty(const char *text);
 

@@ -151,6 +151,13 @@ template <typename T> intptr_t db_load(DefBlock *b, int32_t n)
     return 0;
 }
 
+// db_read of element 0 with the read and the normalisation in one body,
+// for the reader of the first value (vd_norm_first).
+template <typename T> [[gnu::flatten]] inline intptr_t db_read_first(DefBlock *b)
+{
+    return db_read<T>(b, 0);
+}
+
 intptr_t db_read_none(DefBlock *b, int32_t)
 {
     b->last = b->low;
@@ -1169,4 +1176,22 @@ double vd_value_first(VDP *vd)
         return b->last;
     }
     return VGvdDValue(vd, 0, 0, 0);
+}
+
+intptr_t vd_norm_first(VDP *vd)
+{
+    if (vd && vd->access == vd_generic_access) {
+        /* vd_generic_access(block, 0, 0, 0) with the readers of the
+         * floating types called directly: element 0 is there when every
+         * dimension has one, and the element reader does the rest. */
+        DefBlock *b = static_cast<DefBlock *>(vd->block);
+        if (!b || b->samples <= 0 || b->d2 <= 0 || b->d1 <= 0)
+            return -1;
+        if (b->reader == db_read<double>)
+            return db_read_first<double>(b);
+        if (b->reader == db_read<float>)
+            return db_read_first<float>(b);
+        return b->reader(b, 0);
+    }
+    return VGvdValue(vd, 0, 0, 0);
 }

@@ -11,6 +11,10 @@
 
 namespace {
 
+/* The header's type word of the simple form: both scales are 1, which
+ * creation finds once for the mappings that take it. */
+constexpr uint16_t XF_UNIT_SCALES = 0x1;
+
 struct SimpleXf {
     VOheader h;
     double sx;
@@ -39,13 +43,28 @@ int xf_letter_hint(VOhandle h)
     return vo_type(h) == VO_TRANSFORM ? vo_rec<VOheader>(h)->flags : 0;
 }
 
+/* The simple transform found last and its record (0 and null for none).
+ * Transforms never change, and a record leaves its pool only through
+ * VOxfDereference, which forgets it first: while the handle is remembered
+ * it names this live record. */
+VOhandle seen_simple;
+SimpleXf *seen_simple_rec;
+
 /* The simple form is asked of its pool at once: the pool's check alone
  * tells a live record, whose letter is then read from it (the hint is
- * only there to spare a search of the wrong pool). */
+ * only there to spare a search of the wrong pool). The handle found last
+ * is answered without the check: a drawing pass asks for the same one
+ * again and again. */
 SimpleXf *simple_get(VOhandle h)
 {
+    if (h == seen_simple)
+        return seen_simple_rec;
     SimpleXf *s = vo_pool_rec<SimpleXf>(simple_pool, h, VO_TRANSFORM);
-    return (s && s->h.flags == 's') ? s : nullptr;
+    if (!s || s->h.flags != 's')
+        return nullptr;
+    seen_simple = h;
+    seen_simple_rec = s;
+    return s;
 }
 
 MatrixXf *matrix_get(VOhandle h)
@@ -134,9 +153,20 @@ void map_point(VOhandle xf, double &x, double &y)
 void vo_xf_map_points(VOhandle xf, double *xy, int32_t n)
 {
     if (SimpleXf *s = simple_get(xf)) {
+        double sx = s->sx, sy = s->sy, tx = s->tx, ty = s->ty;
+        if (s->h.typeField & XF_UNIT_SCALES) {
+            /* Unit scales (the identity among them): 1 * v is v for every
+             * double, so the translation alone gives the same pairs. The
+             * identity still adds its zeros, which turn -0 into +0. */
+            for (int32_t i = 0; i < n; i++) {
+                xy[2 * i] += tx;
+                xy[2 * i + 1] += ty;
+            }
+            return;
+        }
         for (int32_t i = 0; i < n; i++) {
-            xy[2 * i] = s->sx * xy[2 * i] + s->tx;
-            xy[2 * i + 1] = s->sy * xy[2 * i + 1] + s->ty;
+            xy[2 * i] = sx * xy[2 * i] + tx;
+            xy[2 * i + 1] = sy * xy[2 * i + 1] + ty;
         }
         return;
     }
@@ -172,6 +202,8 @@ VOhandle VOxfSxytCreate(double sx, double sy, double tx, double ty)
     templ.h.flags = 's';
     templ.sx = sx;
     templ.sy = sy;
+    if (sx == 1.0 && sy == 1.0)
+        templ.h.typeField = XF_UNIT_SCALES;
     templ.tx = vo_trunc32(tx);
     templ.ty = vo_trunc32(ty);
     SimpleXf *s = static_cast<SimpleXf *>(VOhpAdd(simple_pool, &templ));
@@ -312,6 +344,10 @@ void VOxfDereference(VOhandle xf)
     VOheader *h = xf_header(xf);
     if (!h || --h->refCount >= 1)
         return;
+    if (xf == seen_simple) {
+        seen_simple = 0;
+        seen_simple_rec = nullptr;
+    }
     VOhpDelete(h->flags == 's' ? simple_pool : matrix_pool, h);
     xf_live--;
 }

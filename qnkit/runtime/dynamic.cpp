@@ -746,12 +746,16 @@ DyState *dy_state(DyObject *d, VOhandle ob)
 
 DyObject *dy_of_object(VOhandle ob, VOhandle *dyn)
 {
+    /* VOobGetSlot answers 0 for an object of a type without slots. The
+     * slot's word is checked as dy_get checks it, with the pool's test in
+     * line: the walk asks this of every object it lists. */
     *dyn = 0;
-    /* VOobGetSlot answers 0 for an object of a type without slots. */
+    const CachedKey &c = dyn_key_cache;
+    VOhandle key = (c.key && c.serial == vo_sk_names_serial) ? c.key : dy_key();
     intptr_t value = 0;
-    if (!VOobGetSlot(ob, dy_key(), &value, nullptr))
+    if (!VOobGetSlot(ob, key, &value, nullptr))
         return nullptr;
-    DyObject *d = dy_get((VOhandle)value);
+    DyObject *d = sh_get<DyObject>(dy_kind, (VOhandle)value);
     if (d)
         *dyn = (VOhandle)value;
     return d;
