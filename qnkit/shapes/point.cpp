@@ -7,6 +7,10 @@
  * again on reading. */
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "shapes_internal.h"
 #include "qn_error.h"
 #include "qn_grclip.h"
@@ -579,32 +583,9 @@ void VOptGetParams(VOhandle pt, int32_t *isFloat, int32_t *isDrawingSpace, doubl
         *reference = ref;
 }
 
-void VOptXfGetFloat(VOhandle pt, VOhandle xf, float *out)
-{
-    double d[2], p[2];
-    pt_position(pt, d, p);
-    if (xf)
-        VOxfDpPoint(xf, &d[0], &d[1]);
-    out[0] = (float)(d[0] + p[0]);
-    out[1] = (float)(d[1] + p[1]);
-}
-
-void VOptXfGet(VOhandle pt, VOhandle xf, double *out)
-{
-    double d[2], p[2];
-    pt_position(pt, d, p);
-    if (xf)
-        VOxfDpPoint(xf, &d[0], &d[1]);
-    out[0] = vo_round(d[0] + p[0]);
-    out[1] = vo_round(d[1] + p[1]);
-}
-
 QN_END_DECLS
 
 namespace {
-
-/* The most points mapped in one go; longer lists go point by point. */
-constexpr int32_t kMany = 8;
 
 /* vo_round's rule (halves away from zero), here where it runs for every
  * coordinate of every shape drawn. */
@@ -613,14 +594,49 @@ inline double pt_round(double v)
     return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
 }
 
-/* The drawing pairs (d) and pixel pairs (p) of n (at most kMany) points,
- * the drawing pairs mapped under xf as VOxfDpPoint maps each; the
- * transform is looked up once for all of them. */
-void pt_xf_pairs(const VOhandle *pts, int32_t n, VOhandle xf, double *d, double *p)
+/* Whether h lies, 4-aligned, in the record area of the block where the
+ * pool found its last record: the test that VOhp_access makes first. */
+inline bool pt_in_last_block(const VOheapPool *pool, VOhandle h)
 {
-    for (int32_t i = 0; i < n; i++) {
+    uintptr_t d = (uintptr_t)h - reinterpret_cast<uintptr_t>(pool->lastBlock);
+    uintptr_t q = (d >> 2) | (d << (sizeof(uintptr_t) * 8 - 2));
+    return q < pool->recordQuarters;
+}
+
+/* For a handle in that block of the plain pool: its record when it is a
+ * live plain point. A type byte of VO_POINT is a live state, so the
+ * record's own type and flags bytes decide, as pt_plain decides. */
+inline PlainPoint *pt_plain_in_block(VOhandle h)
+{
+    PlainPoint *p = vo_rec<PlainPoint>(h);
+    return p->h.type == VO_POINT && !(p->h.flags & PT_EXTENDED) ? p : nullptr;
+}
+
+/* pt_plain with its common case inline; any handle outside that block
+ * takes pt_plain, which searches the pool. pool is the plain pool, not
+ * null. */
+inline PlainPoint *pt_plain_near(const VOheapPool *pool, VOhandle h)
+{
+    return pt_in_last_block(pool, h) ? pt_plain_in_block(h) : pt_plain(h);
+}
+
+/* The same without the search: null for a handle outside that block too. */
+inline const PlainPoint *pt_plain_quick(const VOheapPool *pool, VOhandle h)
+{
+    return pt_in_last_block(pool, h) ? pt_plain_in_block(h) : nullptr;
+}
+
+/* The drawing pairs (d) and pixel pairs (p) of N points, the drawing
+ * pairs mapped under xf as VOxfDpPoint maps each; the transform is looked
+ * up once for all of them. */
+template <int32_t N> inline void pt_xf_pairs(const VOhandle *pts, VOhandle xf, double *d, double *p)
+{
+    const VOheapPool *pool = plain_kind.pool;
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++) {
         /* A plain point ends the position rule at once: its own pair. */
-        if (PlainPoint *pp = pt_plain(pts[i])) {
+        PlainPoint *pp = pool ? pt_plain_near(pool, pts[i]) : nullptr;
+        if (pp) {
             d[2 * i] = pp->x;
             d[2 * i + 1] = pp->y;
             p[2 * i] = p[2 * i + 1] = 0;
@@ -629,36 +645,265 @@ void pt_xf_pairs(const VOhandle *pts, int32_t n, VOhandle xf, double *d, double 
         }
     }
     if (xf)
-        vo_xf_map_points(xf, d, n);
+        vo_xf_map_points(xf, d, N);
+}
+
+/* out[0], out[1]: pt_round(v[0]) and pt_round(v[1]). */
+[[gnu::noinline]] void pt_round_each(const double *v, double *out)
+{
+    out[0] = pt_round(v[0]);
+    out[1] = pt_round(v[1]);
+}
+
+#if defined(__SSE2__)
+
+/* A pair of coordinates in one register where SSE2 is there. */
+using PtPair = __m128d;
+
+inline PtPair pair_load(const double *v)
+{
+    return _mm_loadu_pd(v);
+}
+
+inline void pair_store(double *out, PtPair v)
+{
+    _mm_storeu_pd(out, v);
+}
+
+inline PtPair pair_add(PtPair a, PtPair b)
+{
+    return _mm_add_pd(a, b);
+}
+
+inline PtPair pair_zero()
+{
+    return _mm_setzero_pd();
+}
+
+/* (x, y) of a plain point: the two 16-bit words, x first, widened with
+ * their signs and converted exactly. */
+inline PtPair pair_of(const PlainPoint *pp)
+{
+    int32_t xy;
+    std::memcpy(&xy, &pp->x, sizeof xy);
+    __m128i v = _mm_cvtsi32_si128(xy);
+    v = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+    return _mm_cvtepi32_pd(v);
+}
+
+inline void pair_store_float(float *out, PtPair v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_castps_si128(_mm_cvtpd_ps(v)));
+}
+
+/* out[0], out[1]: pt_round of v[0] and v[1], both at once when inside the
+ * int32 range. Whole numbers (the most common: whole coordinates under a
+ * whole translation) come back through an int32 as they are, -0 as +0
+ * as pt_round gives it. Otherwise the half is added as pt_round adds it,
+ * the sum truncated through an int32 and given the sum's sign bit back
+ * (trunc keeps it: -0.3 - 0.5 gives -0). Larger values and NaN take
+ * pt_round. */
+inline void pair_round(const double *v, double *out)
+{
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d x = _mm_loadu_pd(v);
+    __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+    if (_mm_movemask_pd(_mm_cmpeq_pd(whole, x)) == 3) {
+        _mm_storeu_pd(out, whole);
+        return;
+    }
+    __m128d ge = _mm_cmpge_pd(x, _mm_setzero_pd());
+    __m128d t = _mm_add_pd(x, _mm_xor_pd(_mm_set1_pd(-0.5), _mm_and_pd(ge, sign)));
+    __m128d small = _mm_cmplt_pd(_mm_andnot_pd(sign, t), _mm_set1_pd(2147483648.0));
+    if (_mm_movemask_pd(small) != 3)
+        return pt_round_each(v, out);
+    __m128d r = _mm_cvtepi32_pd(_mm_cvttpd_epi32(t));
+    _mm_storeu_pd(out, _mm_or_pd(r, _mm_and_pd(t, sign)));
+}
+
+#else
+
+struct PtPair {
+    double x, y;
+};
+
+inline PtPair pair_load(const double *v)
+{
+    return {v[0], v[1]};
+}
+
+inline void pair_store(double *out, PtPair v)
+{
+    out[0] = v.x;
+    out[1] = v.y;
+}
+
+inline PtPair pair_add(PtPair a, PtPair b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+
+inline PtPair pair_zero()
+{
+    return {0.0, 0.0};
+}
+
+inline PtPair pair_of(const PlainPoint *pp)
+{
+    return {(double)pp->x, (double)pp->y};
+}
+
+inline void pair_store_float(float *out, PtPair v)
+{
+    out[0] = (float)v.x;
+    out[1] = (float)v.y;
+}
+
+inline void pair_round(const double *v, double *out)
+{
+    pt_round_each(v, out);
+}
+
+#endif
+
+/* The fetch of N points of any kinds. */
+template <int32_t N> [[gnu::noinline]] void pt_xf_get_any(const VOhandle *pts, VOhandle xf, double *out)
+{
+    double d[2 * N], p[2 * N];
+    pt_xf_pairs<N>(pts, xf, d, p);
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++) {
+        double v[2];
+        pair_store(v, pair_add(pair_load(d + 2 * i), pair_load(p + 2 * i)));
+        pair_round(v, out + 2 * i);
+    }
+}
+
+template <int32_t N> [[gnu::noinline]] void pt_xf_get_float_any(const VOhandle *pts, VOhandle xf,
+                                                                float *out)
+{
+    double d[2 * N], p[2 * N];
+    pt_xf_pairs<N>(pts, xf, d, p);
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++)
+        pair_store_float(out + 2 * i, pair_add(pair_load(d + 2 * i), pair_load(p + 2 * i)));
+}
+
+/* The plain records of all N points when each is found in the plain
+ * pool's last block (then the fetch needs neither the position rule nor
+ * the pool search), else false. */
+template <int32_t N> inline bool pt_all_quick(const VOhandle *pts, const PlainPoint **pp)
+{
+    const VOheapPool *pool = plain_kind.pool;
+    if (!pool)
+        return false;
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++)
+        if (!(pp[i] = pt_plain_quick(pool, pts[i])))
+            return false;
+    return true;
+}
+
+/* A plain point's pixel pair is (0, 0): adding it changes only -0 into +0,
+ * which pt_round answers as +0 either way. Without a transform the pairs
+ * are whole numbers, which pt_round gives back as they are. */
+template <int32_t N> [[gnu::noinline]] void pt_xf_get(const VOhandle *pts, VOhandle xf, double *out)
+{
+    const PlainPoint *pp[N];
+    if (!pt_all_quick<N>(pts, pp))
+        return pt_xf_get_any<N>(pts, xf, out);
+    if (!xf) {
+#pragma GCC unroll 4
+        for (int32_t i = 0; i < N; i++)
+            pair_store(out + 2 * i, pair_of(pp[i]));
+        return;
+    }
+    double d[2 * N];
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++)
+        pair_store(d + 2 * i, pair_of(pp[i]));
+    vo_xf_map_points(xf, d, N);
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++)
+        pair_round(d + 2 * i, out + 2 * i);
+}
+
+/* Here the zero pixel pair is still added: (float)-0.0 keeps its sign.
+ * Without a transform a 16-bit coordinate goes to float exactly. */
+template <int32_t N> [[gnu::noinline]] void pt_xf_get_float(const VOhandle *pts, VOhandle xf,
+                                                            float *out)
+{
+    const PlainPoint *pp[N];
+    if (!pt_all_quick<N>(pts, pp))
+        return pt_xf_get_float_any<N>(pts, xf, out);
+    if (!xf) {
+#pragma GCC unroll 4
+        for (int32_t i = 0; i < N; i++)
+            pair_store_float(out + 2 * i, pair_of(pp[i]));
+        return;
+    }
+    double d[2 * N];
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++)
+        pair_store(d + 2 * i, pair_of(pp[i]));
+    vo_xf_map_points(xf, d, N);
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < N; i++)
+        pair_store_float(out + 2 * i, pair_add(pair_load(d + 2 * i), pair_zero()));
+}
+
+/* Other counts go point by point. */
+[[gnu::noinline]] void pt_xf_get_each(const VOhandle *pts, int32_t n, VOhandle xf, double *out)
+{
+    for (int32_t i = 0; i < n; i++)
+        pt_xf_get<1>(pts + i, xf, out + 2 * i);
+}
+
+[[gnu::noinline]] void pt_xf_get_float_each(const VOhandle *pts, int32_t n, VOhandle xf,
+                                            float *out)
+{
+    for (int32_t i = 0; i < n; i++)
+        pt_xf_get_float<1>(pts + i, xf, out + 2 * i);
 }
 
 } // namespace
 
+/* Shapes hold two or three points: those counts have their own unrolled
+ * copies. */
 void vo_pt_xf_get_n(const VOhandle *pts, int32_t n, VOhandle xf, double *out)
 {
-    if (n > kMany) {
-        for (int32_t i = 0; i < n; i++)
-            VOptXfGet(pts[i], xf, out + 2 * i);
-        return;
-    }
-    double d[2 * kMany], p[2 * kMany];
-    pt_xf_pairs(pts, n, xf, d, p);
-    for (int32_t i = 0; i < 2 * n; i++)
-        out[i] = pt_round(d[i] + p[i]);
+    if (n == 2)
+        return pt_xf_get<2>(pts, xf, out);
+    if (n == 3)
+        return pt_xf_get<3>(pts, xf, out);
+    pt_xf_get_each(pts, n, xf, out);
 }
 
 void vo_pt_xf_get_float_n(const VOhandle *pts, int32_t n, VOhandle xf, float *out)
 {
-    if (n > kMany) {
-        for (int32_t i = 0; i < n; i++)
-            VOptXfGetFloat(pts[i], xf, out + 2 * i);
-        return;
-    }
-    double d[2 * kMany], p[2 * kMany];
-    pt_xf_pairs(pts, n, xf, d, p);
-    for (int32_t i = 0; i < 2 * n; i++)
-        out[i] = (float)(d[i] + p[i]);
+    if (n == 2)
+        return pt_xf_get_float<2>(pts, xf, out);
+    if (n == 3)
+        return pt_xf_get_float<3>(pts, xf, out);
+    pt_xf_get_float_each(pts, n, xf, out);
 }
+
+QN_BEGIN_DECLS
+
+/* The position rule, the drawing pair mapped as VOxfDpPoint maps it, the
+ * pixel pair added: the fetch of one point. */
+void VOptXfGetFloat(VOhandle pt, VOhandle xf, float *out)
+{
+    pt_xf_get_float<1>(&pt, xf, out);
+}
+
+/* The same, rounded as vo_round rounds. */
+void VOptXfGet(VOhandle pt, VOhandle xf, double *out)
+{
+    pt_xf_get<1>(&pt, xf, out);
+}
+
+QN_END_DECLS
 
 namespace {
 
