@@ -54,8 +54,12 @@ struct PLwindow {
      * so past the first few rectangles since the surface's change marks
      * were cleared, drawn rectangles wait here, in drawing order, and are
      * joined into the parts when those are read (pl_window_parts).
-     * eagerJoins: rectangles joined at once since the clear. */
+     * eagerJoins: rectangles joined at once since the clear. The first
+     * pendingCount entries of partsPending are the waiting rectangles; the
+     * vector only grows (pl_window_dirty then stores into it without a
+     * call). */
     std::vector<PLrect> partsPending;
+    size_t pendingCount = 0;
     int eagerJoins = 0;
     /* The image shared with the X server (MIT-SHM), else null: changed
      * pixels are copied into it and put from there. shmBusy: a put from it
@@ -79,6 +83,11 @@ bool headless_forced = false;
 bool display_tried = false;
 Atom wm_delete = 0, wm_protocols = 0;
 std::vector<PLwindow *> windows;
+/* The window PLwindow_valid found last, or null: a widget's device asks for
+ * its window's context at every drawing call, nearly always of the same
+ * window, so the list is searched only when another one is asked about.
+ * Destroying a window clears it. */
+const PLwindow *last_valid = nullptr;
 std::deque<PLmsg> queue;
 PLwindow *focus_window = nullptr;
 bool keys[256];
@@ -683,7 +692,14 @@ int PLwindow_query_size(PLwindow *w)
 
 int PLwindow_valid(const PLwindow *w)
 {
-    return w && std::find(windows.begin(), windows.end(), w) != windows.end();
+    if (!w)
+        return 0;
+    if (w == last_valid)
+        return 1;
+    if (std::find(windows.begin(), windows.end(), w) == windows.end())
+        return 0;
+    last_valid = w;
+    return 1;
 }
 
 int PLwindow_destroy(PLwindow *w)
@@ -691,6 +707,8 @@ int PLwindow_destroy(PLwindow *w)
     if (!PLwindow_valid(w))
         return 0;
     windows.erase(std::find(windows.begin(), windows.end(), w));
+    if (last_valid == w)
+        last_valid = nullptr;
     queue.erase(std::remove_if(queue.begin(), queue.end(), [w](const PLmsg &m) { return m.window == w; }),
                 queue.end());
     if (focus_window == w)
@@ -1003,22 +1021,22 @@ void put_rect(PLwindow *w, const PLrect &d)
     XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top, width, height);
 }
 
-/* True when the rectangle is put aside to be joined into the parts later;
- * false when the caller joins it now. */
-bool put_aside(PLwindow *w, int l, int t, int r, int b)
+/* Puts the rectangle aside when the store of waiting rectangles is full:
+ * joins what waits when kMaxPending wait, else makes room. True when it is
+ * put aside, false when the caller joins it now. */
+__attribute__((noinline)) bool put_aside_grow(PLwindow *w, int l, int t, int r, int b)
 {
-    if (w->eagerJoins < kEagerJoins) {
-        w->eagerJoins++;
-        return false;
-    }
-    if (w->partsPending.size() >= kMaxPending)
+    if (w->pendingCount >= kMaxPending)
         pl_window_parts(w);
-    try {
-        w->partsPending.push_back(PLrect{l, t, r, b});
-    } catch (...) {
-        pl_window_parts(w);
-        return false;
+    if (w->pendingCount >= w->partsPending.size()) {
+        try {
+            w->partsPending.resize(std::min(kMaxPending, std::max<size_t>(64, 2 * w->partsPending.size())));
+        } catch (...) {
+            pl_window_parts(w);
+            return false;
+        }
     }
+    w->partsPending[w->pendingCount++] = PLrect{l, t, r, b};
     return true;
 }
 
@@ -1026,55 +1044,93 @@ bool put_aside(PLwindow *w, int l, int t, int r, int b)
 
 void pl_window_parts(PLwindow *w)
 {
-    if (!w || w->partsPending.empty())
+    if (!w || !w->pendingCount)
         return;
     if (w->surface)
-        for (const PLrect &n : w->partsPending)
-            pl_surface_join_part(w->surface, &n);
-    w->partsPending.clear();
+        for (size_t i = 0; i < w->pendingCount; i++)
+            pl_surface_join_part(w->surface, &w->partsPending[i]);
+    w->pendingCount = 0;
 }
 
 void pl_window_forget_parts(PLwindow *w)
 {
     if (!w)
         return;
-    w->partsPending.clear();
+    w->pendingCount = 0;
     w->eagerJoins = 0;
 }
 
-int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
+namespace {
+
+/* Marks tile columns c0..c1 of tile rows r0..r1 changed when they lie in
+ * more than one word of a row (rectangles wider than most). */
+__attribute__((noinline)) void mark_wide(PLwindow *w, unsigned c0, unsigned c1, unsigned r0, unsigned r1)
 {
-    if (!w || w->tiles.empty())
-        return w && w->xwin ? 1 : 0;
-    const int join = put_aside(w, l, t, r, b) ? 0 : 1;
+    const unsigned w0 = c0 >> 6, w1 = c1 >> 6;
+    const uint64_t first = ~0ull << (c0 & 63), last = ~0ull >> (63 - (c1 & 63));
+    const size_t words = (size_t)w->tileWords;
+    uint64_t *bits = w->tiles.data() + (size_t)r0 * words;
+    for (unsigned row = r0; row <= r1; row++, bits += words) {
+        bits[w0] |= first;
+        for (unsigned word = w0 + 1; word < w1; word++)
+            bits[word] = ~0ull;
+        bits[w1] |= last;
+    }
+}
+
+/* Marks the tiles of a drawn rectangle (clipped to the surface) changed. */
+inline void mark_tiles(PLwindow *w, int l, int t, int r, int b)
+{
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, w->surface->width);
     b = std::min(b, w->surface->height);
     if (r <= l || b <= t)
-        return join;
-    int c0 = l / kTile, c1 = (r - 1) / kTile, r0 = t / kTile, r1 = (b - 1) / kTile;
-    /* Tiles c0..c1 of each tile row r0..r1: the masks of the first and the
-     * last word (the same word for all but very wide rectangles) are made
-     * once, as this runs for every drawing call. */
-    const int w0 = c0 >> 6, w1 = c1 >> 6;
-    const uint64_t first = ~0ull << (c0 & 63), last = ~0ull >> (63 - (c1 & 63));
-    const size_t words = (size_t)w->tileWords;
-    uint64_t *bits = w->tiles.data() + (size_t)r0 * words;
-    if (w0 == w1) {
-        const uint64_t mask = first & last;
-        for (int row = r0; row <= r1; row++, bits += words)
-            bits[w0] |= mask;
-    } else {
-        for (int row = r0; row <= r1; row++, bits += words) {
-            bits[w0] |= first;
-            for (int word = w0 + 1; word < w1; word++)
-                bits[word] = ~0ull;
-            bits[w1] |= last;
-        }
-    }
+        return;
+    const unsigned c0 = (unsigned)l / kTile, c1 = (unsigned)(r - 1) / kTile;
+    const unsigned r0 = (unsigned)t / kTile, r1 = (unsigned)(b - 1) / kTile;
     w->tilesAny = true;
+    if ((c0 >> 6) != (c1 >> 6)) {
+        mark_wide(w, c0, c1, r0, r1);
+        return;
+    }
+    /* Tiles c0..c1 of each tile row r0..r1, all in one word of the row:
+     * the mask is made once, as this runs for every drawing call. */
+    const uint64_t mask = (~0ull << (c0 & 63)) & (~0ull >> (63 - (c1 & 63)));
+    const size_t words = (size_t)w->tileWords;
+    uint64_t *bits = w->tiles.data() + (size_t)r0 * words + (c0 >> 6);
+    for (unsigned row = r0; row <= r1; row++, bits += words)
+        *bits |= mask;
+}
+
+/* pl_window_dirty for the first few rectangles since the clear, which the
+ * caller joins into the parts at once, and for a full store of waiting
+ * rectangles. */
+__attribute__((noinline)) int dirty_joined_or_grown(PLwindow *w, int l, int t, int r, int b)
+{
+    int join = 1;
+    if (w->eagerJoins < kEagerJoins)
+        w->eagerJoins++;
+    else
+        join = put_aside_grow(w, l, t, r, b) ? 0 : 1;
+    mark_tiles(w, l, t, r, b);
     return join;
+}
+
+}  // namespace
+
+int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
+{
+    if (!w || w->tiles.empty())
+        return w && w->xwin ? 1 : 0;
+    /* Past the first few rectangles since the clear, each waits in drawing
+     * order for pl_window_parts; storing it needs no call while there is
+     * room. */
+    if (w->eagerJoins < kEagerJoins || w->pendingCount >= w->partsPending.size())
+        return dirty_joined_or_grown(w, l, t, r, b);
+    w->partsPending[w->pendingCount++] = PLrect{l, t, r, b};
+    mark_tiles(w, l, t, r, b);
+    return 0;
 }
 
 int PLwindow_flush(PLwindow *w)
