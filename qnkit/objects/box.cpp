@@ -5,6 +5,9 @@
 #include "objects_internal.h"
 #include "qn_grclip.h"
 #include "qn_transform.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -88,6 +91,20 @@ void VOuVpPtsGet(const double *points, int32_t count, double *box)
     VOuVpEmpty(box);
     if (!points || count < 1)
         return;
+#if defined(__SSE2__)
+    /* Both coordinates of a point at once: minpd(p, low) is p < low ? p :
+     * low lane by lane, and maxpd(p, high) is p > high ? p : high, exactly
+     * the strict comparisons of the scan below (a NaN coordinate or a tie
+     * keeps what was kept, whatever the signs of zeros). */
+    __m128d low = _mm_loadu_pd(points), high = low;
+    for (int32_t i = 1; i < count; i++) {
+        __m128d p = _mm_loadu_pd(points + 2 * i);
+        low = _mm_min_pd(p, low);
+        high = _mm_max_pd(p, high);
+    }
+    _mm_storeu_pd(box, low);
+    _mm_storeu_pd(box + 2, high);
+#else
     /* Kept in locals: stores through box could alias the points, which
      * would make the compiler write and reread the box at every point. */
     double x0 = points[0], x1 = points[0], y0 = points[1], y1 = points[1];
@@ -102,6 +119,7 @@ void VOuVpPtsGet(const double *points, int32_t count, double *box)
     box[1] = y0;
     box[2] = x1;
     box[3] = y1;
+#endif
 }
 
 void VOuVpUnion(double *acc, const double *box)

@@ -588,10 +588,22 @@ VOhandle VOobClearDspEnv(VOhandle ob)
     return env;
 }
 
+/* Asked for twice for each object drawn with dynamics (the erase's clip
+ * test and the box recorded after the drawing), so the dispatch and the
+ * record check are written out here: the same type entry VOobDspEnv calls
+ * and the same test dspenv_rec makes, without the two calls around them. */
 double *VOobGetBoxDspEnv(VOhandle ob)
 {
-    DspEnv *d = dspenv_rec(VOobDspEnv(ob, nullptr));
-    return d ? d->box : nullptr;
+    int t = vo_type(ob);
+    VODspEnvOp get = t ? VO__DspEnv[t] : nullptr;
+    if (!get)
+        return nullptr;
+    VOhandle env = get(ob, nullptr);
+    if (!dspenv_pool || env == 0 || (env & 3) != 0)
+        return nullptr;
+    DspEnv *d = static_cast<DspEnv *>(
+        VOhp_access(dspenv_pool, reinterpret_cast<const void *>((uintptr_t)env)));
+    return (d && d->mark == DSPENV_MARK) ? d->box : nullptr;
 }
 
 VOhandle VOobSetBoxDspEnv(const double *box, VOhandle env)

@@ -119,7 +119,8 @@ struct Eval {
         DyQuiet since;      /* taken before the test */
     };
 
-    /* Whether nothing that ran since the change test (the rest of the
+    /* Quiet, quiet_kind() and dy_quiet_since(known.since): whether
+     * nothing that ran since the change test (the rest of the
      * test, the erase, the update) can have changed what the object's
      * visibility or its tables' selections depend on. Only library code
      * of the dynamics and of drawing ran: no access function of the
@@ -131,11 +132,14 @@ struct Eval {
      * but its visibility mask (Visible action) and blink data (Blink
      * action), and no threshold table but by selecting it anew; whatever
      * changes the links (bindings, ranges, entries, attachments) moves the
-     * links serial. */
-    bool quiet(const Known &k) const
+     * links serial. quiet_kind() is the part that only code of the
+     * caller's could change (the shortcut switch, the erase method, the
+     * object's type): while dy_quiet_since holds none ran, so the answer
+     * found once in a dynamic draw stands for the rest of it. */
+    bool quiet_kind() const
     {
-        return dy_shortcuts && dy_quiet_since(k.since) && !fn &&
-               d->eraseMethod != VO_DY_ERASE_REDRAWIMMEDIATE && dy_drawn_only_type(vo_type(ob));
+        return dy_shortcuts && !fn && d->eraseMethod != VO_DY_ERASE_REDRAWIMMEDIATE &&
+               dy_drawn_only_type(vo_type(ob));
     }
     bool visible() const
     {
@@ -337,11 +341,15 @@ struct Eval {
         st->flags |= DY_S_EVALUATING;
         if (eraseFirst)
             erase();
+        /* Asked once for both tests below; each still asks whether the
+         * moment since the change test is quiet. */
+        bool quietKind = known.valid && quiet_kind();
         if (update)
             dy_update_after_test(d, st, ob,
-                                 known.valid && known.compared && quiet(known) ? &known.since
-                                                                               : nullptr);
-        bool same = known.valid && !(d->kinds & DY_K_SHOWING) && quiet(known);
+                                 known.compared && quietKind && dy_quiet_since(known.since)
+                                     ? &known.since
+                                     : nullptr);
+        bool same = quietKind && !(d->kinds & DY_K_SHOWING) && dy_quiet_since(known.since);
         bool shown = mode != 19 && (same ? known.shownBefore : visible());
         int type = vo_type(ob);
         bool fresh = (st->flags & DY_S_NOT_DRAWN) || update;

@@ -108,6 +108,31 @@ void el_polygon_reflect(GRpoint *data, int32_t n, const double *O)
         data[n + i] = GRpoint{2 * O[0] - data[i].x, 2 * O[1] - data[i].y};
 }
 
+/* The box of the 2n points of a polygon whose second half is its first
+ * reflected through O (el_polygon_reflect), from the first half alone:
+ * the same corners VOgVpPtsGet finds scanning all of them. With O finite,
+ * 2 * O - v falls as v rises, so the lowest reflected value is the
+ * reflection of the highest first-half value, met at the first point that
+ * has it, and a reflected value replaces a first-half one only when it is
+ * strictly lower, as in the scan (the signs of zeros come out the same).
+ * A centre that is not finite takes the scan over all points. */
+void el_reflected_box(const GRpoint *data, int32_t n, const double *O, double *box)
+{
+    if (!std::isfinite(O[0]) || !std::isfinite(O[1])) {
+        VOgVpPtsGet(data, 2 * n, box);
+        return;
+    }
+    double half[4];
+    VOgVpPtsGet(data, n, half);
+    double cx = 2 * O[0], cy = 2 * O[1];
+    double lowX = cx - half[2], lowY = cy - half[3];
+    double highX = cx - half[0], highY = cy - half[1];
+    box[0] = lowX < half[0] ? lowX : half[0];
+    box[1] = lowY < half[1] ? lowY : half[1];
+    box[2] = highX > half[2] ? highX : half[2];
+    box[3] = highY > half[3] ? highY : half[3];
+}
+
 /* The polygon of the ellipse: the points of arcs 1 and 2 (the half from P
  * through Q to O - u), then that half reflected through the centre. The
  * list lives in place for up to 260 points and on the heap beyond. */
@@ -213,7 +238,7 @@ public:
         el_polygon_reflect(data, half, pos[1]);
         e.points.resize((size_t)(2 * half));
         if (half > 0)
-            VOgVpPtsGet(data, 2 * half, e.box);
+            el_reflected_box(data, half, pos[1], e.box);
         else
             VOuVpEmpty(e.box);
         std::copy(key, key + 6, e.key);
