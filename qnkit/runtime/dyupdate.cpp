@@ -618,12 +618,13 @@ void reference_point(DyObject *d, DyState *st)
     st->ref[1] = (m & 2) ? box[1] : (m & 1) ? box[3] : (box[1] + box[3]) / 2;
 }
 
-/* True when the object's record is written back field for field by its
- * AtSet (what AtGet gives is stored again unchanged) and no action writes
- * a field of the record other than the two colours. The record's other
- * fields then stay as they are whether they are read and set again or left
- * unset, so the read is skipped. The two colours start unset either way. */
-bool colours_only(const DyObject *d, int type)
+/* How the planned update treats an object type: not at all (0), or for a
+ * shape whose geometry is its points alone and whose update sets no field
+ * of its own beside the record (icons scale their size, vector and
+ * scalable-font texts their text sizes, and are left to the general
+ * path), without reading the record (1: AtSet writes it back field for
+ * field, see colours_only) or reading it first (2). */
+int shift_type(int type)
 {
     switch (type) {
     case VO_RECTANGLE:
@@ -631,10 +632,25 @@ bool colours_only(const DyObject *d, int type)
     case VO_ELLIPSE:
     case VO_LINE:
     case VO_POLYGON:
-        break;
+        return 1;
+    case VO_ARC:
+    case VO_IMAGE:
+    case VO_TEXT:
+        return 2;
     default:
-        return false;
+        return 0;
     }
+}
+
+/* True when the object's record is written back field for field by its
+ * AtSet (what AtGet gives is stored again unchanged) and no action writes
+ * a field of the record other than the two colours. The record's other
+ * fields then stay as they are whether they are read and set again or left
+ * unset, so the read is skipped. The two colours start unset either way. */
+bool colours_only(const DyObject *d, int type)
+{
+    if (shift_type(type) != 1)
+        return false;
     for (const DyAction *a = d->actions; a; a = a->next) {
         switch (a->kind) {
         case VO_DY_FORE_COLOR:
@@ -1027,30 +1043,6 @@ void make_plan(DyObject *d)
             a->planVdp = source_vdp(a);
     }
     d->plan = DY_PLAN_SHIFT;
-}
-
-/* How the planned update treats an object type: not at all (0), or for a
- * shape whose geometry is its points alone and whose update sets no field
- * of its own beside the record (icons scale their size, vector and
- * scalable-font texts their text sizes, and are left to the general
- * path), without reading the record (1: AtSet writes it back field for
- * field, see colours_only) or reading it first (2). */
-int shift_type(int type)
-{
-    switch (type) {
-    case VO_RECTANGLE:
-    case VO_CIRCLE:
-    case VO_ELLIPSE:
-    case VO_LINE:
-    case VO_POLYGON:
-        return 1;
-    case VO_ARC:
-    case VO_IMAGE:
-    case VO_TEXT:
-        return 2;
-    default:
-        return 0;
-    }
 }
 
 /* vo_trunc32 of a value that came from a float. */
