@@ -964,10 +964,40 @@ inline int16_t held16_whole(int64_t v)
     return to16((double)v);
 }
 
-} // namespace
+/* vo_pt_held_shift_n for N points that are all plain, each moved to a
+ * plain point other than itself: all N read, then all N written, with the
+ * loops unrolled. False, with nothing written, when any point is not of
+ * that kind (the general loop then does the work). */
+template <int32_t N> inline bool held_shift_plain(const VOhandle *from, const VOhandle *to,
+                                                  int32_t tx, int32_t ty)
+{
+    /* Shifts this far inside the int32 range keep every sum with a 16-bit
+     * coordinate strictly inside it, where held16_whole is the plain
+     * conversion; larger ones take the general loop. */
+    constexpr int32_t kSafe = INT32_MAX - 32767;
+    if (tx <= -kSafe || tx >= kSafe || ty <= -kSafe || ty >= kSafe)
+        return false;
+    PlainPoint *dst[N];
+    int32_t x[N], y[N];
+    for (int32_t i = 0; i < N; i++) {
+        const PlainPoint *src = pt_held_plain(from[i]);
+        dst[i] = pt_held_plain(to[i]);
+        if (!src || !dst[i] || to[i] == from[i])
+            return false;
+        x[i] = src->x;
+        y[i] = src->y;
+    }
+    for (int32_t i = 0; i < N; i++) {
+        dst[i]->x = (int16_t)(x[i] + tx);
+        dst[i]->y = (int16_t)(y[i] + ty);
+    }
+    return true;
+}
 
-void vo_pt_held_shift_n(const VOhandle *from, const VOhandle *to, int32_t n, int32_t tx,
-                        int32_t ty)
+/* The general loop of vo_pt_held_shift_n, out of line: its buffers are
+ * not set up for the short way. */
+[[gnu::noinline]] void held_shift_general(const VOhandle *from, const VOhandle *to, int32_t n,
+                                          int32_t tx, int32_t ty)
 {
     constexpr int32_t kMax = 16;
     if (n > kMax)
@@ -1016,6 +1046,24 @@ void vo_pt_held_shift_n(const VOhandle *from, const VOhandle *to, int32_t n, int
             VOptMoveFloat(pt, 'A', x, y);
         }
     }
+}
+
+} // namespace
+
+void vo_pt_held_shift_n(const VOhandle *from, const VOhandle *to, int32_t n, int32_t tx,
+                        int32_t ty)
+{
+    /* The usual shapes hold a few points, all plain. */
+    bool done = false;
+    switch (n) {
+    case 1: done = held_shift_plain<1>(from, to, tx, ty); break;
+    case 2: done = held_shift_plain<2>(from, to, tx, ty); break;
+    case 3: done = held_shift_plain<3>(from, to, tx, ty); break;
+    case 4: done = held_shift_plain<4>(from, to, tx, ty); break;
+    default: break;
+    }
+    if (!done)
+        held_shift_general(from, to, n, tx, ty);
 }
 
 QN_BEGIN_DECLS

@@ -313,3 +313,53 @@ TEST_F(VdFirstRead, VariablesOfAMemorySourceAnswerAsTheAccessor)
 }
 
 }  // namespace
+
+// The move actions read the first value itself (vd_value_first): for every
+// type, format and scale, and for dimensions without an element 0 or a
+// null pointer word, the same value as VGvdDValue and the same descriptor
+// afterwards (last value, the walk going on from the same element), also
+// when the element changes between reads.
+TEST(VdValueFirst, AnswersAndLeavesTheDescriptorAsTheAccessor)
+{
+    vo_vd_install();
+    std::vector<Case> all = cases();
+    for (int type = 1; type <= 9; type++)
+        for (int mode : {0, 1}) {
+            all.push_back({"no samples", type, mode, false, 0, 100, 0, 1, 1, {4, 5}});
+            all.push_back({"no rows", type, mode, false, 0, 100, 1, 0, 1, {4, 5}});
+            all.push_back({"no columns", type, mode, false, 0, 100, 1, 1, 0, {4, 5}});
+        }
+    for (const Case &c : all) {
+        SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(c.type) + " format " +
+                     std::to_string(c.accmode));
+        for (bool nullPointer : {false, true}) {
+            if (nullPointer && !c.accmode)
+                continue;
+            Elements da, db;
+            da.fill(c.type, c.values);
+            db.fill(c.type, c.values);
+            void *pa = nullPointer ? nullptr : da.base(), *pb = nullPointer ? nullptr : db.base();
+            VDP *a = VPvdcreate(c.accmode ? static_cast<void *>(&pa) : da.base(), c.type);
+            VDP *b = VPvdcreate(c.accmode ? static_cast<void *>(&pb) : db.base(), c.type);
+            for (VDP *vd : {a, b}) {
+                VPvd_accmode(vd, c.accmode);
+                VPvddim(vd, c.samples, c.d2, c.d1);
+                VPvd_drange(vd, c.low, c.high);
+                VPvdlog(vd, c.log ? 1 : 0);
+            }
+            // A walk step first, so that the read has a position to reset.
+            VGvdNextValue(a);
+            VGvdNextValue(b);
+            for (double v : {c.values[0], 7.0, c.values[0]}) {
+                EXPECT_EQ(bits(vd_value_first(a)), bits(VGvdDValue(b, 0, 0, 0))) << v;
+                EXPECT_EQ(bits(VGvdLastValue(a)), bits(VGvdLastValue(b)));
+                EXPECT_EQ(VGvdNextValue(a), VGvdNextValue(b));
+                EXPECT_EQ(bits(VGvdLastValue(a)), bits(VGvdLastValue(b)));
+                da.store(0, v);
+                db.store(0, v);
+            }
+            VPvddelete(a);
+            VPvddelete(b);
+        }
+    }
+}
