@@ -110,7 +110,10 @@ intptr_t db_normalise(DefBlock *b)
     return (intptr_t)std::trunc(n);
 }
 
-template <typename T> intptr_t db_read(DefBlock *b, int32_t n)
+// Element n (or the next one, for n < 0) of type T read into the block's
+// last value, the position and cursor moved past it; normalised when asked.
+// 0 without data (the last value is then the low end), -1 outside the data.
+template <typename T, bool Normalise> inline intptr_t db_take(DefBlock *b, int32_t n)
 {
     char *data = db_data(b);
     if (!data) {
@@ -126,7 +129,12 @@ template <typename T> intptr_t db_read(DefBlock *b, int32_t n)
     b->last = (double)value;
     b->position = at + 1;
     b->cursor = data + b->position * (int64_t)sizeof(T);
-    return db_normalise(b);
+    return Normalise ? db_normalise(b) : 0;
+}
+
+template <typename T> intptr_t db_read(DefBlock *b, int32_t n)
+{
+    return db_take<T, true>(b, n);
 }
 
 // db_read without the normalisation of the value read, for the readers
@@ -134,21 +142,7 @@ template <typename T> intptr_t db_read(DefBlock *b, int32_t n)
 // read and the same fields of the block are left as db_read leaves them.
 template <typename T> intptr_t db_load(DefBlock *b, int32_t n)
 {
-    char *data = db_data(b);
-    if (!data) {
-        b->last = b->low;
-        return 0;
-    }
-    int64_t total = (int64_t)b->d1d2 * b->samples;
-    int64_t at = n >= 0 ? n : b->position;
-    if (at < 0 || at >= total)
-        return -1;
-    T value;
-    std::memcpy(&value, data + at * (int64_t)sizeof(T), sizeof(T));
-    b->last = (double)value;
-    b->position = at + 1;
-    b->cursor = data + b->position * (int64_t)sizeof(T);
-    return 0;
+    return db_take<T, false>(b, n);
 }
 
 // db_load of element 0 in the caller's body, for the reader of the first
