@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/driver_fixture.h"
+#include "driver/color_device.h"
 
 namespace {
 
@@ -22,35 +23,6 @@ std::vector<uint32_t> pixels(const DDw_device *dev) {
         for (int x = 0; x < s->width; x++)
             v.push_back(PLsurface_pixel(s, x, y));
     return v;
-}
-
-// The plain window and the window with a backing store.
-struct Kind {
-    const char *name;
-    const char *device;
-};
-const Kind kKinds[] = {{"window", "X:=64x48+0+0"}, {"backing", "X:=64x48:o"}};
-
-class Device {
-public:
-    explicit Device(const char *name) {
-        PLdisplay_set_headless(1);
-        ok = GRopen(name, &n) == 1 && GRselect(n) == 1;
-        dev = ok ? DDw_device_array[n] : nullptr;
-    }
-    ~Device() {
-        if (n >= 0)
-            GRclose(n);
-    }
-    void select() const { GRselect(n); }
-    int n = -1;
-    bool ok = false;
-    DDw_device *dev = nullptr;
-};
-
-void rect(double x1, double y1, double x2, double y2) {
-    GRpoint a{x1, y1}, b{x2, y2};
-    GRf_rectangle(&a, &b);
 }
 
 TEST(ColorRepeat, TheCurrentColourAgainKeepsPensBrushesAndSelection) {

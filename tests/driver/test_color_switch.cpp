@@ -8,30 +8,9 @@
 #include <vector>
 
 #include "driver/driver_fixture.h"
+#include "driver/color_device.h"
 
 namespace {
-
-struct Kind {
-    const char *name;
-    const char *device;
-};
-const Kind kKinds[] = {{"window", "X:=64x48+0+0"}, {"backing", "X:=64x48:o"}};
-
-class Device {
-public:
-    explicit Device(const char *name) {
-        PLdisplay_set_headless(1);
-        ok = GRopen(name, &n) == 1 && GRselect(n) == 1;
-        dev = ok ? DDw_device_array[n] : nullptr;
-    }
-    ~Device() {
-        if (n >= 0)
-            GRclose(n);
-    }
-    int n = -1;
-    bool ok = false;
-    DDw_device *dev = nullptr;
-};
 
 PLcolor index_colour(int index) {
     int r = 0, g = 0, b = 0;
@@ -39,9 +18,11 @@ PLcolor index_colour(int index) {
     return PL_PALETTERGB(r, g, b);
 }
 
-void rect(double x1, double y1, double x2, double y2) {
-    GRpoint a{x1, y1}, b{x2, y2};
-    GRf_rectangle(&a, &b);
+// Sets red and blue twice in turn, so that both pairs are cached (blue is
+// current after it).
+void cache_red_and_blue() {
+    for (int index : {kRed, kBlue, kRed, kBlue})
+        ASSERT_EQ(DDcolor(index, 0, 0, 0), 1);
 }
 
 // The state every colour setting must leave behind.
@@ -132,8 +113,7 @@ TEST(ColorSwitch, AChangedIndexColourIsNotTakenFromAStalePair) {
         ASSERT_TRUE(d.ok) << k.name;
         GRbackcolor(kWhite);
         GRerase();
-        for (int index : {kRed, kBlue, kRed, kBlue})
-            ASSERT_EQ(DDcolor(index, 0, 0, 0), 1);
+        ASSERT_NO_FATAL_FAILURE(cache_red_and_blue());
         ASSERT_NE(d.dev->cache[kRed], nullptr);
         ASSERT_NE(d.dev->ctab, nullptr);
         PLpen *stale = d.dev->cache[kRed]->pen;
@@ -168,8 +148,7 @@ TEST(ColorSwitch, ANewTableBetweenSwitches) {
         ASSERT_TRUE(d.ok) << k.name;
         GRbackcolor(kWhite);
         GRerase();
-        for (int index : {kRed, kBlue, kRed, kBlue})
-            ASSERT_EQ(DDcolor(index, 0, 0, 0), 1);
+        ASSERT_NO_FATAL_FAILURE(cache_red_and_blue());
         GRcolor_table *t = nullptr;
         ASSERT_EQ(GRg_color_table(&t), 1);
         GRcolor_table changed = *t;
@@ -198,8 +177,7 @@ TEST(ColorSwitch, ANewTableBetweenSwitches) {
 TEST(ColorSwitch, WrappedIndexesSwitchLikeTheirOwn) {
     Device d("X:=64x48+0+0");
     ASSERT_TRUE(d.ok);
-    for (int index : {kRed, kBlue, kRed, kBlue})
-        ASSERT_EQ(DDcolor(index, 0, 0, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(cache_red_and_blue());
     int size = d.dev->palette_size;
     ASSERT_GT(size, kRed);
     ASSERT_EQ(DDcolor(kRed + size, 0, 0, 0), 1);

@@ -44,11 +44,6 @@ std::vector<PLrect> scattered(int n, unsigned seed)
     return out;
 }
 
-bool same(const PLrect &a, const PLrect &b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // The parts read after a frame equal those of a surface that joined the
 // same rectangles at once, for frames of few and of many rectangles, one
 // after the other (nothing of an earlier frame may linger after a flush),
@@ -75,12 +70,7 @@ TEST_F(DriverX11Parts, PartsReadAreThoseOfJoiningEachRectangleAtOnce)
                 fill(rects[i], (int)(i % 2));
                 pl_surface_join_part(ref, &rects[i]);
             }
-            pl_window_parts(w);
-            ASSERT_EQ(s->nparts, ref->nparts);
-            for (int i = 0; i < ref->nparts; i++)
-                EXPECT_TRUE(same(s->parts[i], ref->parts[i]))
-                    << "part " << i << ": " << s->parts[i].left << "," << s->parts[i].top << ","
-                    << s->parts[i].right << "," << s->parts[i].bottom;
+            ASSERT_NO_FATAL_FAILURE(expect_parts_as(ref));
             PLsurface_delete(ref);
         }
         PLflush();
@@ -155,10 +145,7 @@ TEST_F(DriverX11Parts, AResizeLeavesNothingOfTheOldFramebufferWaiting)
         fill(r, 1);
         pl_surface_join_part(ref, &r);
     }
-    pl_window_parts(w);
-    ASSERT_EQ(s->nparts, ref->nparts);
-    for (int i = 0; i < ref->nparts; i++)
-        EXPECT_TRUE(same(s->parts[i], ref->parts[i])) << "part " << i;
+    ASSERT_NO_FATAL_FAILURE(expect_parts_as(ref));
     PLsurface_delete(ref);
     ASSERT_EQ(PLwindow_move(w, 5, 5, W, H, 0), 1);
 }

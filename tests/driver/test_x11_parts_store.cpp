@@ -60,13 +60,7 @@ TEST_F(DriverX11PartsStore, PartsEqualJoiningAtOnceWhateverTheStoreHolds)
             fill(rects[i], (int)(i % 3));
             pl_surface_join_part(ref, &rects[i]);
         }
-        pl_window_parts(w);
-        ASSERT_EQ(s->nparts, ref->nparts);
-        for (int i = 0; i < ref->nparts; i++) {
-            const PLrect &a = s->parts[i], &b = ref->parts[i];
-            EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
-                << "part " << i << ": " << a.left << "," << a.top << "," << a.right << "," << a.bottom;
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_parts_as(ref));
         PLsurface_delete(ref);
         PLflush();
         EXPECT_EQ(s->nparts, 0);

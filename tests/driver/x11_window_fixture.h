@@ -1,6 +1,7 @@
 /* A window of the library shown on the tests' Xvfb, with a connection of
- * the test's own to read back what the server shows, and three solid
- * brushes to draw with (0 red, 1 blue, 2 white). Include after
+ * the test's own to read back what the server shows, three solid brushes
+ * to draw with (0 red, 1 blue, 2 white), and the check of the window's
+ * parts against a surface that joined the same rectangles. Include after
  * GoogleTest: Xlib's macros would spoil its names. */
 #ifndef QN_TESTS_DRIVER_X11_WINDOW_FIXTURE_H
 #define QN_TESTS_DRIVER_X11_WINDOW_FIXTURE_H
@@ -12,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/pl_internal.h"
 #include "platform/pl_window.h"
 #include "xvfb_display.h"
 
@@ -111,6 +113,21 @@ protected:
                 }
         XDestroyImage(img);
         return diff;
+    }
+
+    // Reads the window's parts and checks them against those of ref, a
+    // surface that joined the same rectangles at once: the same number
+    // (fatal when not) and the same rectangles in the same order.
+    void expect_parts_as(const PLsurface *ref)
+    {
+        pl_window_parts(w);
+        const PLsurface *s = PLwindow_surface(w);
+        ASSERT_EQ(s->nparts, ref->nparts);
+        for (int i = 0; i < ref->nparts; i++) {
+            const PLrect &a = s->parts[i], &b = ref->parts[i];
+            EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+                << "part " << i << ": " << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+        }
     }
 
 private:

@@ -8,24 +8,24 @@
 #include <string>
 
 #include "../graphics/metafile_fixture.h"
+#include "metafile_prim_fixture.h"
 #include "qn_color.h"
 #include "qn_prim.h"
 
 namespace {
 
-class ColorSend : public ::testing::Test {
+class ColorSend : public primtest::OnMetafile {
 protected:
     void SetUp() override {
-        mftest::reset_frontend();
-        mf_ = std::make_unique<mftest::Metafile>(dir_);
-        ASSERT_TRUE(mf_->open());
+        OnMetafile::SetUp();
+        if (HasFatalFailure())
+            return;
         saved_ = V_ScrForeColor;
         V_ScrForeColor = &fore_;
     }
     void TearDown() override {
         V_ScrForeColor = saved_;
-        mf_.reset();
-        mftest::reset_frontend();
+        OnMetafile::TearDown();
     }
     // The commands of one dot drawn in the current colour.
     std::string dot() {
@@ -37,8 +37,6 @@ protected:
         return mf_->contents().substr(from);
     }
 
-    mftest::TempDir dir_;
-    std::unique_ptr<mftest::Metafile> mf_;
     VOhandle fore_ = 0;
     VOhandle *saved_ = nullptr;
 };

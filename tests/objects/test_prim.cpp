@@ -8,30 +8,16 @@
 #include <vector>
 
 #include "../graphics/metafile_fixture.h"
+#include "metafile_prim_fixture.h"
 #include "qn_color.h"
 #include "qn_prim.h"
 
 namespace {
 
-class Prim : public ::testing::Test {
+class Prim : public primtest::OnMetafileFromStart {
 protected:
-    void SetUp() override {
-        mftest::reset_frontend();
-        mf_ = std::make_unique<mftest::Metafile>(dir_);
-        ASSERT_TRUE(mf_->open());
-        GRflush();
-        start_ = mftest::read_file(mf_->path()).size();
-    }
-    void TearDown() override {
-        mf_.reset();
-        mftest::reset_frontend();
-    }
     // The commands written since SetUp, one per line.
     std::string out() { return mf_->contents().substr(start_); }
-
-    mftest::TempDir dir_;
-    std::unique_ptr<mftest::Metafile> mf_;
-    size_t start_ = 0;
 };
 
 // A shape under one obscuring box is drawn four times with device clips

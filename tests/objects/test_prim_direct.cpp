@@ -11,24 +11,14 @@
 #include <vector>
 
 #include "../graphics/metafile_fixture.h"
+#include "metafile_prim_fixture.h"
 #include "qn_color.h"
 #include "qn_prim.h"
 
 namespace {
 
-class PrimDirect : public ::testing::Test {
+class PrimDirect : public primtest::OnMetafileFromStart {
 protected:
-    void SetUp() override {
-        mftest::reset_frontend();
-        mf_ = std::make_unique<mftest::Metafile>(dir_);
-        ASSERT_TRUE(mf_->open());
-        GRflush();
-        mark_ = mftest::read_file(mf_->path()).size();
-    }
-    void TearDown() override {
-        mf_.reset();
-        mftest::reset_frontend();
-    }
     // The commands written by draw().
     std::string commands(const std::function<void()> &draw) {
         GRflush();
@@ -37,10 +27,6 @@ protected:
         GRflush();
         return mf_->contents().substr(from);
     }
-
-    mftest::TempDir dir_;
-    std::unique_ptr<mftest::Metafile> mf_;
-    size_t mark_ = 0;
 };
 
 // A placement of the clip box and the obscuring list around a shape whose

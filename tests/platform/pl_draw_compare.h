@@ -1,6 +1,7 @@
 /* Shared by the platform layer's tests that draw one thing two ways on
  * fresh canvases and compare: the pixels and change note of a drawing, the
- * end of such a drawing, and how to compare and describe what was drawn. */
+ * end of such a drawing, a shape drawn with a solid pen and brush, and how
+ * to compare and describe what was drawn. */
 #ifndef PL_DRAW_COMPARE_H
 #define PL_DRAW_COMPARE_H
 
@@ -33,6 +34,25 @@ inline Result take(Canvas &cv, PLpen *pen, PLbrush *brush)
         PLpen_delete(pen);
     PLbrush_delete(brush);
     return r;
+}
+
+/* Draws a shape on the canvas as drawn(cv.dc) draws it, clipped to clip,
+ * with a thin solid pen of pen_color (the null pen without with_pen), a
+ * solid brush of brush_color and the raster operation rop2, the change
+ * note emptied first; then takes what was drawn as take() does. */
+template <class F>
+Result draw_solid(Canvas &cv, const PLrect &clip, bool with_pen, PLcolor pen_color, PLcolor brush_color, int rop2,
+                  F &&drawn)
+{
+    PLdc_set_clip(cv.dc, &clip);
+    PLpen *pen = with_pen ? PLpen_create(PL_PS_SOLID, 1, pen_color) : nullptr;
+    PLbrush *brush = PLbrush_create_solid(brush_color);
+    PLdc_select_pen(cv.dc, pen ? pen : PLstock_pen(PL_NULL_PEN));
+    PLdc_select_brush(cv.dc, brush);
+    PLdc_set_rop2(cv.dc, rop2);
+    PLsurface_clear_dirty(cv.s);
+    drawn(cv.dc);
+    return take(cv, pen, brush);
 }
 
 inline bool dirty_empty(const PLrect &a) { return a.right <= a.left || a.bottom <= a.top; }

@@ -39,15 +39,7 @@ Result draw(const Drawn &st, F &&shape)
     /* Black below, so that merging the pen draws what copying draws. */
     for (int i = 0; i < st.w * st.h; i++)
         cv.s->pixels[i] = 0;
-    PLdc_set_clip(cv.dc, &st.clip);
-    PLpen *pen = st.with_pen ? PLpen_create(PL_PS_SOLID, 1, st.pen) : nullptr;
-    PLbrush *brush = PLbrush_create_solid(st.brush);
-    PLdc_select_pen(cv.dc, pen ? pen : PLstock_pen(PL_NULL_PEN));
-    PLdc_select_brush(cv.dc, brush);
-    PLdc_set_rop2(cv.dc, st.rop2);
-    PLsurface_clear_dirty(cv.s);
-    shape(cv.dc);
-    Result r = plcmp::take(cv, pen, brush);
+    Result r = plcmp::draw_solid(cv, st.clip, st.with_pen, st.pen, st.brush, st.rop2, shape);
     pl_set_reference_paths(0);
     return r;
 }

@@ -42,15 +42,7 @@ Result draw(const Drawing &st, F &&shape)
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
             cv.s->pixels[y * cv.s->stride + x] = st.black ? 0 : ((x * 5 + y * 3) % 7 < 3 ? 0xFFFFFF : 0x00AA33);
-    PLdc_set_clip(cv.dc, &st.clip);
-    PLpen *pen = st.pen ? PLpen_create(PL_PS_SOLID, 1, st.pen_color) : nullptr;
-    PLbrush *brush = PLbrush_create_solid(st.brush_color);
-    PLdc_select_pen(cv.dc, pen ? pen : PLstock_pen(PL_NULL_PEN));
-    PLdc_select_brush(cv.dc, brush);
-    PLdc_set_rop2(cv.dc, st.rop2);
-    PLsurface_clear_dirty(cv.s);
-    shape(cv.dc);
-    Result r = plcmp::take(cv, pen, brush);
+    Result r = plcmp::draw_solid(cv, st.clip, st.pen, st.pen_color, st.brush_color, st.rop2, shape);
     pl_set_reference_paths(0);
     return r;
 }

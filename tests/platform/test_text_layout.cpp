@@ -6,6 +6,8 @@
  * than it keeps), on surfaces of other row lengths, at places where the
  * clip or the canvas edge cuts the glyphs, transparent or in the
  * background's colour. */
+#include "pl_draw_compare.h"
+#include "pl_test_fonts.h"
 #include "pl_test_util.h"
 #include "platform/pl_font.h"
 #include "platform/pl_internal.h"
@@ -20,16 +22,11 @@
 
 namespace {
 
-const char *const kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-const char *const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-PLfont *make_font(const char *file, int height)
-{
-    PLfontdesc d{};
-    d.height = height;
-    snprintf(d.face, sizeof d.face, "%s", file);
-    return PLfont_create(&d);
-}
+using Drawn = plcmp::Result;
+using plcmp::same_dirty;
+using pltext::kMono;
+using pltext::kSans;
+using pltext::make_font;
 
 struct Drawing {
     PLfont *font = nullptr;
@@ -41,11 +38,6 @@ struct Drawing {
     PLcolor back = PL_RGB(250, 250, 0);
     bool clipped = false;
     PLrect clip{0, 0, 0, 0};
-};
-
-struct Drawn {
-    std::vector<uint32_t> px;
-    PLrect dirty{};
 };
 
 Drawn draw(const Drawing &c, bool reference)
@@ -72,20 +64,12 @@ Drawn draw(const Drawing &c, bool reference)
     return d;
 }
 
-bool same_note(const PLrect &a, const PLrect &b)
-{
-    bool ea = a.right <= a.left || a.bottom <= a.top, eb = b.right <= b.left || b.bottom <= b.top;
-    if (ea || eb)
-        return ea == eb;
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 /* Drawn the laid-out way (after it) and the general way: the same. */
 void expect_as_the_general_way(const Drawing &c, const std::string &what)
 {
     Drawn fast = draw(c, false), ref = draw(c, true);
     ASSERT_EQ(fast.px, ref.px) << what;
-    ASSERT_TRUE(same_note(fast.dirty, ref.dirty)) << what;
+    ASSERT_TRUE(same_dirty(fast.dirty, ref.dirty)) << what;
 }
 
 /* One text drawn again and again while what is drawn changes between the

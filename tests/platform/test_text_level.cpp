@@ -4,6 +4,8 @@
  * cell, the change notes of glyphs inside the cell left out). Whatever is
  * kept or left out, the pixels and the change note are those of the
  * general way (every pixel of a glyph tested, the cell as a quad). */
+#include "pl_draw_compare.h"
+#include "pl_test_fonts.h"
 #include "pl_test_util.h"
 #include "platform/pl_font.h"
 #include "platform/pl_internal.h"
@@ -17,16 +19,11 @@
 
 namespace {
 
-const char *const kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-const char *const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-PLfont *make_font(const char *file, int height)
-{
-    PLfontdesc d{};
-    d.height = height;
-    snprintf(d.face, sizeof d.face, "%s", file);
-    return PLfont_create(&d);
-}
+using Drawn = plcmp::Result;
+using plcmp::same_dirty;
+using pltext::kMono;
+using pltext::kSans;
+using pltext::make_font;
 
 /* One drawing of a text. */
 struct TextCase {
@@ -40,19 +37,6 @@ struct TextCase {
     bool clipped = false;
     PLrect clip{0, 0, 0, 0};
 };
-
-struct Drawn {
-    std::vector<uint32_t> px;
-    PLrect dirty{};
-};
-
-bool same_note(const PLrect &a, const PLrect &b)
-{
-    bool ea = a.right <= a.left || a.bottom <= a.top, eb = b.right <= b.left || b.bottom <= b.top;
-    if (ea || eb)
-        return ea == eb;
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 /* The case drawn on a fresh w x h canvas with a pattern below, by the
  * shortcuts or the general ways. */
@@ -84,7 +68,7 @@ void expect_same_both_ways(const TextCase &c, int w, int h, const std::string &w
 {
     Drawn fast = draw_case(c, w, h, false), ref = draw_case(c, w, h, true);
     ASSERT_EQ(fast.px, ref.px) << what;
-    ASSERT_TRUE(same_note(fast.dirty, ref.dirty)) << what;
+    ASSERT_TRUE(same_dirty(fast.dirty, ref.dirty)) << what;
 }
 
 /* The ink offsets of a glyph are kept for one row length: the same glyphs
@@ -185,7 +169,7 @@ TEST(PlatformTextLevel, RandomTextsDrawAsTheGeneralWayDoes)
         }
         Drawn fast = draw_case(c, w, h, false), ref = draw_case(c, w, h, true);
         ASSERT_EQ(fast.px, ref.px) << "round " << round << " text of " << n << " at " << c.x << "," << c.y;
-        ASSERT_TRUE(same_note(fast.dirty, ref.dirty)) << "round " << round;
+        ASSERT_TRUE(same_dirty(fast.dirty, ref.dirty)) << "round " << round;
         inked += fast.dirty.right > fast.dirty.left;
     }
     EXPECT_GT(inked, 100);

@@ -1,16 +1,20 @@
 // Shared by the tests that run random scenes of dynamic objects frame by
-// frame on a headless window: the window's pixel surface behind a screen,
+// frame on a headless window: the screen, the view with its data source
+// and the colours of a scene, the window's pixel surface behind a screen,
 // a hash of its pixels, and a random shape of the scene. Header-only.
 #ifndef QN_TESTS_RUNTIME_DYSCENE_UTIL_H
 #define QN_TESTS_RUNTIME_DYSCENE_UTIL_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/pl_window.h"
+#include "qn_color.h"
+#include "qn_datarec.h"
 #include "qn_drawport.h"
 #include "qn_dsapi.h"
 #include "qn_ellipse.h"
@@ -24,6 +28,38 @@
 #include "qn_tscreen.h"
 #include "qn_viewapi.h"
 #include "qnkit/drivers/windows/driver_internal.h"
+
+// A screen on a new headless w x h window at the origin (0 when it does
+// not open).
+inline VOhandle dyscene_open_screen(int w, int h)
+{
+    return TscOpen(("X:=" + std::to_string(w) + "x" + std::to_string(h) + "+0+0").c_str(), nullptr);
+}
+
+// The scene's view (held by the test: dyscene_close lets it go), the
+// memory data source of the given name in the view's list, and the view's
+// drawing.
+struct DysceneView {
+    VIEW *view;
+    DATASOURCE *source;
+    VOhandle drawing;
+};
+
+inline DysceneView dyscene_view(const char *source_name)
+{
+    VIEW *view = TviReference(TviCreate());
+    DATASOURCE *source = TdsCreate();
+    TdsEditAttributes(source, M_DS_MEMORY, -1, source_name);
+    TdlAddDataSource(TviGetDataSourceList(view), source, nullptr);
+    return {view, source, TviGetDrawing(view)};
+}
+
+// The n index colours 1 to n, one for each entry of a scene's colour table.
+inline void dyscene_palette(VOhandle *colours, int n)
+{
+    for (int c = 0; c < n; c++)
+        colours[c] = VOcoCreate('i', c + 1);
+}
 
 // The pixel surface of the window a screen draws on (nullptr when there is
 // none). The screen is selected only to learn its graphics device number;

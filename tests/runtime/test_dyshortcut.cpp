@@ -105,19 +105,16 @@ protected:
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); };
 
         std::vector<Frame> out;
-        VOhandle screen = TscOpen(("X:=" + std::to_string(W) + "x" + std::to_string(H) + "+0+0").c_str(),
-                                  nullptr);
+        VOhandle screen = dyscene_open_screen(W, H);
         EXPECT_NE(screen, 0u);
         if (!screen)
             return out;
-        VIEW *view = TviReference(TviCreate());
-        DATASOURCE *source = TdsCreate();
-        TdsEditAttributes(source, M_DS_MEMORY, -1, "shortcut");
-        TdlAddDataSource(TviGetDataSourceList(view), source, nullptr);
-        VOhandle dr = TviGetDrawing(view);
+        DysceneView scene = dyscene_view("shortcut");
+        VIEW *view = scene.view;
+        DATASOURCE *source = scene.source;
+        VOhandle dr = scene.drawing;
         VOhandle colours[PALETTE];
-        for (int c = 0; c < PALETTE; c++)
-            colours[c] = VOcoCreate('i', c + 1);
+        dyscene_palette(colours, PALETTE);
 
         std::vector<DSVAR *> vars;
         std::vector<double> raw((size_t)objects, 0.0);

@@ -66,20 +66,17 @@ protected:
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); };
 
         Frames out;
-        std::string geometry = "X:=" + std::to_string(W) + "x" + std::to_string(H) + "+0+0";
-        VOhandle screens[2] = {TscOpen(geometry.c_str(), nullptr), TscOpen(geometry.c_str(), nullptr)};
+        VOhandle screens[2] = {dyscene_open_screen(W, H), dyscene_open_screen(W, H)};
         EXPECT_NE(screens[0], 0u);
         EXPECT_NE(screens[1], 0u);
         if (!screens[0] || !screens[1])
             return out;
-        VIEW *view = TviReference(TviCreate());
-        DATASOURCE *source = TdsCreate();
-        TdsEditAttributes(source, M_DS_MEMORY, -1, "views");
-        TdlAddDataSource(TviGetDataSourceList(view), source, nullptr);
-        VOhandle dr = TviGetDrawing(view);
+        DysceneView scene = dyscene_view("views");
+        VIEW *view = scene.view;
+        DATASOURCE *source = scene.source;
+        VOhandle dr = scene.drawing;
         VOhandle colours[PALETTE];
-        for (int c = 0; c < PALETTE; c++)
-            colours[c] = VOcoCreate('i', c + 1);
+        dyscene_palette(colours, PALETTE);
         std::vector<DSVAR *> vars;
         auto nvd = [&]() {
             DSVAR *v = TdsCreateDsVar(source);

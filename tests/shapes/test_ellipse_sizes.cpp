@@ -4,34 +4,14 @@
 // each box must be those of a new ellipse made at that size.
 #include <string>
 #include <vector>
-#include "filled_fixture.h"
+#include "shape_commands_fixture.h"
 
 using namespace shtest;
 
 namespace {
 
-class EllipseSizesTest : public FilledDrawTest {
+class EllipseSizesTest : public ShapeCommandsTest {
 protected:
-    // The commands of evaluating ob once in mode under ctx_, without the
-    // colour commands (written only when the colour changes).
-    std::string drawn(VOhandle ob, int mode = 16) {
-        mark();
-        EXPECT_EQ(VOobEval(ob, mode, &ctx_, nullptr), 1);
-        std::string all = since_mark(), shapes;
-        size_t at = 0;
-        while (at < all.size()) {
-            size_t end = all.find('\n', at);
-            end = end == std::string::npos ? all.size() : end + 1;
-            if (all.compare(at, 2, "C ") != 0 && all.compare(at, 2, "c ") != 0)
-                shapes += all.substr(at, end - at);
-            at = end;
-        }
-        return shapes;
-    }
-    VOhandle ellipse(const double *p, int status) {
-        VOattr a = fill_attr(status, 1, 1, VOcoCreate('i', 3), VOcoCreate('i', 5));
-        return VOelCreate(pt(p[0], p[1]), pt(p[2], p[3]), pt(p[4], p[5]), &a);
-    }
     // The box the last bounds pass gave ob.
     static std::vector<double> box_of(VOhandle ob) {
         const double *b = VOobGetBoxDspEnv(ob);

@@ -1,0 +1,46 @@
+// Shared by the tests that set drawing colours on the window driver: the
+// kinds of window they run on (plain, and with a backing store), a device
+// opened on a headless window and selected for as long as it lives, and a
+// filled rectangle in the current colour. Everything here is local to the
+// test file that includes it.
+#ifndef QN_TESTS_DRIVER_COLOR_DEVICE_H
+#define QN_TESTS_DRIVER_COLOR_DEVICE_H
+
+#include "driver/driver_fixture.h"
+
+namespace {
+
+// The plain window and the window with a backing store.
+struct Kind {
+    const char *name;
+    const char *device;
+};
+const Kind kKinds[] = {{"window", "X:=64x48+0+0"}, {"backing", "X:=64x48:o"}};
+
+class Device {
+public:
+    explicit Device(const char *name) {
+        PLdisplay_set_headless(1);
+        ok = GRopen(name, &n) == 1 && GRselect(n) == 1;
+        dev = ok ? DDw_device_array[n] : nullptr;
+    }
+    ~Device() {
+        if (n >= 0)
+            GRclose(n);
+    }
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+    void select() const { GRselect(n); }
+    int n = -1;
+    bool ok = false;
+    DDw_device *dev = nullptr;
+};
+
+void rect(double x1, double y1, double x2, double y2) {
+    GRpoint a{x1, y1}, b{x2, y2};
+    GRf_rectangle(&a, &b);
+}
+
+}  // namespace
+
+#endif
