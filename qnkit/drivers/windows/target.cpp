@@ -67,6 +67,20 @@ void select_palette(PLdc *dc, PLpalette *p, int background) {
     }
 }
 
+// The stock objects a release puts back.  The platform layer makes them once
+// and never frees them, so their addresses are looked up once, not at each of
+// the many releases of an adopted window's context.
+struct StockObjects {
+    PLpen *pen;
+    PLbrush *brush;
+    PLpalette *palette;
+};
+
+const StockObjects &stock_objects() {
+    static const StockObjects s{PLstock_pen(PL_BLACK_PEN), PLstock_brush(PL_WHITE_BRUSH), PLstock_palette()};
+    return s;
+}
+
 }  // namespace
 
 PLdc *DDwAcquireDCFull(DDw_device *dev) {
@@ -97,9 +111,10 @@ PLdc *DDwAcquireDCFull(DDw_device *dev) {
 void DDwReleaseDCFull(DDw_device *dev, PLdc *dc) {
     if (dev == nullptr || dc == nullptr || !per_operation(dev))
         return;
-    PLdc_select_pen(dc, PLstock_pen(PL_BLACK_PEN));
-    PLdc_select_brush(dc, PLstock_brush(PL_WHITE_BRUSH));
-    PLdc_select_palette(dc, PLstock_palette(), 1);
+    const StockObjects &stock = stock_objects();
+    PLdc_select_pen(dc, stock.pen);
+    PLdc_select_brush(dc, stock.brush);
+    PLdc_select_palette(dc, stock.palette, 1);
     PLdc_set_clip(dc, nullptr);
     dev->dc = nullptr;
 }
