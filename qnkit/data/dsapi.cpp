@@ -1243,9 +1243,12 @@ int32_t TdsvGetValue(DSVAR *variable, double *value, int32_t row, int32_t column
     return 1;
 }
 
-/* Clamps the value to the element type's range (with a warning when it
- * lies outside, or is not a number), then stores it as MPvdsvalue does. */
-int32_t TdsvSetValue(DSVAR *variable, double value, int32_t row, int32_t column)
+namespace {
+
+/* TdsvSetValue for every case: clamps the value to the element type's
+ * range (with a warning when it lies outside, or is not a number), then
+ * stores it as MPvdsvalue does, with its index checks and its notice. */
+__attribute__((noinline)) int32_t set_value_general(DSVAR *variable, double value, int32_t row, int32_t column)
 {
     if (!ok_var(variable, "TdsvSetValue"))
         return 0;
@@ -1263,6 +1266,37 @@ int32_t TdsvSetValue(DSVAR *variable, double value, int32_t row, int32_t column)
             VEerrsignal(VE_WARNING, 4, "Value out of range for the datasource var format", "TdsvSetValue");
     }
     return dm_set_value(variable, type, value, row, column);
+}
+
+}  // namespace
+
+/* The common stores, a double element ("8...") or a float element ("7..."
+ * or "%...") at indexes inside the dimensions and the buffer (a float with
+ * a value inside the float range), are done here: nothing to clamp or warn of, and a float's narrowing is
+ * the plain conversion. Anything else, and the reports, go the general
+ * way, which sees everything as it was since nothing was changed here. */
+int32_t TdsvSetValue(DSVAR *variable, double value, int32_t row, int32_t column)
+{
+    if (variable && variable->check == M_CHK_DSVAR && variable->format && row >= 0 && column >= 0 &&
+        row < variable->rows && column < variable->columns) {
+        char c = variable->format[0];
+        int64_t index = (int64_t)row * variable->columns + column;
+        if (c == '8') {
+            if (index < variable->bufferCount && (index + 1) * 8 <= variable->bufferBytes && variable->buffer) {
+                std::memcpy(static_cast<char *>(variable->buffer) + index * 8, &value, 8);
+                dm_var_changed(variable);
+                return 1;
+            }
+        } else if ((c == '7' || c == '%') && value <= (double)FLT_MAX && value >= -(double)FLT_MAX) {
+            if (index < variable->bufferCount && (index + 1) * 4 <= variable->bufferBytes && variable->buffer) {
+                float narrowed = (float)value;
+                std::memcpy(static_cast<char *>(variable->buffer) + index * 4, &narrowed, 4);
+                dm_var_changed(variable);
+                return 1;
+            }
+        }
+    }
+    return set_value_general(variable, value, row, column);
 }
 
 int32_t TdsvSetValueRowCol(DSVAR *variable, double value, int32_t column, int32_t row)

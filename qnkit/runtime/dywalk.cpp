@@ -155,6 +155,7 @@ struct Dependents {
     const GVC *refs;        /* the variable's binding list when gathered */
     uint32_t count;         /* objects in dep_pool from first */
     uint32_t first;
+    DyObject *only;         /* the object when count is 1 (a store's usual case), else null */
 };
 
 /* The bumps of the links serial that only replaced an access function. */
@@ -168,6 +169,17 @@ inline uint32_t dep_epoch()
 std::vector<Dependents> dep_table;   /* the entries of epoch dep_current */
 std::vector<DyObject *> dep_pool;
 uint32_t dep_current = 0;            /* the epoch of the entries in the table */
+/* dep_table's data and size as of its last change, so that a store's
+ * lookup reads two words (set by dep_table_changed after every change of
+ * the table). */
+const Dependents *dep_entries = nullptr;
+size_t dep_entry_count = 0;
+
+inline void dep_table_changed()
+{
+    dep_entries = dep_table.data();
+    dep_entry_count = dep_table.size();
+}
 
 /* Gathers the dependents of var into a new run of the pool; false (the
  * pool as it was) when memory ran out. */
@@ -188,6 +200,7 @@ bool dep_gather(DSVAR *var, Dependents &e)
     e.refs = var->refs;
     e.first = (uint32_t)start;
     e.count = (uint32_t)(dep_pool.size() - start);
+    e.only = e.count == 1 ? dep_pool[start] : nullptr;
     return true;
 }
 
@@ -203,9 +216,9 @@ inline void dep_mark(const Dependents &e)
 inline const Dependents *dep_at(const DSVAR *var)
 {
     size_t slot = (size_t)var->noticeSlot - 1;  /* 0 (none) wraps past every entry */
-    if (dep_current != dep_epoch() || slot >= dep_table.size())
+    if (dep_current != dep_epoch() || slot >= dep_entry_count)
         return nullptr;
-    const Dependents &e = dep_table[slot];
+    const Dependents &e = dep_entries[slot];
     return e.var == var && e.refs == var->refs ? &e : nullptr;
 }
 
@@ -220,6 +233,7 @@ Dependents *dep_find(DSVAR *var)
         dep_current = epoch;
         dep_table.clear();
         dep_pool.clear();
+        dep_table_changed();
     }
     size_t slot = (size_t)var->noticeSlot - 1;
     if (slot < dep_table.size() && dep_table[slot].var == var)
@@ -235,6 +249,7 @@ Dependents *dep_find(DSVAR *var)
         dep_pool.resize(e.first);
         return nullptr;
     }
+    dep_table_changed();
     var->noticeSlot = (uint32_t)dep_table.size();
     return &dep_table.back();
 }
@@ -255,7 +270,10 @@ void var_changed(DSVAR *var)
     if (var->check != M_CHK_DSVAR)
         return;
     if (const Dependents *e = dep_at(var)) {
-        dep_mark(*e);
+        if (e->only)
+            mark(e->only);
+        else
+            dep_mark(*e);
         return;
     }
     var_changed_gather(var);
