@@ -424,10 +424,14 @@ bool vo_eval_reaches_dynamics(VOhandle ob)
     return t && VO__eval[t] && !((no_dynamics_types >> t) & 1);
 }
 
-bool vo_ob_eval_own(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, VOhandle dynamic,
-                    int32_t *result)
+namespace {
+
+/* The evaluation of its own object by a dynamic object, for an object of
+ * type t (vo_type(ob)); false where it is not done here. */
+inline __attribute__((always_inline)) bool eval_own(VOhandle ob, int t, int32_t mode,
+                                                    VOevalCtx *ctx, VOgenericFn fn,
+                                                    VOhandle dynamic, int32_t *result)
 {
-    int t = vo_type(ob);
     /* The types without a dynamics part go through VOobEval itself. */
     if (!t || !dynamic || ((no_dynamics_types >> t) & 1) || !dispatch_whole())
         return false;
@@ -445,6 +449,17 @@ bool vo_ob_eval_own(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, V
                               VO_services.sdGetDynamicFlag(ob) != 0);
     *result = eval_tail(ob, mode, ctx, fn, call, always, true, dynamic);
     return true;
+}
+
+} // namespace
+
+int32_t vo_ob_eval_own_typed(VOhandle ob, int type, int32_t mode, VOevalCtx *ctx, VOgenericFn fn,
+                             VOhandle dynamic)
+{
+    /* Every answer of an evaluation is a signed byte, so the mark of "not
+     * done" is none of them. */
+    int32_t r = 0;
+    return eval_own(ob, type, mode, ctx, fn, dynamic, &r) ? r : vo_eval_own_not_done;
 }
 
 QN_BEGIN_DECLS

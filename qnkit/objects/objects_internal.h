@@ -202,14 +202,16 @@ extern VOdyDispatch vo_dy_dispatch;
 /* Whether VOobEval(ob, mode, ctx, null) comes to the dynamics part for an
  * object like ob now (a type with an evaluation that dynamics can drive). */
 bool vo_eval_reaches_dynamics(VOhandle ob);
-/* VOobEval for a dynamic object's evaluation of its own object, where the
- * dynamics part would answer at once that the dynamic object `dynamic` is
- * evaluating the object: the rest of VOobEval without asking again. False
- * (nothing done) where that part would not be vo_dy_dispatch's run (the
- * three VO_services entries replaced, or a type without it): the caller
- * then calls VOobEval. */
-bool vo_ob_eval_own(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn fn, VOhandle dynamic,
-                    int32_t *result);
+/* VOobEval for a dynamic object's evaluation of its own object of type
+ * `type` (vo_type(ob), found by a caller that ran nothing since that could
+ * change it), where the dynamics part would answer at once that the dynamic
+ * object `dynamic` is evaluating the object: the rest of VOobEval without
+ * asking again. vo_eval_own_not_done (nothing done) where that part would
+ * not be vo_dy_dispatch's run (the three VO_services entries replaced, or a
+ * type without it): the caller then calls VOobEval. */
+constexpr int32_t vo_eval_own_not_done = INT32_MIN;
+int32_t vo_ob_eval_own_typed(VOhandle ob, int type, int32_t mode, VOevalCtx *ctx, VOgenericFn fn,
+                             VOhandle dynamic);
 
 /* The entries of a deque (count in *count), checked once for a caller that
  * reads many of them in a row without changing the deque; null (count 0)

@@ -90,7 +90,9 @@ struct Eval {
     {
         return ctx ? ctx->flags : 0;
     }
-    int32_t own(int32_t mode)
+    /* type: the object's type when the caller has just found it and ran
+     * nothing since that could change it, else 0 (found here). */
+    int32_t own(int32_t mode, int type = 0)
     {
         if (!dy_shortcuts || !viaSlot || serial != dy_links_serial ||
             !(st->flags & DY_S_EVALUATING))
@@ -99,8 +101,8 @@ struct Eval {
         /* The rest of VOobEval at once; no dispatch is pending meanwhile,
          * as after the dispatch took the call. */
         own_call.ob = 0;
-        int32_t r = 0;
-        if (!vo_ob_eval_own(ob, mode, ctx, fn, dyn, &r)) {
+        int32_t r = vo_ob_eval_own_typed(ob, type ? type : vo_type(ob), mode, ctx, fn, dyn);
+        if (r == vo_eval_own_not_done) {
             own_call = {ob, dyn};
             r = VOobEval(ob, mode, ctx, fn);
         }
@@ -135,11 +137,13 @@ struct Eval {
      * links serial. quiet_kind() is the part that only code of the
      * caller's could change (the shortcut switch, the erase method, the
      * object's type): while dy_quiet_since holds none ran, so the answer
-     * found once in a dynamic draw stands for the rest of it. */
-    bool quiet_kind() const
+     * found once in a dynamic draw stands for the rest of it. type is the
+     * object's type as found at the start of the dynamic draw: where the
+     * answer counts (dy_quiet_since holds) it is the type now. */
+    bool quiet_kind(int type) const
     {
         return dy_shortcuts && !fn && d->eraseMethod != VO_DY_ERASE_REDRAWIMMEDIATE &&
-               dy_drawn_only_type(vo_type(ob));
+               dy_drawn_only_type(type);
     }
     bool visible() const
     {
@@ -256,20 +260,20 @@ struct Eval {
         GRset(V_DRAW_MODE, (intptr_t)previous, (intptr_t)0);
     }
 
-    /* Erases the object in the current back colour (mode 5). */
-    void erase_in_back()
+    /* Erases the object in the current back colour (mode 5); type as for
+     * own. */
+    void erase_in_back(int type = 0)
     {
         VOhandle fore = VOcoForeSet(VOcoBackSet(0));
-        own(5);
+        own(5, type);
         VOcoForeSet(fore);
     }
 
     /* Takes the object off the screen by the erase method, at the box it
-     * was last drawn in. */
-    void erase()
+     * was last drawn in; type is the object's type, found just before. */
+    void erase(int type)
     {
         int method = d->eraseMethod;
-        int type = vo_type(ob);
         if ((method == VO_DY_ERASE_REDRAWDELAYED || method == VO_DY_ERASE_REDRAWIMMEDIATE ||
              method == VO_DY_ERASE_BOX) &&
             type == VO_SUBDRAWING && sd_dynamic_flag(ob) == 2) {
@@ -284,11 +288,11 @@ struct Eval {
         if (st->flags & DY_S_BOX_VALID) {
             switch (method) {
             case VO_DY_ERASE_REDRAWDELAYED:
-                erase_in_back();
+                erase_in_back(type);
                 VOUdyAddRepairRegion(ob, st->box);
                 break;
             case VO_DY_ERASE_REDRAWIMMEDIATE: {
-                erase_in_back();
+                erase_in_back(type);
                 double box[4];
                 std::memcpy(box, st->box, sizeof box);
                 if (ctx)
@@ -305,11 +309,11 @@ struct Eval {
                 if (d->eraseColor != VO_NO_COLOR) {
                     VOhandle fore = VOcoForeSet(d->eraseColor);
                     VOhandle back = VOcoBackSet(d->eraseColor);
-                    own(5);
+                    own(5, type);
                     VOcoForeSet(fore);
                     VOcoBackSet(back);
                 } else {
-                    erase_in_back();
+                    erase_in_back(type);
                 }
                 break;
             case VO_DY_ERASE_XOR:
@@ -336,22 +340,29 @@ struct Eval {
     /* Erases when asked, recomputes when updating, and draws the object
      * anew by the erase method. */
     void dynamic_draw(int32_t mode, bool update, bool eraseFirst, int a,
-                      Known known = {false, false, false, {0, 0, 0}})
+                      const Known &known = {false, false, false, {0, 0, 0}})
     {
         st->flags |= DY_S_EVALUATING;
+        /* The object's type, found once for the erase and the tests below
+         * where they ask for it; after the update it is asked again unless
+         * the moment since the change test is still quiet (no code of the
+         * caller's ran, so the type is the one found here). */
+        int type = eraseFirst || known.valid ? vo_type(ob) : 0;
         if (eraseFirst)
-            erase();
+            erase(type);
         /* Asked once for both tests below; each still asks whether the
          * moment since the change test is quiet. */
-        bool quietKind = known.valid && quiet_kind();
+        bool quietKind = known.valid && quiet_kind(type);
         if (update)
             dy_update_after_test(d, st, ob,
                                  known.compared && quietKind && dy_quiet_since(known.since)
                                      ? &known.since
                                      : nullptr);
-        bool same = quietKind && !(d->kinds & DY_K_SHOWING) && dy_quiet_since(known.since);
+        bool quietNow = quietKind && dy_quiet_since(known.since);
+        bool same = quietNow && !(d->kinds & DY_K_SHOWING);
         bool shown = mode != 19 && (same ? known.shownBefore : visible());
-        int type = vo_type(ob);
+        if (!quietNow)
+            type = vo_type(ob);
         bool fresh = (st->flags & DY_S_NOT_DRAWN) || update;
         bool due = shown && d->eraseMethod != VO_DY_ERASE_RASTER && type != VO_SUBDRAWING;
         int32_t drawMode = 3;
@@ -368,12 +379,15 @@ struct Eval {
             after(a);
             if ((st->flags & DY_S_PREP10) && (shown || (ctxFlags() & 4)))
                 flush();
+            /* What ran here may have been the caller's: the drawing below
+             * finds the type anew. */
+            type = 0;
         }
         if (shown) {
             bool queue = update && !(st->flags & DY_S_NOT_DRAWN);
             switch (d->eraseMethod) {
             case VO_DY_ERASE_REDRAWDELAYED:
-                own(drawMode);
+                own(drawMode, type);
                 if (due) {
                     after(a);
                     due = false;
@@ -385,7 +399,7 @@ struct Eval {
                 xor_draw(drawMode);
                 break;
             case VO_DY_ERASE_REDRAWIMMEDIATE:
-                own(drawMode);
+                own(drawMode, type);
                 if (due) {
                     after(a);
                     due = false;
@@ -397,7 +411,7 @@ struct Eval {
                 }
                 break;
             default:
-                own(drawMode);
+                own(drawMode, type);
                 break;
             }
             if (due)
