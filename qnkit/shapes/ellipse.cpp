@@ -69,18 +69,24 @@ void el_arcs_box(GRpoint arcs[4][3], double *box)
     GXminmax(&arcs[0][0], 12, box);
 }
 
+/* The room for the polygon of two arcs of size0 and size1 points. */
+int32_t el_polygon_cap(int32_t size0, int32_t size1)
+{
+    int64_t want = 2 * ((int64_t)size0 + (int64_t)size1);
+    if (want < 4)
+        want = 4;
+    if (want > (1 << 24))
+        want = 1 << 24;
+    return (int32_t)want;
+}
+
 /* The number of points the polygon of arcs can take: twice the points of
  * arcs 1 and 2 (their sizes in size0, size1), at least 4 and at most 2^24. */
 int32_t el_polygon_room(GRpoint arcs[4][3], int32_t *size0, int32_t *size1)
 {
     *size0 = GRrqpsize(arcs[0]);
     *size1 = GRrqpsize(arcs[1]);
-    int64_t want = 2 * ((int64_t)*size0 + (int64_t)*size1);
-    if (want < 4)
-        want = 4;
-    if (want > (1 << 24))
-        want = 1 << 24;
-    return (int32_t)want;
+    return el_polygon_cap(*size0, *size1);
 }
 
 /* The first half of the polygon (arcs 1 and 2, from P through Q to O - u)
@@ -162,24 +168,45 @@ private:
     int32_t n_ = 0;
 };
 
-/* The polygons of the ellipses drawn last, one entry per ellipse handle
- * (hashed). The polygon is a function of the three rounded positions and
- * the flattening precision alone, so an entry answers only when all seven
- * are those it was made for: whatever the handle, it can never be stale.
- * Moving, resizing, a new transform or precision make it again; an
- * ellipse erased and redrawn where it was takes it as it is. The box of
- * the points is kept with them. Polygons too long to be worth keeping are
- * made for each use. */
+/* The polygons of the ellipses drawn last, two for each ellipse handle
+ * (hashed): the one drawn last and the one before, so that an ellipse
+ * that goes back and forth between two places (or is erased where it was
+ * and drawn where it goes) finds both. The polygon is a function of the
+ * three rounded positions and the flattening precision alone, so a way
+ * answers only when all seven are those it was made for: whatever the
+ * handle, it can never be stale. The box of the points is kept with them.
+ * Polygons too long to be worth keeping are made for each use.
+ *
+ * Each way also keeps the two arc sizes of its polygon and the vectors
+ * u = P - O and w = Q - O they came from. For whole-number positions of
+ * at most kExact in size, every arc point is an exact sum and each size's
+ * second difference is exact: -(u + w) for the first arc, u - w for the
+ * second, whatever the centre. Sizes made that way are then those of any
+ * whole-number positions in range with the same u, w and precision, so an
+ * ellipse moved by whole pixels takes them without working them out. */
 class PolygonCache {
 public:
-    struct Entry {
+    struct Way {
         double key[6];
         int32_t precision;
         bool used = false;
-        std::vector<GRpoint> points;
+        /* The count points of the polygon, at the front of room, which
+         * only grows so that a new polygon is made in place. */
+        std::vector<GRpoint> room;
+        int32_t count = 0;
         double box[4];
+        /* The sizes of arcs 1 and 2, valid for any positions in range
+         * with vectors uw when exact is set. */
+        bool exact = false;
+        double uw[4];
+        int32_t size0, size1;
+    };
+    struct Entry {
+        Way way[2];
+        uint8_t last = 0; /* the way used last */
     };
     static constexpr int32_t kMaxKept = 2048;
+    static constexpr double kExact = 1099511627776.0; /* 2^40 */
 
     Entry &slot(VOhandle ob)
     {
@@ -198,29 +225,60 @@ PolygonCache &el_cache()
     return *cache;
 }
 
+/* Whether the six coordinates (whole numbers, as rounded) are within the
+ * range where the arc sums are exact: their magnitudes add up to at most
+ * kExact, so none is larger. A sum too large to be exact is still larger
+ * than kExact, and one that is not finite fails the test. */
+bool el_exact_range(const double *key)
+{
+    double sum = std::fabs(key[0]) + std::fabs(key[1]) + std::fabs(key[2]) + std::fabs(key[3]) +
+                 std::fabs(key[4]) + std::fabs(key[5]);
+    return sum <= PolygonCache::kExact;
+}
+
 /* The polygon of the rounded positions pos of ellipse ob and its box (the
  * box of the points, or the empty box when there are none): the kept one
  * when it was made from the same positions and precision, else made and
- * kept. A polygon that fits the cache is made in its entry, in place. */
+ * kept in the way used less recently. A polygon that fits the cache is
+ * made in its way, in place. */
 class EllipseOutline {
 public:
     EllipseOutline(VOhandle ob, const double pos[3][2])
     {
         int32_t precision = GRrqpprecision(-1);
-        PolygonCache::Entry &e = el_cache().slot(ob);
+        PolygonCache::Entry &entry = el_cache().slot(ob);
         const double key[6] = {pos[0][0], pos[0][1], pos[1][0], pos[1][1], pos[2][0], pos[2][1]};
-        if (e.used && e.precision == precision && std::equal(key, key + 6, e.key)) {
-            data_ = e.points.data();
-            n_ = (int32_t)e.points.size();
-            box_ = e.box;
-            return;
+        for (int k = 0; k < 2; k++) {
+            int i = k == 0 ? entry.last : 1 - entry.last;
+            PolygonCache::Way &e = entry.way[i];
+            if (e.used && e.precision == precision && std::equal(key, key + 6, e.key)) {
+                entry.last = (uint8_t)i;
+                data_ = e.room.data();
+                n_ = e.count;
+                box_ = e.box;
+                return;
+            }
         }
         GRpoint arcs[4][3];
         el_arcs(pos[0], pos[1], pos[2], arcs);
-        int32_t size0, size1;
-        int32_t cap = el_polygon_room(arcs, &size0, &size1);
+        const bool exact = el_exact_range(key);
+        const double uw[4] = {key[0] - key[2], key[1] - key[3], key[4] - key[2], key[5] - key[3]};
+        int32_t size0, size1, cap;
+        const PolygonCache::Way *same = nullptr;
+        if (exact)
+            for (const PolygonCache::Way &e : entry.way)
+                if (e.exact && e.precision == precision && std::equal(uw, uw + 4, e.uw)) {
+                    same = &e;
+                    break;
+                }
+        if (same) {
+            size0 = same->size0;
+            size1 = same->size1;
+            cap = el_polygon_cap(size0, size1);
+        } else {
+            cap = el_polygon_room(arcs, &size0, &size1);
+        }
         if (cap > PolygonCache::kMaxKept) {
-            e.used = false;
             made_.emplace(arcs, pos[1]);
             data_ = made_->data();
             n_ = made_->size();
@@ -231,12 +289,18 @@ public:
             box_ = ownBox_;
             return;
         }
-        if (e.points.size() < (size_t)cap)
-            e.points.resize((size_t)cap);
-        GRpoint *data = e.points.data();
+        int i = 1 - entry.last;
+        PolygonCache::Way &e = entry.way[i];
+        /* Both ways grow together, so that the first move of an ellipse
+         * drawn once makes its polygon in room it already has. */
+        if (e.room.size() < (size_t)cap)
+            for (PolygonCache::Way &both : entry.way)
+                if (both.room.size() < (size_t)cap)
+                    both.room.resize((size_t)cap);
+        GRpoint *data = e.room.data();
         int32_t half = el_polygon_half(arcs, data, cap, size0, size1);
         el_polygon_reflect(data, half, pos[1]);
-        e.points.resize((size_t)(2 * half));
+        e.count = 2 * half;
         if (half > 0)
             el_reflected_box(data, half, pos[1], e.box);
         else
@@ -244,6 +308,11 @@ public:
         std::copy(key, key + 6, e.key);
         e.precision = precision;
         e.used = true;
+        e.exact = exact;
+        std::copy(uw, uw + 4, e.uw);
+        e.size0 = size0;
+        e.size1 = size1;
+        entry.last = (uint8_t)i;
         data_ = data;
         n_ = 2 * half;
         box_ = e.box;
