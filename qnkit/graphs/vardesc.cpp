@@ -11,6 +11,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "qn_dsapi.h"
 #include "qn_error.h"
 #include "qn_graphics.h"
 #include "qn_memory.h"
@@ -304,7 +305,9 @@ void vd_store_double(VDP *vd, char *at, double v)
 // that variable is told.
 void vd_written(VDP *vd)
 {
-    if ((vd->flags & VI_VD_ACCMODE) == 3 && vd->base)
+    // An indirect descriptor's base may be any pointer to a buffer pointer:
+    // only a live variable is told.
+    if ((vd->flags & VI_VD_ACCMODE) == 3 && vd->base && TdsvLive(vd->base))
         dm_var_changed(static_cast<DSVAR *>(vd->base));
 }
 
