@@ -99,15 +99,21 @@ inline DysceneStart dyscene_start(VOhandle screen, VIEW *view, const std::vector
 }
 
 // The end of a run: the drawport, the view, the views of sub-drawings and
-// the screen go.
+// the screen go. A view given to VOsdCreate is the sub-drawing's, which
+// holds it and destroys it when the sub-drawing itself goes (with the
+// view's drawing). inner are the views the test holds as well (through
+// TviReference): the test lets them go first, so that each is left to its
+// sub-drawing alone, or freed at once when no sub-drawing took it.
 inline void dyscene_close(DRAWPORT *dp, VIEW *view, const std::vector<VIEW *> &inner, VOhandle screen)
 {
     if (dp)
         TdpDestroy(dp);
+    for (VIEW *v : inner) {
+        TviDereference(v);
+        TviDestroy(v);
+    }
     TviDereference(view);
     TviDestroy(view);
-    for (VIEW *v : inner)
-        TviDestroy(v);
     TscClose(screen);
 }
 

@@ -126,7 +126,7 @@ protected:
             return v;
         };
         std::vector<VOhandle> obs, tables;
-        std::vector<VIEW *> inner;
+        std::vector<VIEW *> inner;  // the views of sub-drawings, held by the test as well
         // A dynamic object with a colour table and a move in x on new
         // variables of the source.
         auto colour_and_move = [&]() {
@@ -141,7 +141,7 @@ protected:
         };
         for (int i = 0; i < objects; i++) {
             if (pick(8) == 0) {
-                VIEW *v = TviCreate();
+                VIEW *v = TviReference(TviCreate());
                 inner.push_back(v);
                 VOattr ia;
                 VOuAtInit(&ia);

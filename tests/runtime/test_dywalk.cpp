@@ -107,7 +107,7 @@ protected:
             return vd;
         };
         std::vector<VOhandle> obs;
-        std::vector<VIEW *> inner;
+        std::vector<VIEW *> inner;  // the views of sub-drawings, held by the test as well
         VOhandle shared = 0;
         // A dynamic object on a variable of the source: a colour table and a
         // move in x.
@@ -124,7 +124,7 @@ protected:
             if (pick(8) == 0) {
                 // A sub-drawing whose view holds a dynamic rectangle on the
                 // same data source; itself moved by dynamics or not.
-                VIEW *v = TviCreate();
+                VIEW *v = TviReference(TviCreate());
                 inner.push_back(v);
                 VOattr ia;
                 VOuAtInit(&ia);
