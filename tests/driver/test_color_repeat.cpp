@@ -49,6 +49,39 @@ TEST(ColorRepeat, TheCurrentColourAgainKeepsPensBrushesAndSelection) {
     }
 }
 
+// The current index set again and again straight after its first setting,
+// when no cache slot holds its pair yet: the slot of the index, the device
+// and the context must end up naming one live pair in the index's colour,
+// and switching away and back must still draw in it (the device closes
+// without deleting a pen or brush twice).
+TEST(ColorRepeat, TheFirstSettingRepeatedKeepsOnePair) {
+    for (const Kind &k : kKinds) {
+        for (int repeats = 1; repeats <= 3; repeats++) {
+            Device d(k.device);
+            ASSERT_TRUE(d.ok) << k.name;
+            GRbackcolor(kWhite);
+            GRerase();
+            ASSERT_EQ(DDcolor(kRed, 0, 0, 0), 1);
+            for (int i = 0; i < repeats; i++)
+                ASSERT_EQ(DDcolor(kRed, 0, 0, 0), 1);
+            ASSERT_NE(d.dev->cache[kRed], nullptr) << k.name << repeats;
+            EXPECT_EQ(d.dev->cache[kRed]->pen, d.dev->pen) << k.name << repeats;
+            EXPECT_EQ(d.dev->cache[kRed]->brush, d.dev->brush) << k.name << repeats;
+            EXPECT_EQ(PLdc_pen(d.dev->dc), d.dev->pen) << k.name << repeats;
+            EXPECT_EQ(PLdc_brush(d.dev->dc), d.dev->brush) << k.name << repeats;
+            EXPECT_EQ(PLpen_color(d.dev->pen), PL_PALETTERGB(255, 0, 0)) << k.name << repeats;
+            ASSERT_EQ(DDcolor(kGreen, 0, 0, 0), 1);
+            ASSERT_EQ(DDcolor(kRed, 0, 0, 0), 1);
+            GRResetDriverColors();
+            rect(0, 0, 10, 10);
+            GRflush();
+            int h = static_cast<int>(d.dev->dheight);
+            EXPECT_EQ(PLsurface_pixel(PLwindow_surface(d.dev->window), 5, h - 5), kPixRed) << k.name << repeats;
+            EXPECT_EQ(PLpen_color(PLdc_pen(d.dev->dc)), PL_PALETTERGB(255, 0, 0)) << k.name << repeats;
+        }
+    }
+}
+
 // The same pictures drawn once with every colour sent to the driver (the
 // front end forgets what it sent, so each repeat reaches the driver) and
 // once as usual: the pixels must be the same.

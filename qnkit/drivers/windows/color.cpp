@@ -445,7 +445,23 @@ DDW_OP(DDcolor) {
         PLpen *outPen = PLdc_select_pen(dc, pen);
         PLbrush *outBrush = PLdc_select_brush(dc, brush);
         // The pair that comes out is kept for the previous colour index.
-        if (dev->color_index >= 0) {
+        if (dev->color_index == index) {
+            // The same index again: its slot is the previous index's slot
+            // too, so it cannot keep the pair that came out as well. The
+            // slot ends up holding the pair now selected; the pair that came
+            // out goes unless the slot held it, and is deleted only once.
+            const bool penInSlot = slot != nullptr && slot->pen == outPen;
+            const bool brushInSlot = slot != nullptr && slot->brush == outBrush;
+            if (!reuse) {
+                free_pair(slot);
+                slot = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
+                *slot = DDwPenBrush{pen, brush};
+            }
+            if (outPen != nullptr && outPen != pen && !penInSlot)
+                PLpen_delete(outPen);
+            if (outBrush != nullptr && outBrush != brush && !brushInSlot)
+                PLbrush_delete(outBrush);
+        } else if (dev->color_index >= 0) {
             DDwPenBrush *&prev = dev->cache[dev->color_index];
             if (prev == nullptr || prev->pen != outPen) {
                 free_pair(prev);
