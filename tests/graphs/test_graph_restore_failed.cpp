@@ -15,6 +15,7 @@
 #include "qn_view.h"
 #include "qn_viewapi.h"
 #include "qn_viewfile.h"
+#include "qnkit/data/viewfile_internal.h"
 
 using namespace gtest_graphobj;
 
@@ -48,7 +49,11 @@ TEST_F(GraphRestoreFailedTest, FailedGraphLeavesNothingReachableOrLive)
     const int groups = (int)(intptr_t)VGdgget(0), unattached = count_unattached();
 
     // Both forms of the file (binary and text magic) go through the same
-    // failing graph.
+    // failing graph. The fixture clears the graph records' seams; the
+    // view-file reader's are filled again as the library fills them when
+    // it loads, so that the release of the failed graph lets the read go
+    // of its descriptors.
+    vf::vf_install();
     for (const char *magic : {"OBIN", "OEXP"}) {
         std::string input = bytes;
         input.replace(0, 4, magic);
