@@ -146,31 +146,11 @@ template <typename T> intptr_t db_load(DefBlock *b, int32_t n)
     return db_take<T, false>(b, n);
 }
 
-// db_load of element 0 in the caller's body, for the reader of the first
-// value (vd_value_first): the same element read, the same fields left.
-template <typename T> inline void db_load_first(DefBlock *b)
-{
-    char *data = db_data(b);
-    if (!data) {
-        b->last = b->low;
-        return;
-    }
-    /* The caller has seen samples > 0: there is an element 0 when the
-     * count of elements of a sample is positive too. */
-    if (b->d1d2 <= 0)
-        return;
-    T value;
-    std::memcpy(&value, data, sizeof(T));
-    b->last = (double)value;
-    b->position = 1;
-    b->cursor = data + sizeof(T);
-}
-
 // db_read of element 0 with the read and the normalisation in one body,
 // for the reader of the first value (vd_norm_first).
 template <typename T> [[gnu::flatten]] inline intptr_t db_read_first(DefBlock *b)
 {
-    return db_read<T>(b, 0);
+    return db_take<T, true>(b, 0);
 }
 
 intptr_t db_read_none(DefBlock *b, int32_t)
@@ -1190,9 +1170,9 @@ double vd_value_first(VDP *vd)
             return 0.0;
         if (b->samples > 0 && b->d2 > 0 && b->d1 > 0) {
             if (b->loader == db_load<double>)
-                db_load_first<double>(b);
+                db_take<double, false>(b, 0);
             else if (b->loader == db_load<float>)
-                db_load_first<float>(b);
+                db_take<float, false>(b, 0);
             else
                 b->loader(b, 0);
         }
