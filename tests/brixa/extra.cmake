@@ -20,6 +20,17 @@ add_test(NAME brixa_install_tree COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINA
 set_tests_properties(brixa_install_tree PROPERTIES FIXTURES_SETUP brixa_installed LABELS brixa TIMEOUT 120)
 
 set(BRIXA_RUN ${CMAKE_CURRENT_SOURCE_DIR}/brixa/run_tcltest.sh)
+# In a sanitizer build the extension is instrumented but tclsh is not: the
+# sanitizer runtimes must be loaded first, so the script preloads them into
+# tclsh. Tcl's own allocations at exit are not the extension's leaks.
+set(BRIXA_TCL_ENV "")
+if(QN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    OUTPUT_VARIABLE brixa_asan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+    OUTPUT_VARIABLE brixa_ubsan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(BRIXA_TCL_ENV "BRIXA_PRELOAD=${brixa_asan}:${brixa_ubsan};ASAN_OPTIONS=detect_leaks=0")
+endif()
 file(GLOB brixa_tcltests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/brixa/*.test)
 if(BRIXA_TCLSH)
   foreach(t ${brixa_tcltests})
@@ -30,13 +41,14 @@ if(BRIXA_TCLSH)
     # would overlap, and the pixel reads would see each other's windows.
     set_tests_properties(brixa_tcl_${n} PROPERTIES FIXTURES_REQUIRED brixa_xvfb LABELS brixa
       TIMEOUT 120 SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "Failed[ \t]+[1-9]|==== .* FAILED"
-      RESOURCE_LOCK brixa_display)
+      RESOURCE_LOCK brixa_display ENVIRONMENT "${BRIXA_TCL_ENV}")
   endforeach()
   # The load tests once more from the installed tree.
   add_test(NAME brixa_tcl_load_installed COMMAND sh ${BRIXA_RUN} ${BRIXA_XVFB_STATE} ${BRIXA_TCLSH}
     ${CMAKE_CURRENT_SOURCE_DIR}/brixa/load.test ${BRIXA_INSTALL_PREFIX}/lib)
   set_tests_properties(brixa_tcl_load_installed PROPERTIES FIXTURES_REQUIRED "brixa_xvfb;brixa_installed"
-    LABELS brixa TIMEOUT 120 SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "Failed[ \t]+[1-9]|==== .* FAILED")
+    LABELS brixa TIMEOUT 120 SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "Failed[ \t]+[1-9]|==== .* FAILED"
+    ENVIRONMENT "${BRIXA_TCL_ENV}")
 endif()
 
 file(GLOB brixa_gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/brixa/*.cpp)

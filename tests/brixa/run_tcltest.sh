@@ -19,7 +19,12 @@ export TCLLIBPATH
 BRIXA_TEST_LIBDIR=$libdir
 export BRIXA_TEST_LIBDIR
 unset BHOME BARCH BPATH BRIXA_LIBRARY BRIXA_DEBUG
-out=$("$tclsh" "$file" 2>&1)
+# BRIXA_PRELOAD: libraries tclsh loads first (a sanitizer build's runtimes).
+if [ -n "$BRIXA_PRELOAD" ]; then
+    out=$(LD_PRELOAD=$BRIXA_PRELOAD "$tclsh" "$file" 2>&1)
+else
+    out=$("$tclsh" "$file" 2>&1)
+fi
 rc=$?
 printf '%s\n' "$out"
 if [ $rc -ne 0 ]; then
