@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qn_grgeom.h"
 #include "qn_memory.h"
@@ -55,6 +58,29 @@ double round_half_away(double v) {
         r += std::copysign(1.0, v);
     return r;
 }
+
+#if defined(__SSE2__)
+// round_half_away of both lanes. Below 2^31 in size the truncation is the
+// 32-bit conversion back, given the sign of the value (a cut toward zero
+// keeps it, -0.3 giving -0); larger values, infinities and NaNs take the
+// scalar rounding lane by lane.
+inline __m128d round_half_away2(__m128d v) {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d mag = _mm_andnot_pd(sign, v);
+    if (_mm_movemask_pd(_mm_cmplt_pd(mag, _mm_set1_pd(2147483648.0))) != 3) {
+        double lanes[2];
+        _mm_storeu_pd(lanes, v);
+        return _mm_set_pd(round_half_away(lanes[1]), round_half_away(lanes[0]));
+    }
+    __m128d vs = _mm_and_pd(sign, v);
+    __m128d r = _mm_or_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(v)), vs);
+    // Where the fraction is half or more, r plus one of v's sign; elsewhere
+    // r itself (adding a zero would turn -0 into +0).
+    __m128d away = _mm_cmpge_pd(_mm_andnot_pd(sign, _mm_sub_pd(v, r)), _mm_set1_pd(0.5));
+    __m128d stepped = _mm_add_pd(r, _mm_or_pd(vs, _mm_set1_pd(1.0)));
+    return _mm_or_pd(_mm_and_pd(away, stepped), _mm_andnot_pd(away, r));
+}
+#endif
 
 // The rounded midpoint of the Bezier split.
 double rnd(double u, double v) { return t((u + v + 1.0) / 2.0); }
@@ -343,6 +369,18 @@ int32_t gr_rqp_points_sized(const GRpoint *points, const float *w, GRpoint *out,
     double dx = bx * h + ax * h2, dy = by * h + ay * h2, dw = -u * h + u * h2;
     double ddx = 2 * ax * h2, ddy = 2 * ay * h2, ddw = 2 * u * h2;
     out[0] = q0;
+#if defined(__SSE2__)
+    // x and y step side by side in the two lanes of one register: each lane
+    // adds and divides as the scalar code would, so the points are the same.
+    __m128d xy = _mm_set_pd(y, x), dxy = _mm_set_pd(dy, dx), ddxy = _mm_set_pd(ddy, ddx);
+    for (int32_t i = 1; i <= count - 2; i++) {
+        xy = _mm_add_pd(xy, dxy);
+        wt += dw;
+        dxy = _mm_add_pd(dxy, ddxy);
+        dw += ddw;
+        _mm_storeu_pd(&out[i].x, round_half_away2(_mm_div_pd(xy, _mm_set1_pd(wt))));
+    }
+#else
     for (int32_t i = 1; i <= count - 2; i++) {
         x += dx;
         y += dy;
@@ -352,6 +390,7 @@ int32_t gr_rqp_points_sized(const GRpoint *points, const float *w, GRpoint *out,
         dw += ddw;
         out[i] = GRpoint{round_half_away(x / wt), round_half_away(y / wt)};
     }
+#endif
     out[count - 1] = q2;
     return count;
 }

@@ -5,6 +5,9 @@
  * filled rectangles and rasters directly. No geometric clipping here: the
  * device clips to the viewport rectangle that the driver sets. */
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "qn_color.h"
 #include "qn_config.h"
 #include "qn_grclip.h"
@@ -23,6 +26,22 @@ bool g_inside(const double *a, const double *b)
 bool g_meets(const double *a, const double *b)
 {
     return a[2] >= b[0] && a[0] <= b[2] && a[3] >= b[1] && a[1] <= b[3];
+}
+
+/* g_meets(a, b) in bit 0 and g_inside(a, b) in bit 1, both made at once
+ * where SSE2 is there: two edges to a register, each comparison the one of
+ * the scalar tests (false for a NaN). */
+inline int g_meets_inside(const double *a, const double *b)
+{
+#if defined(__SSE2__)
+    __m128d lo = _mm_loadu_pd(a), hi = _mm_loadu_pd(a + 2);
+    __m128d blo = _mm_loadu_pd(b), bhi = _mm_loadu_pd(b + 2);
+    __m128d meets = _mm_and_pd(_mm_cmpge_pd(hi, blo), _mm_cmple_pd(lo, bhi));
+    __m128d in = _mm_and_pd(_mm_cmpge_pd(lo, blo), _mm_cmple_pd(hi, bhi));
+    return (_mm_movemask_pd(meets) == 3 ? 1 : 0) | (_mm_movemask_pd(in) == 3 ? 2 : 0);
+#else
+    return (g_meets(a, b) ? 1 : 0) | (g_inside(a, b) ? 2 : 0);
+#endif
 }
 
 /* The argument blocks of the built-in callbacks. */
@@ -111,11 +130,14 @@ template <class Direct>
 void g_cull_draw(const Direct &direct, VOgDrawFn fn, void *arg, const double *box,
                  const double *clip, double **list)
 {
-    if (clip && !g_meets(box, clip))
-        return;
-    if (clip && !g_inside(box, clip)) {
-        VOgGenericDraw(fn, arg, box, clip, list);
-        return;
+    if (clip) {
+        int where = g_meets_inside(box, clip);
+        if (!(where & 1))
+            return;
+        if (!(where & 2)) {
+            VOgGenericDraw(fn, arg, box, clip, list);
+            return;
+        }
     }
     if (list) {
         for (double **e = list; *e; e++) {
@@ -302,6 +324,15 @@ void VOgGenericDraw(VOgDrawFn fn, void *arg, const double *box, const double *cl
 int32_t VOgIsVisible(const double *box, const double *clip, double **list, uint8_t *inside,
                      uint8_t *touches)
 {
+    /* The common case, a box that meets the clip and lies inside it with
+     * nothing obscuring: visible, inside and untouched. */
+    if (clip && (!list || !*list) && g_meets_inside(box, clip) == 3) {
+        if (inside)
+            *inside = 1;
+        if (touches)
+            *touches = 0;
+        return 1;
+    }
     uint8_t in = 0, touch = 1;
     int32_t result = 0;
     double b[4] = {box[0], box[1], box[2], box[3]};

@@ -6,6 +6,9 @@
  * Row 32 of the object-type interface is filled at the end. */
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <vector>
 #include "shapes_internal.h"
@@ -236,6 +239,21 @@ bool el_exact_range(const double *key)
     return sum <= PolygonCache::kExact;
 }
 
+/* Whether the six coordinates a equal those of b, each compared with ==
+ * (as std::equal compares them: -0 equals +0, a NaN equals nothing), two
+ * at a time. */
+inline bool el_same6(const double *a, const double *b)
+{
+#if !defined(__SSE2__)
+    return std::equal(a, a + 6, b);
+#else
+    __m128d eq = _mm_and_pd(_mm_cmpeq_pd(_mm_loadu_pd(a), _mm_loadu_pd(b)),
+                            _mm_cmpeq_pd(_mm_loadu_pd(a + 2), _mm_loadu_pd(b + 2)));
+    eq = _mm_and_pd(eq, _mm_cmpeq_pd(_mm_loadu_pd(a + 4), _mm_loadu_pd(b + 4)));
+    return _mm_movemask_pd(eq) == 3;
+#endif
+}
+
 /* The polygon of the rounded positions pos of ellipse ob and its box (the
  * box of the points, or the empty box when there are none): the kept one
  * when it was made from the same positions and precision, else made and
@@ -251,7 +269,7 @@ public:
         for (int k = 0; k < 2; k++) {
             int i = k == 0 ? entry.last : 1 - entry.last;
             PolygonCache::Way &e = entry.way[i];
-            if (e.used && e.precision == precision && std::equal(key, key + 6, e.key)) {
+            if (e.used && e.precision == precision && el_same6(key, e.key)) {
                 entry.last = (uint8_t)i;
                 data_ = e.room.data();
                 n_ = e.count;
@@ -357,6 +375,48 @@ bool el_arc_meets(const GRpoint *arc, float w, const double *R, int depth)
 inline double el_round(double v)
 {
     return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+}
+
+#if defined(__SSE2__)
+/* el_round of both lanes. The half of the value's side is added as el_round
+ * adds it; a sum below 2^31 in size is cut toward zero by the 32-bit
+ * conversion back, given the sum's sign (as a cut keeps it: -0.7 gives -0).
+ * Larger values and NaNs take el_round lane by lane. */
+inline __m128d el_round2(__m128d v)
+{
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d below = _mm_andnot_pd(_mm_cmpge_pd(v, _mm_setzero_pd()), sign);
+    __m128d s = _mm_add_pd(v, _mm_or_pd(below, _mm_set1_pd(0.5)));
+    if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, s), _mm_set1_pd(2147483648.0))) != 3) {
+        double lanes[2];
+        _mm_storeu_pd(lanes, v);
+        return _mm_set_pd(el_round(lanes[1]), el_round(lanes[0]));
+    }
+    return _mm_or_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(s)), _mm_and_pd(sign, s));
+}
+#endif
+
+/* The drawing places of the three fetched positions f: the centre rounded,
+ * the other two moved by the same amount before their own rounding, so
+ * that the shape keeps its symmetry. */
+inline void el_places(const float f[3][2], double pos[3][2])
+{
+#if !defined(__SSE2__)
+    pos[1][0] = el_round(f[1][0]);
+    pos[1][1] = el_round(f[1][1]);
+    double sx = pos[1][0] - f[1][0], sy = pos[1][1] - f[1][1];
+    for (int i : {0, 2}) {
+        pos[i][0] = el_round(f[i][0] + sx);
+        pos[i][1] = el_round(f[i][1] + sy);
+    }
+#else
+    __m128d c = _mm_set_pd(f[1][1], f[1][0]);
+    __m128d rc = el_round2(c);
+    __m128d shift = _mm_sub_pd(rc, c);
+    _mm_storeu_pd(pos[1], rc);
+    _mm_storeu_pd(pos[0], el_round2(_mm_add_pd(_mm_set_pd(f[0][1], f[0][0]), shift)));
+    _mm_storeu_pd(pos[2], el_round2(_mm_add_pd(_mm_set_pd(f[2][1], f[2][0]), shift)));
+#endif
 }
 
 /* The three positions mapped and rounded. */
@@ -557,18 +617,10 @@ int32_t VOelEval(VOhandle ob, int32_t mode, VOevalCtx *ctx, VOgenericFn)
     double effectBox[4] = {0, 0, 0, 0};
     if (!m.erase && !m.bounds && a.fillEffect != 0 && a.fillEffect != VO_UNSET_COLOR)
         VOelXformBox(ob, ctx->transform, effectBox);
-    /* The centre rounded; the other two points moved by the same amount
-     * before their own rounding, so that the shape keeps its symmetry. */
     float f[3][2];
     vo_pt_xf_get_float_n(c->pt, 3, ctx->transform, &f[0][0]);
     double pos[3][2];
-    pos[1][0] = el_round(f[1][0]);
-    pos[1][1] = el_round(f[1][1]);
-    double sx = pos[1][0] - f[1][0], sy = pos[1][1] - f[1][1];
-    for (int i : {0, 2}) {
-        pos[i][0] = el_round(f[i][0] + sx);
-        pos[i][1] = el_round(f[i][1] + sy);
-    }
+    el_places(f, pos);
     EllipseOutline poly(ob, pos);
     if (m.bounds) {
         double box[4] = {poly.box()[0], poly.box()[1], poly.box()[2], poly.box()[3]};

@@ -4,6 +4,7 @@
  * text at the current point in copy or XOR mode, measuring, and installing
  * a caller's font in a slot. */
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +93,17 @@ constexpr int kMeasured = 8;
 Measured measured[kMeasured];
 int measured_next = 0;
 int measured_last = 0;
+// The entry found or made before the last one (a text is often measured
+// with its blank, the two in turn).
+int measured_prev = 0;
+
+// Makes entry i the one found last.
+inline void measured_found(int i) {
+    if (i != measured_last) {
+        measured_prev = measured_last;
+        measured_last = i;
+    }
+}
 
 // The extent of n bytes of text in the context's font, widened for a bold
 // or italic font by the overhang of its first and last characters.
@@ -107,29 +119,20 @@ int text_extent(PLdc *dc, const char *s, int n, int *cx, int *cy) {
     return ok;
 }
 
-// The same for the zero-terminated text s, taken from the sizes kept when
-// it is short and was measured in the font before.
-int measured_extent(PLdc *dc, const char *s, int *cx, int *cy) {
-    uint64_t key = 0;
-    int n = 0;
-    for (; n < 8 && s[n] != 0; n++)
-        key |= static_cast<uint64_t>(static_cast<uint8_t>(s[n])) << (8 * n);
-    const unsigned long long font = PLfont_serial(PLdc_font(dc));
+// measured_extent past the size measured last: the other kept sizes, else
+// the text measured (and kept when it is short). n is the length of s up
+// to 8, key its bytes, font the serial of the context's font.
+[[gnu::noinline]] int measured_other(PLdc *dc, const char *s, int n, uint64_t key, unsigned long long font,
+                                     int *cx, int *cy) {
     if (font == 0 || s[n] != 0) {
         if (s[n] != 0)
             n += static_cast<int>(std::strlen(s + n));
         return text_extent(dc, s, n, cx, cy);
     }
-    const Measured &last = measured[measured_last];
-    if (last.font == font && last.text == key) {
-        *cx = last.cx;
-        *cy = last.cy;
-        return 1;
-    }
     for (int i = 0; i < kMeasured; i++) {
         const Measured &m = measured[i];
         if (m.font == font && m.text == key) {
-            measured_last = i;
+            measured_found(i);
             *cx = m.cx;
             *cy = m.cy;
             return 1;
@@ -138,7 +141,7 @@ int measured_extent(PLdc *dc, const char *s, int *cx, int *cy) {
     int ok = text_extent(dc, s, n, cx, cy);
     if (ok) {
         Measured &m = measured[measured_next];
-        measured_last = measured_next;
+        measured_found(measured_next);
         measured_next = (measured_next + 1) % kMeasured;
         m.font = font;
         m.text = key;
@@ -146,6 +149,33 @@ int measured_extent(PLdc *dc, const char *s, int *cx, int *cy) {
         m.cy = *cy;
     }
     return ok;
+}
+
+// The same for the zero-terminated text s, taken from the sizes kept when
+// it is short and was measured in the font before; the size measured last
+// is looked at first, in line.
+inline int measured_extent(PLdc *dc, const char *s, int *cx, int *cy) {
+    uint64_t key = 0;
+    int n = 0;
+    for (; n < 8 && s[n] != 0; n++)
+        key |= static_cast<uint64_t>(static_cast<uint8_t>(s[n])) << (8 * n);
+    const unsigned long long font = PLfont_serial(PLdc_font(dc));
+    if (font != 0 && s[n] == 0) {
+        const Measured &last = measured[measured_last];
+        if (last.font == font && last.text == key) {
+            *cx = last.cx;
+            *cy = last.cy;
+            return 1;
+        }
+        const Measured &prev = measured[measured_prev];
+        if (prev.font == font && prev.text == key) {
+            std::swap(measured_last, measured_prev);
+            *cx = prev.cx;
+            *cy = prev.cy;
+            return 1;
+        }
+    }
+    return measured_other(dc, s, n, key, font, cx, cy);
 }
 
 }  // namespace
@@ -162,24 +192,51 @@ void DDwLoadFonts(DDw_device *dev) {
     }
 }
 
-void DDwSelectChSize(DDw_device *dev, int w, int h) {
-    if (dev == nullptr || dev->fonts.count < 1)
-        return;  // no fonts at all: there is no slot to choose
-    int index = std::clamp(std::max(w, h) - 1, 0, dev->fonts.count - 1);
-    PLfont *font = dev->fonts.font[index];
-    if (font == nullptr)
-        return;
+namespace {
+
+// The selection of a font the kept context holds already (the same size
+// chosen again, as text does for each line it measures and draws):
+// selecting it once more would change nothing, so only the device's record
+// of it is set. False, with nothing done, in every other case.
+inline bool select_held(DDw_device *dev, int index, PLfont *font) {
     bool perOperation = dev->adopted && !dev->backing && !dev->printing;
-    if (!dev->printing && !perOperation && !(dev->backing && dev->has_clip) && dev->dc != nullptr &&
-        PLdc_font(dev->dc) == font) {
-        // The context holds the font already (the same size chosen again,
-        // as text does for each line it measures and draws): selecting it
-        // once more would change nothing.
-        dev->font = font;
-        DDw_device_default.tmpl_font = font;
-        dev->font_index = index;
+    if (dev->printing || perOperation || (dev->backing && dev->has_clip) || dev->dc == nullptr ||
+        PLdc_font(dev->dc) != font)
+        return false;
+    dev->font = font;
+    DDw_device_default.tmpl_font = font;
+    dev->font_index = index;
+    return true;
+}
+
+// The rest of DDwSelectChSize: a font to select into a context, or the
+// printer's own.
+[[gnu::noinline]] void select_font(DDw_device *dev, int index, PLfont *font);
+
+// The slot of character size (w, h) and its font, or false when the device
+// has no fonts or the slot none.
+inline bool size_slot(const DDw_device *dev, int w, int h, int *index, PLfont **font) {
+    if (dev == nullptr || dev->fonts.count < 1)
+        return false;  // no fonts at all: there is no slot to choose
+    *index = std::clamp(std::max(w, h) - 1, 0, dev->fonts.count - 1);
+    *font = dev->fonts.font[*index];
+    return *font != nullptr;
+}
+
+}  // namespace
+
+void DDwSelectChSize(DDw_device *dev, int w, int h) {
+    int index;
+    PLfont *font;
+    if (!size_slot(dev, w, h, &index, &font) || select_held(dev, index, font))
         return;
-    }
+    select_font(dev, index, font);
+}
+
+namespace {
+
+void select_font(DDw_device *dev, int index, PLfont *font) {
+    bool perOperation = dev->adopted && !dev->backing && !dev->printing;
     if (dev->printing) {
         // The printer gets a font of its own, made from the slot's
         // description as printing prepared it; the printer font made
@@ -206,6 +263,8 @@ void DDwSelectChSize(DDw_device *dev, int w, int h) {
     DDw_device_default.tmpl_font = font;
     dev->font_index = index;
 }
+
+}  // namespace
 
 void DDwInstallFontSlot(DDw_device *dev, int slot, PLfont *font) {
     if (slot < 0 || slot >= kDDwFontSlots || font == nullptr)
@@ -307,7 +366,11 @@ int DDwXorText(DDw_device *dev, PLdc *dc, const char *s, int length, const float
 
 DDW_OP(DDch_size) {
     (void)c, (void)d;
-    DDwSelectChSize(DDw_current, static_cast<int>(a), static_cast<int>(b));
+    DDw_device *dev = DDw_current;
+    int index;
+    PLfont *font;
+    if (size_slot(dev, static_cast<int>(a), static_cast<int>(b), &index, &font) && !select_held(dev, index, font))
+        select_font(dev, index, font);
     return 1;
 }
 
