@@ -13,6 +13,7 @@
 #include "vdobject_internal.h"
 #include "viewfile_internal.h"
 #include "qnkit/objects/objects_internal.h"
+#include "qnkit/runtime/dynamic_internal.h"
 #include "qn_color.h"
 #include "qn_colortable.h"
 #include "qn_datasource.h"
@@ -736,6 +737,21 @@ int32_t seam_warn_multiparent()
 }
 
 } // namespace
+
+const void *vdo_ahead_lines(VOhandle vd, DyLines &out)
+{
+    VdObject *r = vd_rec(vd);
+    if (!r)
+        return nullptr;
+    out.add_record(r, sizeof *r);
+    return vd_ahead_lines(r->vdp, out);
+}
+
+const void *vdo_first_element(VOhandle vd)
+{
+    VdObject *r = vd_rec(vd);
+    return r ? vd_first_element(r->vdp) : nullptr;
+}
 
 void vo_vd_install()
 {

@@ -20,6 +20,7 @@
 #include "qnkit/graphs/graphs_internal.h"
 #include "qnkit/core/core_internal.h"
 #include "qnkit/data/data_internal.h"
+#include "qnkit/runtime/dynamic_internal.h"
 
 uint32_t vd_foreign_reads = 0;
 uint32_t vd_access_changes = 0;
@@ -1158,8 +1159,9 @@ char *VGvdvallabel(VDP *vd)
 
 QN_END_DECLS
 
-double vd_value_first(VDP *vd)
+double vd_value_first_at(VDP *vd, const void **data)
 {
+    *data = nullptr;
     if (vd && vd->access == vd_generic_access) {
         /* VGvdDValue(vd, 0, 0, 0) through the library's own accessor: the
          * first element is read (when the dimensions have one) and kept as
@@ -1168,6 +1170,7 @@ double vd_value_first(VDP *vd)
         DefBlock *b = static_cast<DefBlock *>(vd->block);
         if (!b)
             return 0.0;
+        *data = db_data(b);
         if (b->samples > 0 && b->d2 > 0 && b->d1 > 0) {
             if (b->loader == db_load<double>)
                 db_take<double, false>(b, 0);
@@ -1179,6 +1182,12 @@ double vd_value_first(VDP *vd)
         return b->last;
     }
     return VGvdDValue(vd, 0, 0, 0);
+}
+
+double vd_value_first(VDP *vd)
+{
+    const void *data;
+    return vd_value_first_at(vd, &data);
 }
 
 intptr_t vd_norm_first(VDP *vd)
@@ -1197,4 +1206,36 @@ intptr_t vd_norm_first(VDP *vd)
         return b->reader(b, 0);
     }
     return VGvdValue(vd, 0, 0, 0);
+}
+
+const void *vd_first_element(VDP *vd)
+{
+    if (!vd || vd->access != vd_generic_access || !vd->block)
+        return nullptr;
+    return db_data(static_cast<DefBlock *>(vd->block));
+}
+
+const void *vd_ahead_lines(VDP *vd, DyLines &out)
+{
+    if (!vd || vd->magic != VI_VD_MAGIC)
+        return nullptr;
+    /* The reads look at the check code, the access function and its block. */
+    out.add_record(&vd->magic, offsetof(VDP, block) + sizeof vd->block - offsetof(VDP, magic));
+    if (!vd->access)
+        out.partial = true;
+    if (vd->access != vd_generic_access)
+        return nullptr;
+    /* The library's own accessor reads its block, then the element, through
+     * the pointer at the base unless the access mode is 0. */
+    DefBlock *b = static_cast<DefBlock *>(vd->block);
+    if (!b)
+        return nullptr;
+    out.add_record(b, sizeof *b);
+    if (!b->base)
+        return nullptr;
+    if (b->mode != 0)
+        out.add(b->base);
+    const void *element = db_data(b);
+    out.add(element);
+    return element;
 }

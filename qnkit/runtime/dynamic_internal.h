@@ -6,6 +6,7 @@
 #ifndef QN_DYNAMIC_INTERNAL_H
 #define QN_DYNAMIC_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include "qn_dynamic.h"
 #include "qn_objects.h"
@@ -52,29 +53,40 @@ enum : uint16_t {
 /* ---- Records ---- */
 
 struct DyAction {
+    /* The fields every change test and update reads come first, up to
+     * path (see DY_ACTION_HOT), so that they lie on as few cache lines as
+     * the record's place allows; those read only with a range, a path or
+     * a text follow. */
     uint32_t flags;
     int16_t kind;
+    uint8_t rangeKnown;
     VOhandle source;        /* variable-descriptor object or threshold table; referenced */
     union {
         double d;           /* a value */
         intptr_t word;      /* a datum word as VOttDataGet answered it */
         char *text;         /* with DY_A_TEXTCOPY: the variable's text */
     } last;
-    double second;          /* y of the last point (Path Move from a table of points) */
-    float rangeMin, rangeMax;
-    VDP *rangeMinVar, *rangeMaxVar;     /* referenced */
-    double lastRangeMin, lastRangeMax;
-    uint8_t rangeKnown;
-    VOhandle refPoint;      /* referenced */
-    VOhandle path;          /* polygon, referenced */
-    char *format;           /* Text action, owned */
     DyAction *next;
     /* The source as the update reads it, resolved when the dynamic
      * object's plan was made (DyObject::plan): the table's record (colour
      * kinds) or the variable descriptor (moves); null for none. */
     struct TtTable *planTable;
     VDP *planVdp;
+    /* The first element of the source's variable as the dynamic object's
+     * list of lines to read ahead has it (see DyObject::ahead): a planned
+     * update that reads another one has the list gathered anew. */
+    const void *aheadElem;
+    VDP *rangeMinVar, *rangeMaxVar;     /* referenced */
+    VOhandle path;          /* polygon, referenced */
+    VOhandle refPoint;      /* referenced */
+    double second;          /* y of the last point (Path Move from a table of points) */
+    float rangeMin, rangeMax;
+    double lastRangeMin, lastRangeMax;
+    char *format;           /* Text action, owned */
 };
+/* The bytes of an action the change test and the update read for every
+ * action. */
+constexpr size_t DY_ACTION_HOT = offsetof(DyAction, path);
 
 /* A note kept in the state of a path polygon, one per object whose Path
  * Move follows that polygon; bit 0x1 marks a change of the path. */
@@ -127,6 +139,9 @@ struct DyState {
     DySaved saved;
     DyPathNote *notes;
     DyState *next;
+    /* The object's own points as the last planned update found them, for
+     * reading ahead only (never read through). */
+    VOhandle seen[DY_FEW_POINTS];
 };
 
 /* An object named by a stream before it was read. */
@@ -134,6 +149,49 @@ struct DyPending {
     uint32_t saved;
     int32_t off;
     DyPending *next;
+};
+
+/* Asks for the cache line at p (any address: a prefetch never faults).
+ * The instruction is written out on x86, where the compiler's builtin
+ * may be dropped as a statement without effect. */
+inline void dy_prefetch(const void *p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+/* The most record lines a dynamic object lists for reading ahead. */
+constexpr int DY_AHEAD_LINES = 40;
+static_assert(DY_AHEAD_LINES % 4 == 0, "the list is read in groups of four");
+
+/* A list of record lines being gathered for reading ahead: an address
+ * on the line last added is not added again, nor a null one, nor any
+ * past the room. */
+struct DyLines {
+    const void **at;
+    int n;
+    int room;
+    bool partial;   /* a descriptor had no access block yet (made at its first read) */
+    void add(const void *p)
+    {
+        if (!p || n >= room)
+            return;
+        if (n && ((uintptr_t)at[n - 1] >> 6) == ((uintptr_t)p >> 6))
+            return;
+        at[n++] = p;
+    }
+    /* Every line of the record of size bytes at p. */
+    void add_record(const void *p, size_t size)
+    {
+        if (!p)
+            return;
+        uintptr_t first = (uintptr_t)p >> 6, last = ((uintptr_t)p + size - 1) >> 6;
+        for (uintptr_t line = first; line <= last; line++)
+            add(line == first ? p : reinterpret_cast<const void *>(line << 6));
+    }
 };
 
 struct DyObject {
@@ -158,6 +216,21 @@ struct DyObject {
     uint32_t planSerial;
     uint8_t planMade;
     uint8_t plan;
+    /* Read ahead by the update pass (dy_walk_ahead): the records the
+     * change test and the update of this object read (the actions, their
+     * tables with their entries, descriptor objects, descriptors, access
+     * blocks, variables and first elements), one address per cache line.
+     * Gathered at the end of an update when the links epoch moved since,
+     * when a planned update found a variable's first element elsewhere
+     * (its storage moved: aheadEpoch is then 0), and, while a descriptor
+     * had no access block yet (made at its first read), when the links
+     * serial moved. Only ever prefetched, never read through: a stale
+     * address costs a useless prefetch, nothing else. */
+    uint8_t aheadCount;
+    uint8_t aheadPartial;   /* some descriptor had no access block then */
+    uint32_t aheadEpoch;    /* dy_links_epoch() when the list was gathered */
+    uint32_t aheadSerial;   /* dy_links_serial then */
+    const void *ahead[DY_AHEAD_LINES];
 };
 
 enum : uint8_t {
@@ -226,6 +299,33 @@ void dy_notice_install();
 /* Whether every action of the dynamic object takes values that tell their
  * changes (decided once per links serial). */
 bool dy_watched(DyObject *d);
+/* Called at the start and at the end of each update the update pass
+ * makes: prefetch the records of the objects the pass visits next, in
+ * stages (the dynamic object, state and object three ahead; the lines
+ * their dynamic objects list and the states' points two and one ahead),
+ * so that each level's address is in the cache when it is read for the
+ * next stage. Nothing outside a pass. */
+void dy_walk_ahead();
+void dy_walk_ahead_end();
+/* The record lines a read of the descriptor's first value goes through
+ * (qnkit/graphs/vardesc.cpp): the descriptor, its access block, what its
+ * base points at and the first element; answers the first element's
+ * address (null when the library's own accessor does not read one). */
+const void *vd_ahead_lines(VDP *vdp, DyLines &out);
+/* The address of the first element as the library's own accessor reads
+ * it now, else null (qnkit/graphs/vardesc.cpp). */
+const void *vd_first_element(VDP *vdp);
+/* The same for a variable-descriptor object: its record's line, then its
+ * descriptor's (qnkit/data/vdobject.cpp). */
+const void *vdo_ahead_lines(VOhandle vd, DyLines &out);
+const void *vdo_first_element(VOhandle vd);
+/* The lines of a threshold table's selection: its record, its entries and
+ * its variable-descriptor object's; the first element (threshold.cpp). */
+const void *tt_ahead_lines(TtTable *t, DyLines &out);
+const void *tt_first_element(TtTable *t);
+/* Whether the line of p is on the dynamic object's list of lines to read
+ * ahead (for tests of its upkeep). */
+bool dy_ahead_lists(const DyObject *d, const void *p);
 /* The update pass (mode 17) of a drawport over its list of dynamic
  * objects, leaving out what cannot have changed. */
 int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOhandle list);
@@ -241,6 +341,9 @@ extern uint32_t vd_foreign_reads;
  * is read and kept as the last value without the normalisation nobody
  * takes; any other accessor goes through VGvdDValue. */
 double vd_value_first(VDP *vd);
+/* vd_value_first, telling where the element data lie (*data: what
+ * vd_first_element answers). */
+double vd_value_first_at(VDP *vd, const void **data);
 /* Counts the replacements of a descriptor's access function (VPvdaccess),
  * each of which bumps the links serial once: the serial less this count
  * moves only with the changes of what a descriptor or an action is. */

@@ -1025,6 +1025,44 @@ bool plan_action(const DyAction *a)
  * neither, bumps it too but leaves the epoch), and a held source stays
  * the object it was, so what is resolved here stays right while the epoch
  * stays. */
+/* Lists the record lines the change test and the update of the dynamic
+ * object read, for the update pass to prefetch: each action, and its
+ * source as a table or as a variable-descriptor object. */
+void gather_ahead(DyObject *d)
+{
+    d->aheadEpoch = dy_links_epoch();
+    d->aheadSerial = dy_links_serial;
+    DyLines lines = {d->ahead, 0, DY_AHEAD_LINES, false};
+    for (DyAction *a = d->actions; a; a = a->next) {
+        lines.add_record(a, DY_ACTION_HOT);
+        a->aheadElem = nullptr;
+        if (TtTable *tt = source_table(a))
+            a->aheadElem = tt_ahead_lines(tt, lines);
+        else if (a->source && vo_type(a->source) == VO_VARDESC)
+            a->aheadElem = vdo_ahead_lines(a->source, lines);
+    }
+    /* Filled up to a whole group of four with the last line again (asked
+     * for twice, it is fetched once), so that the pass reads the list in
+     * groups. */
+    int n = lines.n;
+    while (n % 4 && n < DY_AHEAD_LINES) {
+        d->ahead[n] = d->ahead[n - 1];
+        n++;
+    }
+    d->aheadCount = (uint8_t)n;
+    d->aheadPartial = lines.partial ? 1 : 0;
+}
+
+/* Whether the list of lines to read ahead is to be gathered again (see
+ * DyObject::ahead): 0 is no epoch, so a new object gathers at its first
+ * update, and a planned update that finds a variable's storage moved
+ * sets it. */
+inline bool ahead_stale(const DyObject *d)
+{
+    return d->aheadEpoch != dy_links_epoch() || d->aheadEpoch == 0 ||
+           (d->aheadPartial && d->aheadSerial != dy_links_serial);
+}
+
 void make_plan(DyObject *d)
 {
     d->planSerial = dy_links_epoch();
@@ -1110,6 +1148,9 @@ void update_shift(DyObject *d, DyState *st, VOhandle ob, int type, const DyQuiet
             else
                 refresh_ranges(a, tt);
             drop_text_copy(a);
+            /* The variable's storage moved since the list was gathered. */
+            if (tt && tt_first_element(tt) != a->aheadElem)
+                d->aheadEpoch = 0;
             intptr_t word = tt ? tt_checked_datum(tt) : 0;
             a->last.word = word;
             if (a->kind == VO_DY_FORE_COLOR)
@@ -1122,8 +1163,12 @@ void update_shift(DyObject *d, DyState *st, VOhandle ob, int type, const DyQuiet
         drop_text_copy(a);
         float v = 0;
         if (VDP *vdp = live ? a->planVdp : source_vdp(a)) {
-            a->last.d = vd_value_first(vdp);
+            const void *data;
+            a->last.d = vd_value_first_at(vdp, &data);
             v = narrow(a->last.d);
+            /* The variable's storage moved since the list was gathered. */
+            if (data != a->aheadElem)
+                d->aheadEpoch = 0;
         }
         int32_t t = trunc_float(v);
         int32_t sx = a->kind == VO_DY_REL_MOVE_X ? t : 0;
@@ -1149,6 +1194,7 @@ void update_shift(DyObject *d, DyState *st, VOhandle ob, int type, const DyQuiet
         VOPtGetOp get = VO__PtGet[type];
         for (int32_t j = 0; j < s.pointCount; j++)
             working[j] = get ? get(ob, j + 1) : 0;
+        std::memcpy(st->seen, working, sizeof(VOhandle) * (size_t)s.pointCount);
         vo_pt_held_shift_n(s.few, working, s.pointCount, tx, ty);
     } else if (moved) {
         int32_t saved = 0;
@@ -1174,9 +1220,8 @@ void update_shift(DyObject *d, DyState *st, VOhandle ob, int type, const DyQuiet
         set(ob, &attr);
 }
 
-} // namespace
-
-int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuiet *fresh)
+/* The body of dy_update_after_test. */
+int32_t update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuiet *fresh)
 {
     if (st->flags & DY_S_OFF)
         return 0;
@@ -1207,4 +1252,17 @@ int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuie
     general_actions(d->actions, st, w, fresh);
     apply_result(d, st, w, type);
     return 1;
+}
+
+} // namespace
+
+int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuiet *fresh)
+{
+    dy_walk_ahead();
+    int32_t r = update_after_test(d, st, ob, fresh);
+    /* The records read are at hand now. */
+    if (ahead_stale(d))
+        gather_ahead(d);
+    dy_walk_ahead_end();
+    return r;
 }

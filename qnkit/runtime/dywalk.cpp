@@ -23,8 +23,15 @@
  * of the list. Any change of the links (actions, attachments, bindings,
  * threshold entries, a buffer handed out) bumps a serial that makes every
  * watch decision and every drawport's list copy stale: the next pass is a
- * full one. */
+ * full one.
+ *
+ * The records a store and an update go through lie far apart in memory:
+ * both read ahead. A store prefetches what the store of the variable
+ * gathered a few entries later will touch; each update of a pass
+ * prefetches, in stages, the records of the objects the pass visits
+ * next (dy_walk_ahead). */
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -156,6 +163,12 @@ struct Dependents {
     uint32_t count;         /* objects in dep_pool from first */
     uint32_t first;
     DyObject *only;         /* the object when count is 1 (a store's usual case), else null */
+    /* Read ahead only, never read through: the variable's format and
+     * storage and its first object's first state as they were when
+     * gathered. The store of the variable whose entry lies kStoreAhead
+     * before this one prefetches them; a stale one costs a useless
+     * prefetch, nothing else. */
+    const void *format, *buffer, *state;
 };
 
 /* The bumps of the links serial that only replaced an access function. */
@@ -201,7 +214,35 @@ bool dep_gather(DSVAR *var, Dependents &e)
     e.first = (uint32_t)start;
     e.count = (uint32_t)(dep_pool.size() - start);
     e.only = e.count == 1 ? dep_pool[start] : nullptr;
+    e.format = var->format;
+    e.buffer = var->buffer;
+    e.state = e.count ? dep_pool[start]->objects : nullptr;
     return true;
+}
+
+/* How many entries past a store's own the store prefetches: variables
+ * are stored again in about the order their entries were gathered (a
+ * frame stores the same variables in the same order), and a store takes
+ * far less time than a fetch from memory. */
+constexpr size_t kStoreAhead = 8;
+
+/* Prefetches what the store of the variable whose entry lies kStoreAhead
+ * past e reads and writes: the variable's record (both lines the store
+ * and this lookup read), its format and storage, its object and the
+ * state the mark sets. */
+inline void dep_ahead(const Dependents *e)
+{
+    if ((size_t)(dep_entries + dep_entry_count - e) <= kStoreAhead)
+        return;
+    const Dependents &n = e[kStoreAhead];
+    const char *var = reinterpret_cast<const char *>(n.var);
+    dy_prefetch(var);
+    dy_prefetch(var + offsetof(DSVAR, refs));
+    dy_prefetch(n.format);
+    dy_prefetch(n.buffer);
+    if (n.only)
+        dy_prefetch(&n.only->marked);
+    dy_prefetch(n.state);
 }
 
 inline void dep_mark(const Dependents &e)
@@ -270,6 +311,7 @@ void var_changed(DSVAR *var)
     if (var->check != M_CHK_DSVAR)
         return;
     if (const Dependents *e = dep_at(var)) {
+        dep_ahead(e);
         if (e->only)
             mark(e->only);
         else
@@ -618,6 +660,117 @@ int32_t dy_walk_update(const void *dp, VOhandle viewport, VOhandle drawing, VOha
     if (visit != list)
         VOdqDeleteAll(w->subset);
     return r;
+}
+
+namespace {
+
+inline void prefetch_handle(VOhandle h)
+{
+    dy_prefetch(reinterpret_cast<const void *>((uintptr_t)h));
+}
+
+/* The lines of the list from k to n (exclusive), in the groups of four
+ * the list comes in. */
+inline void prefetch_listed(const DyObject *d, int k, int n)
+{
+    for (; k + 3 < n; k += 4) {
+        dy_prefetch(d->ahead[k]);
+        dy_prefetch(d->ahead[k + 1]);
+        dy_prefetch(d->ahead[k + 2]);
+        dy_prefetch(d->ahead[k + 3]);
+    }
+}
+
+/* How many listed lines the first of the two near stages asks for. A
+ * core keeps only so many fetches under way and drops prefetches beyond
+ * them, so an object's lines are asked for in two parts at two moments,
+ * and its own records at a third. */
+constexpr int kFirstPart = 20;
+static_assert(kFirstPart % 4 == 0, "the list is read in groups of four");
+
+/* The hint k places past the next one, when the pass has it and the
+ * hints hold (they name live records then); else null. */
+inline const DyHint *hint_ahead(long k)
+{
+    const DyHint *next = dy_hints.next, *end = dy_hints.end;
+    if (!next || end - next <= k)
+        return nullptr;
+    if (dy_hints.links != dy_links_serial || dy_hints.slots != vo_slot_serial ||
+        dy_hints.names != vo_sk_names_serial)
+        return nullptr;
+    return next + k;
+}
+
+inline int listed(const DyObject *d)
+{
+    return d->aheadCount <= DY_AHEAD_LINES ? d->aheadCount : DY_AHEAD_LINES;
+}
+
+} // namespace
+
+/* While object i is updated the next hint is that of object i + 1. The
+ * object three ahead gets its dynamic object's fields and list, its
+ * state's fields and its own record; the object two ahead the first part
+ * of its list and its points (at the end of the update); the object one
+ * ahead the rest of its list (at the start). Each stage reads only
+ * records asked for by an earlier one, one object's time before. */
+void dy_walk_ahead()
+{
+    if (const DyHint *h = hint_ahead(2)) {
+        if (const DyObject *d = h->d) {
+            const char *c = reinterpret_cast<const char *>(d);
+            dy_prefetch(c);
+            dy_prefetch(c + 63);
+            for (size_t o = offsetof(DyObject, ahead); o < sizeof(DyObject); o += 64)
+                dy_prefetch(c + o);
+            dy_prefetch(c + sizeof(DyObject) - 1);
+        }
+        if (const DyState *st = h->st) {
+            dy_prefetch(&st->flags);
+            dy_prefetch(&st->box[3]);
+            dy_prefetch(&st->saved.pointCount);
+            dy_prefetch(&st->saved.few[DY_FEW_POINTS - 1]);
+            dy_prefetch(&st->notes);
+            dy_prefetch(&st->seen[DY_FEW_POINTS - 1]);
+        }
+        if (h->ob) {
+            prefetch_handle(h->ob);
+            dy_prefetch(reinterpret_cast<const char *>((uintptr_t)h->ob) + 64);
+        }
+    }
+    if (const DyHint *h = hint_ahead(0))
+        if (const DyObject *d = h->d)
+            prefetch_listed(d, kFirstPart, listed(d));
+}
+
+void dy_walk_ahead_end()
+{
+    const DyHint *h = hint_ahead(1);
+    if (!h)
+        return;
+    if (const DyObject *d = h->d) {
+        int n = listed(d);
+        prefetch_listed(d, 0, n < kFirstPart ? n : kFirstPart);
+    }
+    if (const DyState *st = h->st) {
+        int32_t n = st->saved.pointCount;
+        if (n > DY_FEW_POINTS)
+            n = DY_FEW_POINTS;
+        for (int32_t j = 0; j < n; j++) {
+            if (st->saved.few[j])
+                prefetch_handle(st->saved.few[j]);
+            if (st->seen[j])
+                prefetch_handle(st->seen[j]);
+        }
+    }
+}
+
+bool dy_ahead_lists(const DyObject *d, const void *p)
+{
+    for (int k = 0; k < listed(d); k++)
+        if (((uintptr_t)d->ahead[k] >> 6) == ((uintptr_t)p >> 6))
+            return true;
+    return false;
 }
 
 void dy_walk_forget(const void *dp)

@@ -842,6 +842,27 @@ intptr_t tt_checked_datum(TtTable *table)
     return b ? tt_datum(b, t->current) : 0;
 }
 
+const void *tt_ahead_lines(TtTable *table, DyLines &out)
+{
+    Table *t = reinterpret_cast<Table *>(table);
+    if (!t)
+        return nullptr;
+    out.add_record(t, sizeof *t);
+    if (tt_is_ref(t))
+        return nullptr;
+    /* The selection reads the variable, then searches the entries. */
+    const void *element = vdo_ahead_lines(t->vd, out);
+    if (t->entries && t->count > 0)
+        out.add_record(t->entries, (size_t)t->count * sizeof(TtEntry));
+    return element;
+}
+
+const void *tt_first_element(TtTable *table)
+{
+    Table *t = reinterpret_cast<Table *>(table);
+    return t && !tt_is_ref(t) ? vdo_first_element(t->vd) : nullptr;
+}
+
 int32_t tt_checked_type(TtTable *table)
 {
     Table *b = tt_base(reinterpret_cast<Table *>(table), "VOttTypeGet");
