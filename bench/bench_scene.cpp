@@ -158,6 +158,46 @@ void BM_SceneViewFrame(benchmark::State &state)
 }
 BENCHMARK(BM_SceneViewFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The same frame on the scene widget's device: a "W" screen that adopts a
+// window of the caller (here one without a display) with no backing store,
+// so that every drawing operation fetches the window's context.
+void BM_SceneViewFrameAdopted(benchmark::State &state)
+{
+    PLdisplay_set_headless(1);
+    PLwindowdesc wd{};
+    wd.width = W;
+    wd.height = H;
+    PLwindow *win = PLwindow_create(&wd);
+    VOhandle screen = win ? TscOpenSet("W:128", nullptr, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(win),
+                                       V_BACKING_STORE, static_cast<intptr_t>(0), static_cast<intptr_t>(0))
+                          : 0;
+    VIEW *view = screen ? build_view((int)state.range(0)) : nullptr;
+    if (!view) {
+        state.SkipWithError("no screen or view");
+        return;
+    }
+    TviOpenData(view);
+    TviReadData(view);
+    double window[4] = {0, 0, W, H};
+    DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
+    if (!dp) {
+        state.SkipWithError("no drawport");
+        return;
+    }
+    TdpDraw(dp);
+    TscFlush(screen);
+    for (auto _ : state) {
+        TviReadData(view);
+        TdpDrawNext(dp);
+        TscFlush(screen);
+    }
+    TdpDestroy(dp);
+    TviDestroy(view);
+    TscClose(screen);
+    PLwindow_destroy(win);
+}
+BENCHMARK(BM_SceneViewFrameAdopted)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

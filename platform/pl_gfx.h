@@ -288,6 +288,41 @@ int PLdc_caps(const PLdc *dc, int which);
 /* The stored pixel value that a colour draws as on this context. */
 uint32_t PLdc_pixel_of(const PLdc *dc, PLcolor c);
 
+/* Lending a context between the operations of one user.  A user that
+ * draws into a window's context once per operation and puts the stock
+ * objects back after each may instead lend the context to itself: it stays
+ * as the operation left it, and whoever else reaches it before the user's
+ * next operation (the window's context lookup, any context call of this
+ * file, deleting a pen, brush or palette that it holds, freeing it) first
+ * has the user's give-back function called, which puts it in the state the
+ * user would have left it in. */
+struct PLdcstate {
+    PLpen *pen;
+    PLbrush *brush;
+    PLpalette *palette;
+    int rop2;
+    int bk_mode;
+    PLcolor bk_color;
+    int has_clip;
+    PLrect clip;  /* when has_clip */
+};
+typedef void (*PLdc_give_back)(PLdc *dc, void *owner);
+/* The attributes above as they are now. */
+void PLdc_get_state(const PLdc *dc, PLdcstate *out);
+/* Lends the context to owner when its attributes are those of *state and
+ * none of its pen, brush and palette has been deleted: 1; else 0 and it is
+ * not lent (the owner puts it back itself). */
+int PLdc_lend(PLdc *dc, const PLdcstate *state, PLdc_give_back give_back, void *owner);
+/* Takes a context lent to owner back for the owner's own use: 1 when it was
+ * still lent to owner; it stays as it was, no longer lent. */
+int PLdc_unlend(PLdc *dc, void *owner);
+/* PLdc_unlend, and the context's attributes made those of *want (a pen,
+ * brush and palette each, selected only where they differ). While no call
+ * changes an attribute, a PLdc_lend with the same state lends it at once. */
+int PLdc_take(PLdc *dc, void *owner, const PLdcstate *want);
+/* Has a lent context given back now (nothing when it is not lent). */
+void PLdc_recall(PLdc *dc);
+
 /* ---- Drawing ----------------------------------------------------------- */
 /* Every call returns 1 on success, 0 on failure (null context, too few
  * points).  Lines and outlines use the pen, fills the brush, both through

@@ -57,7 +57,29 @@ struct PLdc {
     int has_clip;
     PLrect clip;
     int dpi_x, dpi_y;
+    /* Lending (PLdc_lend): the user it is lent to and its give-back, kept
+     * from the lending until the context is given back or the user's next
+     * release does not lend it; `lent` is 0 while the user draws into it. */
+    PLdc_give_back give_back;
+    void *lent_to;
+    int lent;
+    PLdc *next_lent;  /* the contexts with a give-back, for deletions */
+    /* The state the context was last made or found to be in (PLdc_take,
+     * PLdc_lend), `changed` once a call changes one of its attributes
+     * since, and the count of deletions of held objects then. */
+    const PLdcstate *kept;
+    int changed;
+    unsigned doomed_seen;
 };
+
+/* Has a lent context given back before anyone else reaches it. Inline, as
+ * every context call asks. */
+__attribute__((cold)) void pl_dc_give_back(PLdc *dc);
+inline void pl_dc_touch(const PLdc *dc)
+{
+    if (dc && dc->lent)
+        pl_dc_give_back(const_cast<PLdc *>(dc));
+}
 
 /* Context creation for windows and printers (pl_surface.cpp). */
 PLdc *pl_dc_make(int kind, PLsurface *s, PLwindow *w);

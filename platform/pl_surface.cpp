@@ -182,15 +182,217 @@ int pl_obj_release(PLobject *o)
     return o->selected == 0 && o->doomed && !o->stock;
 }
 
+/* Deletions of objects still held by a context: a lent context checks its
+ * objects only when the count moved. */
+static unsigned pl_doomed_count = 0;
+
 static int pl_obj_delete(PLobject *o)
 {
     if (!o || o->stock)
         return 0;
     if (o->selected > 0) {
         o->doomed = 1;
+        pl_doomed_count++;
         return 0;
     }
     return 1;
+}
+
+/* ---- Lent contexts ------------------------------------------------------- */
+
+/* A context call on a lent context has it given back and is then made
+ * anew: the common case (not lent) costs a test and no stack frame. */
+#define PL_GIVEN_BACK_FIRST(dc, call)                        \
+    do {                                                     \
+        if (__builtin_expect((dc) != nullptr && (dc)->lent, 0)) { \
+            pl_dc_give_back(const_cast<PLdc *>(dc));         \
+            return call;                                     \
+        }                                                    \
+    } while (0)
+
+/* The contexts that have a give-back, lent or in their user's hands. There
+ * is mostly none or one, so a list does. */
+static PLdc *pl_lenders = nullptr;
+
+static void pl_dc_forget_lending(PLdc *dc)
+{
+    for (PLdc **p = &pl_lenders; *p; p = &(*p)->next_lent)
+        if (*p == dc) {
+            *p = dc->next_lent;
+            break;
+        }
+    dc->give_back = nullptr;
+    dc->lent_to = nullptr;
+    dc->lent = 0;
+    dc->next_lent = nullptr;
+}
+
+void pl_dc_give_back(PLdc *dc)
+{
+    PLdc_give_back fn = dc->give_back;
+    void *owner = dc->lent_to;
+    /* Forgotten first: the give-back selects into the context. */
+    pl_dc_forget_lending(dc);
+    if (fn)
+        fn(dc, owner);
+}
+
+/* Before an object held by a context is deleted, the lent contexts that
+ * hold it are given back, so that it goes now as it would have gone with
+ * the context in its user's stock state. */
+static void pl_give_back_holders(const void *obj)
+{
+    for (PLdc *dc = pl_lenders; dc;) {
+        PLdc *next = dc->next_lent;
+        if (dc->lent && (static_cast<const void *>(dc->pen) == obj || static_cast<const void *>(dc->brush) == obj ||
+                         static_cast<const void *>(dc->palette) == obj))
+            pl_dc_give_back(dc);
+        dc = next;
+    }
+}
+
+void PLdc_get_state(const PLdc *dc, PLdcstate *out)
+{
+    pl_dc_touch(dc);
+    if (!out)
+        return;
+    *out = PLdcstate{};
+    if (!dc)
+        return;
+    out->pen = dc->pen;
+    out->brush = dc->brush;
+    out->palette = dc->palette;
+    out->rop2 = dc->rop2;
+    out->bk_mode = dc->bk_mode;
+    out->bk_color = dc->bk_color;
+    out->has_clip = dc->has_clip;
+    if (dc->has_clip)
+        out->clip = dc->clip;
+}
+
+int PLdc_lend(PLdc *dc, const PLdcstate *st, PLdc_give_back give_back, void *owner)
+{
+    if (!dc || !st || !give_back)
+        return 0;
+    /* Held by another user: that user decides. */
+    if (dc->give_back && (dc->give_back != give_back || dc->lent_to != owner))
+        return 0;
+    /* Nothing changed since the context was made or found to be so. */
+    if (dc->give_back && dc->kept == st && !dc->changed && dc->doomed_seen == pl_doomed_count) {
+        dc->lent = 1;
+        return 1;
+    }
+    const bool same = dc->pen == st->pen && dc->brush == st->brush && dc->palette == st->palette &&
+                      dc->rop2 == st->rop2 && dc->bk_mode == st->bk_mode && dc->bk_color == st->bk_color &&
+                      dc->has_clip == st->has_clip &&
+                      (!dc->has_clip || (dc->clip.left == st->clip.left && dc->clip.top == st->clip.top &&
+                                         dc->clip.right == st->clip.right && dc->clip.bottom == st->clip.bottom));
+    /* An object deleted while selected goes when it is let go: never lent. */
+    const bool doomed = (dc->pen && dc->pen->h.doomed) || (dc->brush && dc->brush->h.doomed) ||
+                        (dc->palette && dc->palette->h.doomed);
+    if (!same || doomed) {
+        if (dc->give_back)
+            pl_dc_forget_lending(dc);
+        return 0;
+    }
+    if (!dc->give_back) {
+        dc->give_back = give_back;
+        dc->lent_to = owner;
+        dc->next_lent = pl_lenders;
+        pl_lenders = dc;
+    }
+    dc->kept = st;
+    dc->changed = 0;
+    dc->doomed_seen = pl_doomed_count;
+    dc->lent = 1;
+    return 1;
+}
+
+template <class T> static T *pl_swap(T *&slot, T *obj);
+
+static inline bool pl_same_rect(const PLrect &a, const PLrect &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+/* PLdc_take's general case: every attribute of *w that differs is made
+ * through the context calls. */
+__attribute__((noinline)) static int pl_dc_take_all(PLdc *dc, const PLdcstate *w)
+{
+    bool made = true;
+    if (w->pen != dc->pen) {
+        if (w->pen)
+            pl_swap(dc->pen, w->pen);
+        else
+            made = false;
+    }
+    if (w->brush != dc->brush) {
+        if (w->brush)
+            PLdc_select_brush(dc, w->brush);
+        else
+            made = false;
+    }
+    if (w->palette != dc->palette || w->rop2 != dc->rop2 || w->bk_mode != dc->bk_mode ||
+        w->bk_color != dc->bk_color || w->has_clip != dc->has_clip ||
+        (w->has_clip && !pl_same_rect(w->clip, dc->clip))) {
+        if (w->palette)
+            PLdc_select_palette(dc, w->palette, 1);
+        else
+            made = false;
+        made &= PLdc_set_rop2(dc, w->rop2) != 0;
+        made &= PLdc_set_bk_mode(dc, w->bk_mode) != 0;
+        dc->bk_color = w->bk_color;
+        made &= PLdc_set_clip(dc, w->has_clip ? &w->clip : nullptr) != 0;
+    }
+    /* A state that could not be made is compared at the next lending. */
+    dc->kept = made ? w : nullptr;
+    dc->changed = 0;
+    return 1;
+}
+
+int PLdc_take(PLdc *dc, void *owner, const PLdcstate *w)
+{
+    if (!dc || !w || !dc->lent || dc->lent_to != owner)
+        return 0;
+    dc->lent = 0;
+    PLpen *pen = dc->pen;
+    PLbrush *brush = dc->brush;
+    /* Mostly only the pen and brush differ, if anything, and the ones that
+     * come out stay alive (they are not deleted): their holder counts move
+     * here without a call. */
+    if (w->pen && w->brush && pen && brush && !pen->h.doomed && !brush->h.doomed && w->palette == dc->palette &&
+        w->rop2 == dc->rop2 && w->bk_mode == dc->bk_mode && w->bk_color == dc->bk_color &&
+        w->has_clip == dc->has_clip && (!w->has_clip || pl_same_rect(w->clip, dc->clip))) {
+        if (w->pen != pen) {
+            w->pen->h.selected++;
+            if (pen->h.selected > 0)
+                pen->h.selected--;
+            dc->pen = w->pen;
+        }
+        if (w->brush != brush) {
+            w->brush->h.selected++;
+            if (brush->h.selected > 0)
+                brush->h.selected--;
+            dc->brush = w->brush;
+        }
+        dc->kept = w;
+        dc->changed = 0;
+        return 1;
+    }
+    return pl_dc_take_all(dc, w);
+}
+
+int PLdc_unlend(PLdc *dc, void *owner)
+{
+    if (!dc || !dc->lent || dc->lent_to != owner)
+        return 0;
+    dc->lent = 0;
+    return 1;
+}
+
+void PLdc_recall(PLdc *dc)
+{
+    pl_dc_touch(dc);
 }
 
 PLpen *PLpen_create(int style, int width, PLcolor color)
@@ -230,6 +432,8 @@ PLpen *PLpen_create_ext(const PLpendesc *d)
 
 void PLpen_delete(PLpen *p)
 {
+    if (p && p->h.selected > 0 && pl_lenders)
+        pl_give_back_holders(p);
     if (p && pl_obj_delete(&p->h))
         delete p;
 }
@@ -293,6 +497,8 @@ PLbrush *PLbrush_create_pattern(const PLsurface *pattern)
 
 void PLbrush_delete(PLbrush *b)
 {
+    if (b && b->h.selected > 0 && pl_lenders)
+        pl_give_back_holders(b);
     if (b && pl_obj_delete(&b->h)) {
         PLsurface_delete(b->pattern);
         delete b;
@@ -359,6 +565,8 @@ PLpalette *PLpalette_create(const PLpalentry *entries, int count)
 
 void PLpalette_delete(PLpalette *p)
 {
+    if (p && p->h.selected > 0 && pl_lenders)
+        pl_give_back_holders(p);
     if (p && pl_obj_delete(&p->h))
         delete p;
 }
@@ -477,6 +685,11 @@ void pl_dc_free(PLdc *dc)
 {
     if (!dc)
         return;
+    /* A lent context is given back, so that its user forgets it. */
+    if (dc->lent)
+        pl_dc_give_back(dc);
+    else if (dc->give_back)
+        pl_dc_forget_lending(dc);
     pl_let_go(dc->pen);
     if (dc->brush && pl_obj_release(&dc->brush->h)) {
         PLsurface_delete(dc->brush->pattern);
@@ -509,6 +722,7 @@ PLdc *PLdc_create_memory(void)
 
 int PLdc_delete(PLdc *dc)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_delete(dc));
     if (!dc || dc->kind != PL_DC_MEMORY)
         return 0;
     pl_dc_free(dc);
@@ -517,6 +731,7 @@ int PLdc_delete(PLdc *dc)
 
 PLsurface *PLdc_select_surface(PLdc *dc, PLsurface *s)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_select_surface(dc, s));
     if (!dc || dc->kind != PL_DC_MEMORY || !s)
         return nullptr;
     PLsurface *old = dc->surface;
@@ -533,11 +748,13 @@ PLsurface *PLdc_select_surface(PLdc *dc, PLsurface *s)
 
 PLsurface *PLdc_surface(const PLdc *dc)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_surface(dc));
     return dc ? dc->surface : nullptr;
 }
 
 PLwindow *PLdc_window(const PLdc *dc)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_window(dc));
     return dc ? dc->window : nullptr;
 }
 
@@ -557,14 +774,20 @@ template <class T> static T *pl_swap(T *&slot, T *obj)
 
 PLpen *PLdc_select_pen(PLdc *dc, PLpen *p)
 {
-    return (dc && p) ? pl_swap(dc->pen, p) : nullptr;
+    PL_GIVEN_BACK_FIRST(dc, PLdc_select_pen(dc, p));
+    if (!dc || !p)
+        return nullptr;
+    dc->changed |= dc->pen != p;
+    return pl_swap(dc->pen, p);
 }
 
 PLbrush *PLdc_select_brush(PLdc *dc, PLbrush *b)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_select_brush(dc, b));
     if (!dc || !b)
         return nullptr;
     PLbrush *old = dc->brush;
+    dc->changed |= old != b;
     pl_obj_hold(&b->h);
     dc->brush = b;
     if (old && pl_obj_release(&old->h)) {
@@ -577,6 +800,7 @@ PLbrush *PLdc_select_brush(PLdc *dc, PLbrush *b)
 
 PLfont *PLdc_select_font(PLdc *dc, PLfont *f)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_select_font(dc, f));
     if (!dc || !f)
         return nullptr;
     PLfont *old = dc->font;
@@ -591,53 +815,65 @@ PLfont *PLdc_select_font(PLdc *dc, PLfont *f)
 
 PLpalette *PLdc_select_palette(PLdc *dc, PLpalette *p, int background)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_select_palette(dc, p, background));
     (void)background;  /* true colour: foreground and background palettes map alike */
-    return (dc && p) ? pl_swap(dc->palette, p) : nullptr;
+    if (!dc || !p)
+        return nullptr;
+    dc->changed |= dc->palette != p;
+    return pl_swap(dc->palette, p);
 }
 
-PLpen *PLdc_pen(const PLdc *dc) { return dc ? dc->pen : nullptr; }
-PLbrush *PLdc_brush(const PLdc *dc) { return dc ? dc->brush : nullptr; }
-PLfont *PLdc_font(const PLdc *dc) { return dc ? dc->font : nullptr; }
-PLpalette *PLdc_palette(const PLdc *dc) { return dc ? dc->palette : nullptr; }
+PLpen *PLdc_pen(const PLdc *dc) { PL_GIVEN_BACK_FIRST(dc, PLdc_pen(dc)); return dc ? dc->pen : nullptr; }
+PLbrush *PLdc_brush(const PLdc *dc) { PL_GIVEN_BACK_FIRST(dc, PLdc_brush(dc)); return dc ? dc->brush : nullptr; }
+PLfont *PLdc_font(const PLdc *dc) { PL_GIVEN_BACK_FIRST(dc, PLdc_font(dc)); return dc ? dc->font : nullptr; }
+PLpalette *PLdc_palette(const PLdc *dc) { PL_GIVEN_BACK_FIRST(dc, PLdc_palette(dc)); return dc ? dc->palette : nullptr; }
 
 int PLdc_realize_palette(PLdc *dc)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_realize_palette(dc));
     return (dc && dc->palette) ? (int)dc->palette->entries.size() : 0;
 }
 
 int PLdc_set_rop2(PLdc *dc, int rop2)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_rop2(dc, rop2));
     if (!dc || rop2 < PL_R2_BLACK || rop2 > PL_R2_WHITE)
         return 0;
     int old = dc->rop2;
+    dc->changed |= old != rop2;
     dc->rop2 = rop2;
     return old;
 }
 
-int PLdc_rop2(const PLdc *dc) { return dc ? dc->rop2 : 0; }
+int PLdc_rop2(const PLdc *dc) { PL_GIVEN_BACK_FIRST(dc, PLdc_rop2(dc)); return dc ? dc->rop2 : 0; }
 
 int PLdc_set_bk_mode(PLdc *dc, int mode)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_bk_mode(dc, mode));
     if (!dc || (mode != PL_TRANSPARENT && mode != PL_OPAQUE))
         return 0;
     int old = dc->bk_mode;
+    dc->changed |= old != mode;
     dc->bk_mode = mode;
     return old;
 }
 
 PLcolor PLdc_set_bk_color(PLdc *dc, PLcolor c)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_bk_color(dc, c));
     if (!dc)
         return PL_CLR_INVALID;
     PLcolor old = dc->bk_color;
+    dc->changed |= old != c;
     dc->bk_color = c;
     return old;
 }
 
-PLcolor PLdc_bk_color(const PLdc *dc) { return dc ? dc->bk_color : PL_CLR_INVALID; }
+PLcolor PLdc_bk_color(const PLdc *dc) { PL_GIVEN_BACK_FIRST(dc, PLdc_bk_color(dc)); return dc ? dc->bk_color : PL_CLR_INVALID; }
 
 PLcolor PLdc_set_text_color(PLdc *dc, PLcolor c)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_text_color(dc, c));
     if (!dc)
         return PL_CLR_INVALID;
     PLcolor old = dc->text_color;
@@ -645,10 +881,11 @@ PLcolor PLdc_set_text_color(PLdc *dc, PLcolor c)
     return old;
 }
 
-PLcolor PLdc_text_color(const PLdc *dc) { return dc ? dc->text_color : PL_CLR_INVALID; }
+PLcolor PLdc_text_color(const PLdc *dc) { PL_GIVEN_BACK_FIRST(dc, PLdc_text_color(dc)); return dc ? dc->text_color : PL_CLR_INVALID; }
 
 int PLdc_set_text_align(PLdc *dc, int align)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_text_align(dc, align));
     if (!dc)
         return 0;
     int old = dc->text_align;
@@ -658,6 +895,7 @@ int PLdc_set_text_align(PLdc *dc, int align)
 
 int PLdc_set_arc_direction(PLdc *dc, int dir)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_arc_direction(dc, dir));
     if (!dc || (dir != PL_AD_COUNTERCLOCKWISE && dir != PL_AD_CLOCKWISE))
         return 0;
     int old = dc->arc_dir;
@@ -667,6 +905,7 @@ int PLdc_set_arc_direction(PLdc *dc, int dir)
 
 int PLdc_set_fill_mode(PLdc *dc, int mode)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_fill_mode(dc, mode));
     if (!dc || (mode != PL_ALTERNATE && mode != PL_WINDING))
         return 0;
     int old = dc->fill_mode;
@@ -676,6 +915,7 @@ int PLdc_set_fill_mode(PLdc *dc, int mode)
 
 PLpoint PLdc_set_brush_origin(PLdc *dc, int x, int y)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_brush_origin(dc, x, y));
     if (!dc)
         return PLpoint{0, 0};
     PLpoint old = dc->brush_org;
@@ -685,14 +925,17 @@ PLpoint PLdc_set_brush_origin(PLdc *dc, int x, int y)
 
 int PLdc_set_clip(PLdc *dc, const PLrect *r)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_clip(dc, r));
     if (!dc)
         return 0;
     if (!r) {
+        dc->changed |= dc->has_clip;
         dc->has_clip = 0;
         return 1;
     }
     if (r->right < r->left || r->bottom < r->top)
         return 0;
+    dc->changed = 1;
     dc->has_clip = 1;
     dc->clip = *r;
     return 1;
@@ -700,6 +943,7 @@ int PLdc_set_clip(PLdc *dc, const PLrect *r)
 
 int PLdc_clip(const PLdc *dc, PLrect *out)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_clip(dc, out));
     if (!dc)
         return 0;
     if (out) {
@@ -713,6 +957,7 @@ int PLdc_clip(const PLdc *dc, PLrect *out)
 
 PLpoint PLdc_move_to(PLdc *dc, int x, int y)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_move_to(dc, x, y));
     if (!dc)
         return PLpoint{0, 0};
     PLpoint old = dc->cur;
@@ -722,11 +967,13 @@ PLpoint PLdc_move_to(PLdc *dc, int x, int y)
 
 PLpoint PLdc_current_point(const PLdc *dc)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_current_point(dc));
     return dc ? dc->cur : PLpoint{0, 0};
 }
 
 int PLdc_caps(const PLdc *dc, int which)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_caps(dc, which));
     if (!dc)
         return 0;
     int mono = dc->surface && dc->surface->bits == 1;
@@ -771,6 +1018,7 @@ uint32_t pl_resolve_full(const PLdc *dc, PLcolor c)
 
 uint32_t PLdc_pixel_of(const PLdc *dc, PLcolor c)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_pixel_of(dc, c));
     return dc ? pl_resolve(dc, c) : 0;
 }
 
@@ -1158,6 +1406,7 @@ void pl_span_pixels(PLsurface *s, int y, int x0, int x1, const PLink &ink, int r
 
 PLcolor PLdc_set_pixel(PLdc *dc, int x, int y, PLcolor c)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_set_pixel(dc, x, y, c));
     PLrect b;
     if (!pl_dc_bounds(dc, &b) || x < b.left || x >= b.right || y < b.top || y >= b.bottom)
         return PL_CLR_INVALID;
@@ -1169,6 +1418,7 @@ PLcolor PLdc_set_pixel(PLdc *dc, int x, int y, PLcolor c)
 
 PLcolor PLdc_get_pixel(const PLdc *dc, int x, int y)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_get_pixel(dc, x, y));
     if (!dc || !dc->surface || x < 0 || y < 0 || x >= dc->surface->width || y >= dc->surface->height)
         return PL_CLR_INVALID;
     return PL_COLOR_OF_PIXEL(dc->surface->pixels[(size_t)y * dc->surface->stride + x]);
@@ -1176,6 +1426,7 @@ PLcolor PLdc_get_pixel(const PLdc *dc, int x, int y)
 
 int PLdc_fill_rect(PLdc *dc, const PLrect *r, PLbrush *br)
 {
+    PL_GIVEN_BACK_FIRST(dc, PLdc_fill_rect(dc, r, br));
     PLrect b;
     if (!r || !br || !pl_dc_bounds(dc, &b))
         return 0;

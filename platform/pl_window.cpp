@@ -820,7 +820,12 @@ PLwindow *PLwindow_focus(void)
 
 PLdc *PLwindow_dc(PLwindow *w)
 {
-    return PLwindow_valid(w) ? w->dc : nullptr;
+    if (!PLwindow_valid(w))
+        return nullptr;
+    /* A context lent between one user's operations is given back first:
+     * every caller finds it as that user's release leaves it. */
+    pl_dc_touch(w->dc);
+    return w->dc;
 }
 
 PLsurface *PLwindow_surface(PLwindow *w)

@@ -590,6 +590,9 @@ DDW_OP(DDclose) {
         return 0;
     if (dev->printing)
         DDprint_end(0, 0, 0, 0);
+    // A context lent to the device is given back while the device is there
+    // to be told.
+    DDwRecallDC(dev);
     DDwForgetRasters(dev);
     DDw_device_array[dev->number] = nullptr;
     DDwFreeStr(&dev->name);

@@ -157,6 +157,13 @@ struct DDw_device {
     long sf_serial;
     int sf_capacity;
     int pending_expose;
+    // A context fetched per operation, lent to the device between its
+    // operations (target.cpp): the context while it is lent (null once it
+    // is given back), the state its acquire left it in, and the depth of
+    // acquires not yet released.
+    PLdc *lent_dc;
+    PLdcstate lent_state;
+    int dc_depth;
 
     // ---- values of the template shared by the process ----
     int opened;              // devices opened since the template was filled
@@ -286,8 +293,18 @@ void DDwParseFontEntry(const char *value, int vert_dpi, DDwFontEntry *e);
 // the first fetch of the window's context, and the clip that a backing
 // store or a printer context takes again at every operation go through the
 // full calls.
+// A context fetched per operation is lent to the device at its release
+// when the operation left it as the acquire did: the next acquire finds it
+// ready and selects only what changed since (pen, brush, palette,
+// background, raster operation, clip). Whoever else reaches the context in
+// between gets it back as the release would have left it: the stock pen,
+// brush and palette and no clip. 0 turns the lending off (for tests that
+// compare the two).
+extern int DDw_lend_context;
 PLdc *DDwAcquireDCFull(DDw_device *dev);
 void DDwReleaseDCFull(DDw_device *dev, PLdc *dc);
+// Gives back the context lent to the device, if any (close, printing).
+void DDwRecallDC(DDw_device *dev);
 inline bool DDwPerOperationDC(const DDw_device *dev) { return dev->adopted && !dev->backing && !dev->printing; }
 inline PLdc *DDwAcquireDC(DDw_device *dev) {
     if (dev != nullptr && dev->dc != nullptr && !DDwPerOperationDC(dev) &&

@@ -233,6 +233,9 @@ DDW_OP(DDprint_start) {
         return 0;
     PLdc *pdc = PLprinter_dc(printer);
     const char *doc = s != nullptr && filled(s->doc_name) ? s->doc_name : kDefaultDoc;
+    // The window's context, lent to the device between its operations,
+    // gets the stock objects back before the printer takes over.
+    DDwRecallDC(dev);
     dev->printing = 1;
     GRcurr_dev_last_forecolor = -1;
     if (!dev->adopted && dev->dc != nullptr) {

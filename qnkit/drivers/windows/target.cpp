@@ -83,11 +83,72 @@ const StockObjects &stock_objects() {
 
 }  // namespace
 
+int DDw_lend_context = 1;
+
+namespace {
+
+// What a release puts back into a context fetched per operation.
+void put_back_stock(PLdc *dc) {
+    const StockObjects &stock = stock_objects();
+    PLdc_select_pen(dc, stock.pen);
+    PLdc_select_brush(dc, stock.brush);
+    PLdc_select_palette(dc, stock.palette, 1);
+    PLdc_set_clip(dc, nullptr);
+}
+
+// The give-back of a context lent to a device: it ends as the device's
+// release would have left it, and the device forgets it.
+void give_back(PLdc *dc, void *owner) {
+    put_back_stock(dc);
+    auto dev = static_cast<DDw_device *>(owner);
+    if (dev->lent_dc == dc)
+        dev->lent_dc = nullptr;
+}
+
+int wanted_rop(const DDw_device *dev) { return dev->draw_mode == 1 ? dev->xor_rop : PL_R2_COPYPEN; }
+
+// The state the full acquire makes of a context that the release put
+// back: the device's pen, brush and palette (the stock ones where it has
+// none), opaque background in its background colour, the raster operation
+// of its draw mode, its clip or none.
+void wanted_state(const DDw_device *dev, PLdcstate *w) {
+    if (dev->pen != nullptr && dev->brush != nullptr && dev->selected != nullptr) {
+        w->pen = dev->pen;
+        w->brush = dev->brush;
+        w->palette = dev->selected;
+    } else {
+        const StockObjects &stock = stock_objects();
+        w->pen = dev->pen != nullptr ? dev->pen : stock.pen;
+        w->brush = dev->brush != nullptr ? dev->brush : stock.brush;
+        w->palette = dev->selected != nullptr ? dev->selected : stock.palette;
+    }
+    w->rop2 = wanted_rop(dev);
+    w->bk_mode = PL_OPAQUE;
+    w->bk_color = dev->back;
+    w->has_clip = dev->has_clip;
+    if (dev->has_clip)
+        w->clip = dev->clip;
+}
+
+}  // namespace
+
 PLdc *DDwAcquireDCFull(DDw_device *dev) {
     if (dev == nullptr)
         return nullptr;
     if (per_operation(dev)) {
+        // The context lent to the device: of the acquire's selections only
+        // those that changed since the device had it last are made again.
+        if (dev->lent_dc != nullptr) {
+            wanted_state(dev, &dev->lent_state);
+            if (PLdc_take(dev->lent_dc, dev, &dev->lent_state)) {
+                dev->dc_depth++;
+                return dev->dc = dev->lent_dc;
+            }
+            dev->lent_dc = nullptr;
+        }
         PLdc *dc = PLwindow_dc(dev->window);
+        if (dc != nullptr)
+            dev->dc_depth++;
         if (dev->pen != nullptr)
             PLdc_select_pen(dc, dev->pen);
         if (dev->brush != nullptr)
@@ -95,9 +156,11 @@ PLdc *DDwAcquireDCFull(DDw_device *dev) {
         PLdc_set_bk_mode(dc, PL_OPAQUE);
         PLdc_set_bk_color(dc, dev->back);
         select_palette(dc, dev->selected, 1);
-        PLdc_set_rop2(dc, dev->draw_mode == 1 ? dev->xor_rop : PL_R2_COPYPEN);
+        PLdc_set_rop2(dc, wanted_rop(dev));
         if (dev->has_clip)
             PLdc_set_clip(dc, &dev->clip);
+        if (DDw_lend_context)
+            PLdc_get_state(dc, &dev->lent_state);
         dev->dc = dc;
         return dc;
     }
@@ -111,12 +174,23 @@ PLdc *DDwAcquireDCFull(DDw_device *dev) {
 void DDwReleaseDCFull(DDw_device *dev, PLdc *dc) {
     if (dev == nullptr || dc == nullptr || !per_operation(dev))
         return;
-    const StockObjects &stock = stock_objects();
-    PLdc_select_pen(dc, stock.pen);
-    PLdc_select_brush(dc, stock.brush);
-    PLdc_select_palette(dc, stock.palette, 1);
-    PLdc_set_clip(dc, nullptr);
     dev->dc = nullptr;
+    // Only the outermost release of nested pairs may lend: an inner one
+    // puts the stock objects back under the outer operation, as ever.
+    const bool outermost = dev->dc_depth <= 1;
+    dev->dc_depth = dev->dc_depth > 0 ? dev->dc_depth - 1 : 0;
+    if (DDw_lend_context && outermost && PLdc_lend(dc, &dev->lent_state, give_back, dev)) {
+        dev->lent_dc = dc;
+        return;
+    }
+    if (dev->lent_dc == dc)
+        dev->lent_dc = nullptr;
+    put_back_stock(dc);
+}
+
+void DDwRecallDC(DDw_device *dev) {
+    if (dev != nullptr && dev->lent_dc != nullptr)
+        PLdc_recall(dev->lent_dc);
 }
 
 // ---- Clip and viewport ----
