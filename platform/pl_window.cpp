@@ -74,6 +74,12 @@ struct PLwindow {
     /* The flush's rectangles, kept for the next flush (no allocation once
      * they are large enough). */
     std::vector<PLrect> puts;
+    /* With a shared image, the rectangles of one flush go as one put of
+     * their bounding box through this context, clipped to them: the server
+     * then copies only their pixels, at a small cost per rectangle instead
+     * of a whole request each. Made on first need. */
+    GC clipGc = nullptr;
+    std::vector<XRectangle> clipRects;
 };
 
 namespace {
@@ -93,6 +99,12 @@ PLwindow *focus_window = nullptr;
 bool keys[256];
 bool shm_allowed = true;
 bool shm_failed = false;    /* set by the error handler while attaching */
+/* While a waiting flush puts, each put from a shared image asks the server
+ * for a completion event; the serial of the last such put, and the event's
+ * type. The wait then ends on that event, without a round trip of its own. */
+bool put_events = false;
+unsigned long event_put_serial = 0;
+int shm_completion_type = -1;
 
 constexpr int kTile = 8;           /* pixels a side of a change tile */
 constexpr size_t kMaxPuts = 512;   /* more rectangles than this go as the few parts */
@@ -210,6 +222,7 @@ void make_shm(PLwindow *w)
     }
     w->shmImage = img;
     w->shmBusy = false;
+    shm_completion_type = XShmGetEventBase(dpy) + ShmCompletion;
     /* With rows laid out alike, the framebuffer moves into the shared
      * image: a flush then only names the changed rectangles, and nothing
      * is copied on our side. */
@@ -270,6 +283,9 @@ void drop_x(PLwindow *w)
     if (dpy && w->gc)
         XFreeGC(dpy, w->gc);
     w->gc = nullptr;
+    if (dpy && w->clipGc)
+        XFreeGC(dpy, w->clipGc);
+    w->clipGc = nullptr;
     if (dpy && w->xwin) {
         if (!w->foreign)
             XDestroyWindow(dpy, w->xwin);
@@ -480,15 +496,54 @@ void convert_x_event(XEvent &ev)
     }
 }
 
+/* Waits until the server has processed every request sent so far. */
+void wait_server()
+{
+    const unsigned long last = NextRequest(dpy) - 1;
+    /* Nothing sent since the server last answered: it has it all. */
+    if (last == LastKnownRequestProcessed(dpy))
+        return;
+    if (event_put_serial != last || shm_completion_type < 0) {
+        XSync(dpy, False);
+        /* Completion events of puts that were not the last request. */
+        XEvent ev;
+        while (shm_completion_type >= 0 && XCheckTypedEvent(dpy, shm_completion_type, &ev)) {
+        }
+    } else {
+        /* The last request is a put that sends a completion event once the
+         * server is done with it, and so with everything before it: read
+         * until that event (or an error of that put) has come. The flush
+         * itself may already have read it. */
+        XFlush(dpy);
+        for (;;) {
+            XEvent ev;
+            bool done = false;
+            while (XCheckTypedEvent(dpy, shm_completion_type, &ev))
+                done = done || (long)(ev.xany.serial - last) >= 0;
+            if (done || (long)(LastKnownRequestProcessed(dpy) - last) >= 0)
+                break;
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                /* Nothing came for long (a slow server): the plain round
+                 * trip, which is right in any case. */
+                XSync(dpy, False);
+                while (XCheckTypedEvent(dpy, shm_completion_type, &ev)) {
+                }
+                break;
+            }
+        }
+    }
+}
+
 void flush_all(bool wait)
 {
+    put_events = wait && dpy;
     for (PLwindow *w : windows)
         PLwindow_flush(w);
+    put_events = false;
     if (dpy) {
         if (wait) {
-            /* Nothing sent since the server last answered: it has it all. */
-            if (NextRequest(dpy) - 1 != LastKnownRequestProcessed(dpy))
-                XSync(dpy, False);
+            wait_server();
             /* The server has read every shared image put so far. */
             for (PLwindow *w : windows)
                 w->shmBusy = false;
@@ -543,6 +598,8 @@ void PLdisplay_close(void)
     XCloseDisplay(dpy);
     dpy = nullptr;
     display_tried = false;
+    shm_completion_type = -1;
+    event_put_serial = 0;
 }
 
 void PLdisplay_set_headless(int on)
@@ -999,31 +1056,96 @@ bool tile_rects(const PLwindow *w, std::vector<PLrect> &out, size_t max)
     return out.size() <= max;
 }
 
+/* A put of rectangle d from the shared image through context gc; in a
+ * waiting flush it asks for the completion event that ends the wait. */
+void shm_put(PLwindow *w, GC gc, const PLrect &d)
+{
+    if (put_events)
+        event_put_serial = NextRequest(dpy);
+    XShmPutImage(dpy, w->xwin, gc, w->shmImage, d.left, d.top, d.left, d.top, (unsigned)(d.right - d.left),
+                 (unsigned)(d.bottom - d.top), put_events ? True : False);
+}
+
+/* Copies rectangle d of the framebuffer into the shared image when the
+ * framebuffer does not live in it. */
+void copy_to_shm(PLwindow *w, const PLrect &d)
+{
+    if (w->ownPixels)
+        return;
+    /* The server may still read an earlier put from the shared image:
+     * overwriting it waits for the server first. */
+    if (w->shmBusy) {
+        XSync(dpy, False);
+        w->shmBusy = false;
+    }
+    const PLsurface *s = w->surface;
+    for (int y = d.top; y < d.bottom; y++)
+        std::memcpy(w->shmImage->data + (size_t)y * (size_t)w->shmImage->bytes_per_line + (size_t)d.left * 4,
+                    s->pixels + (size_t)y * (size_t)s->stride + d.left, (size_t)(d.right - d.left) * 4);
+}
+
 /* Puts one rectangle of the window's pixels on the server. */
 void put_rect(PLwindow *w, const PLrect &d)
 {
     unsigned width = (unsigned)(d.right - d.left), height = (unsigned)(d.bottom - d.top);
     if (!width || !height)
         return;
-    if (w->ownPixels) {
-        XShmPutImage(dpy, w->xwin, w->gc, w->shmImage, d.left, d.top, d.left, d.top, width, height, False);
-        return;
-    }
     if (w->shmImage) {
-        /* The server may still read an earlier put from the shared image:
-         * overwriting it waits for the server first. */
-        if (w->shmBusy) {
-            XSync(dpy, False);
-            w->shmBusy = false;
-        }
-        const PLsurface *s = w->surface;
-        for (int y = d.top; y < d.bottom; y++)
-            std::memcpy(w->shmImage->data + (size_t)y * (size_t)w->shmImage->bytes_per_line + (size_t)d.left * 4,
-                        s->pixels + (size_t)y * (size_t)s->stride + d.left, (size_t)width * 4);
-        XShmPutImage(dpy, w->xwin, w->gc, w->shmImage, d.left, d.top, d.left, d.top, width, height, False);
+        copy_to_shm(w, d);
+        shm_put(w, w->gc, d);
         return;
     }
     XPutImage(dpy, w->xwin, w->gc, w->image, d.left, d.top, d.left, d.top, width, height);
+}
+
+/* Puts the n rectangles r (clipped to the surface, maybe overlapping) on
+ * the server. Through the socket each is a request with its pixels. From a
+ * shared image they go as one put through a context clipped to them: a
+ * request costs the server far more than a rectangle of its clip, and it
+ * copies only the pixels inside them. The put spans whole rows of the
+ * image, which the server copies from the shared memory directly, without
+ * the intermediate pixmap that a put of part of a row takes. */
+void put_rects(PLwindow *w, const PLrect *r, size_t n)
+{
+    if (!w->shmImage || (n == 1 && r[0].left == 0 && r[0].right == w->shmImage->width)) {
+        for (size_t i = 0; i < n; i++)
+            put_rect(w, r[i]);
+        return;
+    }
+    if (!w->clipGc)
+        w->clipGc = XCreateGC(dpy, w->xwin, 0, nullptr);
+    std::vector<XRectangle> &clip = w->clipRects;
+    clip.clear();
+    PLrect box{0, w->surface->height, w->shmImage->width, 0};
+    bool listed = true;
+    try {
+        for (size_t i = 0; i < n; i++) {
+            const PLrect &d = r[i];
+            if (d.right <= d.left || d.bottom <= d.top)
+                continue;
+            clip.push_back(XRectangle{(short)d.left, (short)d.top, (unsigned short)(d.right - d.left),
+                                      (unsigned short)(d.bottom - d.top)});
+            box.top = std::min(box.top, d.top);
+            box.bottom = std::max(box.bottom, d.bottom);
+        }
+    } catch (...) {
+        listed = false;
+    }
+    if (!w->clipGc || !listed) {
+        for (size_t i = 0; i < n; i++)
+            put_rect(w, r[i]);
+        return;
+    }
+    if (clip.empty())
+        return;
+    for (size_t i = 0; i < n; i++)
+        copy_to_shm(w, r[i]);
+    XSetClipRectangles(dpy, w->clipGc, 0, 0, clip.data(), (int)clip.size(), Unsorted);
+    shm_put(w, w->clipGc, box);
+    /* In a waiting flush the server can start on it while the flush
+     * finishes its own bookkeeping. */
+    if (put_events)
+        XFlush(dpy);
 }
 
 /* Puts the rectangle aside when the store of waiting rectangles is full:
@@ -1155,14 +1277,12 @@ int PLwindow_flush(PLwindow *w)
             }
         }
         if (tiled) {
-            for (const PLrect &d : rects)
-                put_rect(w, d);
+            put_rects(w, rects.data(), rects.size());
         } else {
-            // Parts may overlap after joins; each is sent as it stands, which
-            // costs at most a few rows twice.
+            // Parts may overlap after joins; through the socket each is sent
+            // as it stands, which costs at most a few rows twice.
             pl_window_parts(w);
-            for (int i = 0; i < s->nparts; i++)
-                put_rect(w, s->parts[i]);
+            put_rects(w, s->parts, (size_t)s->nparts);
         }
         if (w->shmImage)
             w->shmBusy = true;

@@ -7,7 +7,7 @@ if(TARGET qn_platform_tests)
   add_test(NAME platform_xvfb_stop COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/platform/xvfb.sh stop ${QN_XVFB_STATE})
   set_tests_properties(platform_xvfb_start PROPERTIES FIXTURES_SETUP qn_xvfb LABELS platform)
   set_tests_properties(platform_xvfb_stop PROPERTIES FIXTURES_CLEANUP qn_xvfb LABELS platform)
-  add_test(NAME platform_x11 COMMAND qn_platform_tests --gtest_filter=PlatformX11.*)
+  add_test(NAME platform_x11 COMMAND qn_platform_tests --gtest_filter=PlatformX11*)
   set_tests_properties(platform_x11 PROPERTIES FIXTURES_REQUIRED qn_xvfb LABELS platform
     ENVIRONMENT "QN_TEST_DISPLAY_FILE=${QN_XVFB_STATE}" TIMEOUT 60)
 endif()
