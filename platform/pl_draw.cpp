@@ -223,67 +223,83 @@ template <class F> void bresenham(int x0, int y0, int x1, int y1, F &&plot)
  * (err > 0, or err == 0 going down or right) as err + bias > 0, without
  * the second test. When `box` is given, the pixels set are added to it
  * (left, top, right and bottom inclusive): a segment's pixels span its
- * start and its last pixel. Every pixel must lie in the surface. */
+ * start and its last pixel. Every pixel must lie in the surface.
+ * segment_store is one segment of it, from a toward b. */
+template <bool Box>
+__attribute__((always_inline)) inline void segment_store(uint32_t *pixels, size_t stride, PLpoint a, PLpoint b,
+                                                         uint32_t v, PLrect *box)
+{
+    int dx = b.x - a.x, dy = b.y - a.y;
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    const ptrdiff_t step_x = sx, step_y = sy > 0 ? (ptrdiff_t)stride : -(ptrdiff_t)stride;
+    uint32_t *p = pixels + (size_t)a.y * stride + a.x;
+    int moves = 0;
+    PLpoint end;
+    if (dx == dy && dx > 0) {
+        /* A diagonal: err starts at dx (and a bias) above zero and
+         * keeps its value, so every step moves along both axes. */
+        const ptrdiff_t step = step_x + step_y;
+        for (int k = 1; k < dx; k++, p += step)
+            *p = v;
+        *p = v;
+        end = PLpoint{a.x + sx * (dx - 1), a.y + sy * (dx - 1)};
+    } else if (dx >= dy) {
+        if (dx == 0)
+            return;
+        int err = 2 * dy - dx + (sy > 0 ? 1 : 0);
+        for (int k = 1; k < dx; k++) {
+            *p = v;
+            if (err > 0) {
+                p += step_y;
+                err -= 2 * dx;
+                moves++;
+            }
+            err += 2 * dy;
+            p += step_x;
+        }
+        *p = v;
+        end = PLpoint{a.x + sx * (dx - 1), a.y + sy * moves};
+    } else {
+        int err = 2 * dx - dy + (sx > 0 ? 1 : 0);
+        for (int k = 1; k < dy; k++) {
+            *p = v;
+            if (err > 0) {
+                p += step_x;
+                err -= 2 * dy;
+                moves++;
+            }
+            err += 2 * dx;
+            p += step_y;
+        }
+        *p = v;
+        end = PLpoint{a.x + sx * moves, a.y + sy * (dy - 1)};
+    }
+    if constexpr (Box) {
+        box->left = std::min({box->left, a.x, end.x});
+        box->top = std::min({box->top, a.y, end.y});
+        box->right = std::max({box->right, a.x, end.x});
+        box->bottom = std::max({box->bottom, a.y, end.y});
+    }
+}
+
+/* One thin segment copied, both ends inside the bounds: its pixels stored
+ * and their box noted (nothing when the segment is one point). */
+__attribute__((noinline)) void segment_copy(PLsurface *s, PLpoint a, PLpoint b, uint32_t v)
+{
+    PLrect d{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    segment_store<true>(s->pixels, (size_t)s->stride, a, b, v, &d);
+    if (d.right >= d.left)
+        pl_dirty(s, d.left, d.top, d.right + 1, d.bottom + 1);
+}
+
 template <bool Box>
 void path_store(uint32_t *pixels, size_t stride, const PLpoint *pts, int n, bool closed, uint32_t v, PLrect *box)
 {
     const int segs = closed ? n : n - 1;
-    for (int i = 0; i < segs; i++) {
-        const PLpoint a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
-        int dx = b.x - a.x, dy = b.y - a.y;
-        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-        dx = std::abs(dx);
-        dy = std::abs(dy);
-        const ptrdiff_t step_x = sx, step_y = sy > 0 ? (ptrdiff_t)stride : -(ptrdiff_t)stride;
-        uint32_t *p = pixels + (size_t)a.y * stride + a.x;
-        int moves = 0;
-        PLpoint end;
-        if (dx == dy && dx > 0) {
-            /* A diagonal: err starts at dx (and a bias) above zero and
-             * keeps its value, so every step moves along both axes. */
-            const ptrdiff_t step = step_x + step_y;
-            for (int k = 1; k < dx; k++, p += step)
-                *p = v;
-            *p = v;
-            end = PLpoint{a.x + sx * (dx - 1), a.y + sy * (dx - 1)};
-        } else if (dx >= dy) {
-            if (dx == 0)
-                continue;
-            int err = 2 * dy - dx + (sy > 0 ? 1 : 0);
-            for (int k = 1; k < dx; k++) {
-                *p = v;
-                if (err > 0) {
-                    p += step_y;
-                    err -= 2 * dx;
-                    moves++;
-                }
-                err += 2 * dy;
-                p += step_x;
-            }
-            *p = v;
-            end = PLpoint{a.x + sx * (dx - 1), a.y + sy * moves};
-        } else {
-            int err = 2 * dx - dy + (sx > 0 ? 1 : 0);
-            for (int k = 1; k < dy; k++) {
-                *p = v;
-                if (err > 0) {
-                    p += step_x;
-                    err -= 2 * dy;
-                    moves++;
-                }
-                err += 2 * dx;
-                p += step_y;
-            }
-            *p = v;
-            end = PLpoint{a.x + sx * moves, a.y + sy * (dy - 1)};
-        }
-        if constexpr (Box) {
-            box->left = std::min({box->left, a.x, end.x});
-            box->top = std::min({box->top, a.y, end.y});
-            box->right = std::max({box->right, a.x, end.x});
-            box->bottom = std::max({box->bottom, a.y, end.y});
-        }
-    }
+    for (int i = 0; i < segs; i++)
+        segment_store<Box>(pixels, stride, pts[i], pts[i + 1 == n ? 0 : i + 1], v, box);
 }
 
 bool pen_thin(const PLpen *p)
@@ -645,13 +661,93 @@ __attribute__((always_inline)) inline void store_rows_q(uint32_t *row, size_t st
     }
 }
 
+/* Whether the processor has stores of 32 bytes (AVX); asked once, before
+ * any drawing. */
+bool processor_wide_stores()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool pl_wide_stores = processor_wide_stores();
+
+void pl_set_wide_stores(int on)
+{
+    pl_wide_stores = on != 0 && processor_wide_stores();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+/* Rows of stores of eight pixels, at 0, 8, ..., 8 (Q - 2) and n - 8 (n is
+ * 8 (Q - 1) + 1 .. 8 Q): the rows of pl_store_rows_wide. */
+template <int Q>
+__attribute__((target("avx"), always_inline)) inline void store_rows_eights(uint32_t *row, size_t stride, int rows,
+                                                                           int n, uint32_t v)
+{
+    typedef uint32_t Eight __attribute__((vector_size(32)));
+    const Eight w = Eight{} + v;
+    const int last = n - 8;
+    auto one = [&w, last](uint32_t *r) __attribute__((always_inline)) {
+        for (int k = 0; k + 1 < Q; k++)
+            memcpy(r + 8 * k, &w, sizeof w);
+        memcpy(r + last, &w, sizeof w);
+    };
+    /* Two rows a turn, the last one alone when the count is odd. */
+    uint32_t *const pairs_end = row + (size_t)(rows & ~1) * stride;
+    for (; row != pairs_end; row += 2 * stride) {
+        one(row);
+        one(row + stride);
+    }
+    if (rows & 1)
+        one(row);
+}
+
+__attribute__((target("avx"))) void pl_store_rows_wide(uint32_t *row, size_t stride, int rows, int n, uint32_t v)
+{
+    switch ((n + 7) / 8) {
+    case 1: store_rows_eights<1>(row, stride, rows, n, v); return;
+    case 2: store_rows_eights<2>(row, stride, rows, n, v); return;
+    case 3: store_rows_eights<3>(row, stride, rows, n, v); return;
+    case 4: store_rows_eights<4>(row, stride, rows, n, v); return;
+    default: break;
+    }
+    typedef uint32_t Eight __attribute__((vector_size(32)));
+    const Eight w = Eight{} + v;
+    for (int y = 0; y < rows; y++, row += stride) {
+        uint32_t *d = row, *const last = row + n - 8;
+        for (; d < last; d += 8)
+            memcpy(d, &w, sizeof w);
+        memcpy(last, &w, sizeof w);
+    }
+}
+#else
+void pl_store_rows_wide(uint32_t *row, size_t stride, int rows, int n, uint32_t v)
+{
+    for (int y = 0; y < rows; y++, row += stride)
+        for (int x = 0; x < n; x++)
+            row[x] = v;
+}
+#endif
+
+namespace {
+
 /* `rows` rows `stride` pixels apart, n pixels from row each, take v: what
  * store_run gives row by row, with the choice of stores made once for all
- * the rows (they are all the same length). */
+ * the rows (they are all the same length). Rows of eight pixels or more
+ * take stores of eight where the processor has them. */
 inline void store_rows(uint32_t *row, size_t stride, int rows, int n, uint32_t v)
 {
     if (rows <= 0 || n <= 0)
         return;
+    if (n >= 8 && pl_wide_stores) {
+        pl_store_rows_wide(row, stride, rows, n, v);
+        return;
+    }
     switch ((n + 3) / 4) {
     case 1:
         if (n == 4) {
@@ -1003,10 +1099,7 @@ int polyline(PLdc *dc, const PLpoint *pts, int n)
                 p1.x < b.right && p1.y >= b.top && p1.y < b.bottom) {
                 PLsurface *s = dc->surface;
                 const uint32_t v = pl_resolve(dc, pen->d.color) & 0xFFFFFFu;
-                PLrect d{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-                path_store<true>(s->pixels, (size_t)s->stride, pts, 2, false, v, &d);
-                if (d.right >= d.left)
-                    pl_dirty(s, d.left, d.top, d.right + 1, d.bottom + 1);
+                segment_copy(s, p0, p1, v);
                 return 1;
             }
         }
@@ -1237,6 +1330,12 @@ struct ShapeRuns {
      * by repeating its last entry) and one at each of `both_singles` (the
      * pixels of shorter runs). Stores that overlap write the same value. */
     std::vector<ptrdiff_t> both_quads, both_singles;
+    /* The same runs for stores of eight pixels (pl_wide_stores): eight at
+     * each of `wide_eights` (runs of eight or more, eight by eight, the last
+     * eight overlapping the ones before; padded to a multiple of four) and
+     * four at each of `wide_quads` (runs of four to seven: their first and
+     * last four); shorter runs as `both_singles`. */
+    std::vector<ptrdiff_t> wide_eights, wide_quads;
 };
 constexpr int kShapes = 16;
 thread_local ShapeRuns shapes[kShapes];
@@ -1282,6 +1381,10 @@ inline bool shape_matches(const ShapeRuns &e, const PLpoint *pts, int n)
     const uint32_t ox = (uint32_t)pts[0].x, oy = (uint32_t)pts[0].y;
     const uint64_t *const key = e.key.data();
     auto word = [ox, oy](PLpoint q) { return (uint64_t)((uint32_t)q.x - ox) | (uint64_t)((uint32_t)q.y - oy) << 32; };
+    /* Shapes of a moving object drawn in turn differ here and there: a
+     * corner from the middle is tried first, before all of them. */
+    if (key[n / 2] != word(pts[n / 2]))
+        return false;
     /* A word of the key lies in memory as a corner less the first does
      * (x in the low half): two corners at a time are taken less the first
      * and compared with two words of the key, the differences gathered and
@@ -1368,6 +1471,8 @@ ShapeRuns *shape_runs(const PLpoint *pts, int n, const PLrect &corners, uint64_t
     e.both.clear();
     e.both_quads.clear();
     e.both_singles.clear();
+    e.wide_eights.clear();
+    e.wide_quads.clear();
     return &e;
 }
 
@@ -1423,10 +1528,59 @@ const std::vector<ptrdiff_t> &shape_outline(ShapeRuns &e, size_t stride)
         }
         while (!e.both_quads.empty() && e.both_quads.size() % 4 != 0)
             e.both_quads.push_back(e.both_quads.back());
+        e.wide_eights.clear();
+        e.wide_quads.clear();
+        for (size_t i = 0; i + 2 < e.both.size(); i += 3) {
+            const ptrdiff_t off = (ptrdiff_t)e.both[i] * (ptrdiff_t)stride + e.both[i + 1];
+            const int len = e.both[i + 2] - e.both[i + 1];
+            if (len >= 8) {
+                for (int k = 0; k + 8 <= len; k += 8)
+                    e.wide_eights.push_back(off + k);
+                if (len % 8 != 0)
+                    e.wide_eights.push_back(off + len - 8);
+            } else if (len >= 4) {
+                e.wide_quads.push_back(off);
+                e.wide_quads.push_back(off + len - 4);
+            }
+        }
+        while (!e.wide_eights.empty() && e.wide_eights.size() % 4 != 0)
+            e.wide_eights.push_back(e.wide_eights.back());
         e.offsets_stride = stride;
     }
     return e.offsets;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+/* The stores of eight and of four pixels of a kept shape's joined runs
+ * (wide_eights, wide_quads) from base, all taking v. */
+__attribute__((target("avx"))) void store_kept_wide(uint32_t *base, const ShapeRuns &e, uint32_t v)
+{
+    typedef uint32_t Eight __attribute__((vector_size(32)));
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Eight w = Eight{} + v;
+    const Four f = Four{} + v;
+    for (const ptrdiff_t *q = e.wide_eights.data(), *const end = q + e.wide_eights.size(); q < end; q += 4) {
+        memcpy(base + q[0], &w, sizeof w);
+        memcpy(base + q[1], &w, sizeof w);
+        memcpy(base + q[2], &w, sizeof w);
+        memcpy(base + q[3], &w, sizeof w);
+    }
+    for (const ptrdiff_t *q = e.wide_quads.data(), *const end = q + e.wide_quads.size(); q < end; q += 2) {
+        memcpy(base + q[0], &f, sizeof f);
+        memcpy(base + q[1], &f, sizeof f);
+    }
+}
+#else
+void store_kept_wide(uint32_t *base, const ShapeRuns &e, uint32_t v)
+{
+    for (ptrdiff_t off : e.wide_eights)
+        for (int k = 0; k < 8; k++)
+            base[off + k] = v;
+    for (ptrdiff_t off : e.wide_quads)
+        for (int k = 0; k < 4; k++)
+            base[off + k] = v;
+}
+#endif
 
 /* PLdc_polygon's fill with a solid brush copied into a colour surface,
  * and its thin solid outline when `outline`, from the kept runs of the
@@ -1435,7 +1589,7 @@ const std::vector<ptrdiff_t> &shape_outline(ShapeRuns &e, size_t stride)
  * `bounds` the context's bounds (not empty), `corners` the corners' box,
  * `e` the kept shape of the corners. False, with nothing drawn, for shapes
  * not kept or not of the two-chain kind. */
-bool shape_draw(PLdc *dc, ShapeRuns *e, const PLpoint *pts, int n, const PLrect &box, const PLrect &bounds,
+bool shape_draw(PLdc *dc, ShapeRuns *e, const PLpoint *pts, const PLrect &box, const PLrect &bounds,
                 const PLrect &corners, uint32_t fill_pixel, bool outline)
 {
     if (!e || !e->two_chain)
@@ -1512,7 +1666,24 @@ bool shape_draw(PLdc *dc, ShapeRuns *e, const PLpoint *pts, int n, const PLrect 
                 base[off] = pv;
             pl_dirty(s, c.left, c.top, c.right + 1, c.bottom + 1);
         } else {
-            thin_solid_direct(dc, pts, n, true, &corners);
+            /* Cut by the bounds: the kept outline's pixels inside them, the
+             * change note their box, as the thin path plotted pixel by
+             * pixel gives them. */
+            if (!e->outline_made)
+                shape_outline(*e, stride);
+            const uint32_t pv = pl_resolve(dc, dc->pen->d.color) & 0xFFFFFFu;
+            int left = b.right, top = b.bottom, right = b.left, bottom = b.top;
+            for (const PLpoint &q : e->outline) {
+                const int x = q.x + o.x, y = q.y + o.y;
+                if (x < b.left || x >= b.right || y < b.top || y >= b.bottom)
+                    continue;
+                pixels[(size_t)y * stride + x] = pv;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+            pl_dirty(s, left, top, right, bottom);
         }
     }
     return true;
@@ -1556,11 +1727,50 @@ int PLdc_polyline(PLdc *dc, const PLpoint *pts, int n)
     return polyline(dc, pts, n);
 }
 
+namespace {
+
+/* A rectangle whose thin solid outline and solid fill are of one colour,
+ * copied into a colour surface: every row of it inside the bounds is one
+ * run, stored with one change note, as PLdc_rectangle's general way draws
+ * and notes it. False, with nothing drawn, for any other rectangle. The
+ * corners are normalised. */
+inline bool rectangle_one_colour(PLdc *dc, int l, int t, int r, int b)
+{
+    const PLpen *const pen = dc->pen;
+    const PLbrush *const brush = dc->brush;
+    PLsurface *const s = dc->surface;
+    if (!pen || pen->d.style == PL_PS_NULL || !pen_thin(pen) || pen_styled(pen) || !brush ||
+        brush->kind != PL_BS_SOLID || dc->rop2 != PL_R2_COPYPEN || s->bits == 1)
+        return false;
+    /* The colours resolved as pl_resolve does on a colour surface. */
+    auto resolve = [dc](PLcolor c) __attribute__((always_inline)) {
+        return (c >> 24) != 1 ? PL_PIXEL_OF(c) : pl_resolve_full(dc, c);
+    };
+    const uint32_t fill = resolve(brush->color) & 0xFFFFFFu;
+    if ((resolve(pen->d.color) & 0xFFFFFFu) != fill)
+        return false;
+    if (r <= l || b <= t)
+        return true;
+    PLrect bd;
+    if (!pl_dc_bounds(dc, &bd))
+        return true;
+    const int y0 = std::max(t, bd.top), y1 = std::min(b, bd.bottom);
+    const int x0 = std::max(l, bd.left), x1 = std::min(r, bd.right);
+    pl_dirty(s, x0, y0, x1, y1);
+    if (x1 > x0)
+        store_rows(s->pixels + (size_t)y0 * (size_t)s->stride + x0, (size_t)s->stride, y1 - y0, x1 - x0, fill);
+    return true;
+}
+
+} // namespace
+
 int PLdc_rectangle(PLdc *dc, int l, int t, int r, int b)
 {
     if (!dc || !dc->surface)
         return 0;
     normalise(l, t, r, b);
+    if (rectangle_one_colour(dc, l, t, r, b))
+        return 1;
     const PLpen *pen = dc->pen;
     bool no_pen = !pen || pen->d.style == PL_PS_NULL;
     if (no_pen) {
@@ -1692,39 +1902,83 @@ int PLdc_chord(PLdc *dc, int l, int t, int r, int b, int xs, int ys, int xe, int
     return curved(dc, CHORD, l, t, r, b, xs, ys, xe, ye);
 }
 
-int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
+namespace {
+
+/* The outline and fill of a kept shape drawn again in one colour: the
+ * joined runs of shape_draw stored straight away, with the change notes it
+ * makes. The shape must be made, of the two-chain kind, with its outline
+ * and store offsets made for the surface's rows; the pen thin and solid,
+ * the brush solid, copy mode, a colour surface. False, with nothing drawn,
+ * when the colours differ or the shape does not lie wholly inside the
+ * bounds: the general way then draws it. */
+inline bool shape_redraw(PLdc *dc, const ShapeRuns &e, const PLpoint *pts)
 {
-    if (!dc || !dc->surface || !pts || n < 2)
-        return 0;
-    const bool no_pen = !dc->pen || dc->pen->d.style == PL_PS_NULL;
-    /* A fill alone needs no mask to draw each pixel once; nor does a fill
-     * with a thin solid outline when pixels are copied (drawing a pixel
-     * again with the same ink, or the outline over the fill, leaves what
-     * the mask would). */
-    const bool plain_outline = !no_pen && pen_thin(dc->pen) && !pen_styled(dc->pen) &&
-                               dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1;
-    /* Such a fill with a solid brush copied may come from the kept shapes:
-     * the shape is looked up by its key first, and a shape kept with its
-     * runs gives the corners' box too, without a look at every corner. */
+    PLsurface *const s = dc->surface;
+    const PLrect &rc = e.rel_corners, &fb = e.fill_box;
+    if (fb.right <= fb.left)
+        return false;
+    const int64_t ox = pts[0].x, oy = pts[0].y;
+    if (ox + rc.left < -kShapeLimit || ox + rc.right > kShapeLimit || oy + rc.top < -kShapeLimit ||
+        oy + rc.bottom > kShapeLimit)
+        return false;
+    const uint32_t fill = pl_resolve(dc, dc->brush->color);
+    if (pl_resolve(dc, dc->pen->d.color) != fill)
+        return false;
+    PLrect b;
+    if (!pl_dc_bounds(dc, &b))
+        return false;
+    /* The corners' box, last column and row inclusive, inside the bounds;
+     * the fill lies within it (its pixels' centres are inside the
+     * corners' box). */
+    const int o_x = (int)ox, o_y = (int)oy;
+    const PLrect c{o_x + rc.left, o_y + rc.top, o_x + rc.right - 1, o_y + rc.bottom - 1};
+    if (c.left < b.left || c.top < b.top || c.right >= b.right || c.bottom >= b.bottom ||
+        (c.right <= c.left && c.bottom <= c.top))
+        return false;
+    const PLrect f{fb.left + o_x, fb.top + o_y, fb.right + o_x, fb.bottom + o_y};
+    if (f.left < c.left || f.top < c.top || f.right > c.right + 1 || f.bottom > c.bottom + 1)
+        return false;
+    uint32_t *const base = s->pixels + (ptrdiff_t)o_y * (ptrdiff_t)s->stride + o_x;
+    const uint32_t v = fill & 0xFFFFFFu;
+    if (pl_wide_stores) {
+        store_kept_wide(base, e, v);
+    } else {
+        typedef uint32_t Four __attribute__((vector_size(16)));
+        const Four w = Four{} + v;
+        for (const ptrdiff_t *q = e.both_quads.data(), *const end = q + e.both_quads.size(); q < end; q += 4) {
+            memcpy(base + q[0], &w, sizeof w);
+            memcpy(base + q[1], &w, sizeof w);
+            memcpy(base + q[2], &w, sizeof w);
+            memcpy(base + q[3], &w, sizeof w);
+        }
+    }
+    for (const ptrdiff_t *q = e.both_singles.data(), *const end = q + e.both_singles.size(); q < end; q++)
+        base[*q] = v;
+    /* The fill's note lies inside the outline's: on a surface that is no
+     * window's framebuffer the notes are a plain union, and the outline's
+     * alone makes the same. A window's parts take both, as drawn. */
+    if (s->window)
+        pl_dirty(s, f.left, f.top, f.right, f.bottom);
+    pl_dirty(s, c.left, c.top, c.right + 1, c.bottom + 1);
+    return true;
+}
+
+/* PLdc_polygon past the look among the two kept shapes found last: `keep`
+ * when the fill may come from the kept shapes, `seen` what that look found
+ * (null: the shape is looked for among all the kept ones here). */
+__attribute__((noinline)) int polygon_rest(PLdc *dc, const PLpoint *pts, int n, bool no_pen, bool plain_outline,
+                                           bool keep, ShapeRuns *seen)
+{
     const PLbrush *const brush_obj = dc->brush;
-    const bool keep = (no_pen || plain_outline) && !reference_paths && brush_obj &&
-                      brush_obj->kind == PL_BS_SOLID && dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1 &&
-                      n >= 3 && n <= kShapeCorners;
     uint64_t key[kShapeCorners];
     uint64_t hash = 0;
-    ShapeRuns *seen = nullptr;
     PLrect corners;
     bool have_corners = false;
     if (keep) {
         /* The key and hash are worked out only when the shape is neither
          * of the two found last: they are needed only to look for it among
          * the others or to note it. */
-        if (shape_last[0] && shape_matches(*shape_last[0], pts, n)) {
-            seen = shape_last[0];
-        } else if (shape_last[1] && shape_matches(*shape_last[1], pts, n)) {
-            seen = shape_last[1];
-            std::swap(shape_last[0], shape_last[1]);
-        } else {
+        if (!seen) {
             hash = shape_key(pts, n, key);
             seen = shape_find(hash, key, n);
             if (seen && seen != shape_last[0]) {
@@ -1778,7 +2032,7 @@ int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
         if (box.right <= box.left || box.bottom <= box.top)
             return 1;
         const PLink brush = pl_brush_ink(dc, brush_obj);
-        if (keep && shape_draw(dc, shape_runs(pts, n, corners, hash, key, seen), pts, n, box, bounds, corners,
+        if (keep && shape_draw(dc, shape_runs(pts, n, corners, hash, key, seen), pts, box, bounds, corners,
                                brush.pixel, plain_outline))
             return 1;
         as_doubles();
@@ -1797,4 +2051,42 @@ int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
     pen_inks(dc, inks, dc->brush);
     apply(dc, mk, inks);
     return 1;
+}
+
+} // namespace
+
+int PLdc_polygon(PLdc *dc, const PLpoint *pts, int n)
+{
+    if (!dc || !dc->surface || !pts || n < 2)
+        return 0;
+    const bool no_pen = !dc->pen || dc->pen->d.style == PL_PS_NULL;
+    /* A fill alone needs no mask to draw each pixel once; nor does a fill
+     * with a thin solid outline when pixels are copied (drawing a pixel
+     * again with the same ink, or the outline over the fill, leaves what
+     * the mask would). */
+    const bool plain_outline = !no_pen && pen_thin(dc->pen) && !pen_styled(dc->pen) &&
+                               dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1;
+    /* Such a fill with a solid brush copied may come from the kept shapes:
+     * the shape is looked up by its key first, and a shape kept with its
+     * runs gives the corners' box too, without a look at every corner. */
+    const PLbrush *const brush_obj = dc->brush;
+    const bool keep = (no_pen || plain_outline) && !reference_paths && brush_obj &&
+                      brush_obj->kind == PL_BS_SOLID && dc->rop2 == PL_R2_COPYPEN && dc->surface->bits != 1 &&
+                      n >= 3 && n <= kShapeCorners;
+    ShapeRuns *seen = nullptr;
+    if (keep) {
+        /* The two shapes found last are tried against the corners
+         * themselves; the others by key and hash (polygon_rest). */
+        if (shape_last[0] && shape_matches(*shape_last[0], pts, n)) {
+            seen = shape_last[0];
+        } else if (shape_last[1] && shape_matches(*shape_last[1], pts, n)) {
+            seen = shape_last[1];
+            std::swap(shape_last[0], shape_last[1]);
+        }
+        /* An object drawn again in one colour, outline and fill. */
+        if (seen && plain_outline && seen->made && seen->two_chain && seen->outline_made &&
+            seen->offsets_stride == (size_t)dc->surface->stride && shape_redraw(dc, *seen, pts))
+            return 1;
+    }
+    return polygon_rest(dc, pts, n, no_pen, plain_outline, keep, seen);
 }

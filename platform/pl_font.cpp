@@ -650,6 +650,12 @@ template <int Blocks> void fill_rows_of(uint32_t *row, size_t stride, int rows, 
 
 void fill_rows(uint32_t *row, size_t stride, int rows, int w, uint32_t v)
 {
+    /* Rows of eight or more in stores of eight where the processor has
+     * them: the same pixels. */
+    if (w >= 8 && pl_wide_stores) {
+        pl_store_rows_wide(row, stride, rows, w, v);
+        return;
+    }
     const Four four = Four{} + v;
     switch ((w - 1) / 4) {
     case 0: fill_rows_of<0>(row, stride, rows, w, four); return;
@@ -879,12 +885,71 @@ void text_out_level(PLdc *dc, const PLrect &b, int64_t ox, int64_t oy, const cha
         pl_dirty(sf, note.left, note.top, note.right, note.bottom);
 }
 
+/* The text laid out last in the font drawn again along the x axis on its
+ * background cell, its glyphs inside the cell and within the bounds: the
+ * cell's rows, the ink from the layout's offsets and one change note for
+ * the cell, as text_out_level draws and notes them, without the look for
+ * the layout among the others or the glyph by glyph way. False, with
+ * nothing drawn, for any other text. */
+inline bool text_out_again(PLdc *dc, int x, int y, const char *s, int n)
+{
+    PLfont *const font = dc->font;
+    PLsurface *const sf = dc->surface;
+    if (font->d.escapement || font->d.underline || font->d.strikeout || sf->bits == 1 || dc->bk_mode != PL_OPAQUE ||
+        n > TextLayout::kMaxBytes)
+        return false;
+    const TextLayout &l = font->layouts[font->layout_last];
+    if (l.n != n || l.stride != sf->stride || !l.usable || !l.ink || !l.in_cell || l.cx <= 0 || pl_reference_paths())
+        return false;
+    /* The few bytes compared in place (no library call for two letters). */
+    for (int i = 0; i < n; i++)
+        if (l.s[i] != s[i])
+            return false;
+    PLrect b;
+    if (!pl_dc_bounds(dc, &b))
+        return false;
+    const PLtextmetrics &tm = font->tm;
+    const int h = dc->text_align & 6, v = dc->text_align & 24, cx = l.cx;
+    const int64_t ox = x + (int64_t)(h == PL_TA_RIGHT ? -cx : h == PL_TA_CENTER ? -(cx / 2) : 0);
+    const int64_t oy = y + (int64_t)(v == PL_TA_BASELINE ? 0 : v == PL_TA_BOTTOM ? -tm.descent : tm.ascent);
+    const int64_t cl = std::max<int64_t>(ox, b.left), cr = std::min<int64_t>(ox + cx, b.right);
+    const int64_t ct = std::max<int64_t>(oy - tm.ascent, b.top), cb = std::min<int64_t>(oy + tm.descent, b.bottom);
+    if (cr <= cl || cb <= ct || ox + l.left < b.left || oy + l.top < b.top || ox + l.right > b.right ||
+        oy + l.bottom > b.bottom)
+        return false;
+    const size_t stride = (size_t)sf->stride;
+    /* The colours resolved as pl_resolve does on a colour surface. */
+    auto resolve = [dc](PLcolor c) __attribute__((always_inline)) {
+        return (c >> 24) != 1 ? PL_PIXEL_OF(c) : pl_resolve_full(dc, c);
+    };
+    const uint32_t back = resolve(dc->bk_color) & 0xFFFFFFu;
+    uint32_t *row = sf->pixels + (size_t)ct * stride + (size_t)cl;
+    const int w = (int)(cr - cl);
+    if (w >= 4) {
+        fill_rows(row, stride, (int)(cb - ct), w, back);
+    } else {
+        for (int64_t yy = ct; yy < cb; yy++, row += stride)
+            fill_pixels(row, w, back);
+    }
+    /* Ink of the background's colour leaves the cell as it is. */
+    const uint32_t ink = resolve(dc->text_color);
+    if (ink != back) {
+        uint32_t *const px = sf->pixels + oy * (int64_t)stride + ox;
+        for (const int32_t *o = l.offsets.data(), *const end = o + l.offsets.size(); o < end; o++)
+            px[*o] = ink;
+    }
+    pl_dirty(sf, (int)cl, (int)ct, (int)cr, (int)cb);
+    return true;
+}
+
 } // namespace
 
 int PLdc_text_out(PLdc *dc, int x, int y, const char *s, int n)
 {
     if (!dc || !dc->surface || !dc->font || !s || n < 0)
         return 0;
+    if (text_out_again(dc, x, y, s, n))
+        return 1;
     PLfont *font = dc->font;
     const PLtextmetrics &tm = font->tm;
     int h = dc->text_align & 6, v = dc->text_align & 24;

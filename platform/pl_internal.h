@@ -264,6 +264,16 @@ void pl_rop_run(const PLropk &k, uint32_t *d, const uint32_t *s, const uint32_t 
  * pixel value, copy mode, within the context's bounds (pl_draw.cpp). */
 void pl_fill_quad(PLdc *dc, const double xs[4], const double ys[4], uint32_t pixel);
 
+/* Stores of eight pixels at once (AVX), where the processor has them:
+ * `rows` rows `stride` pixels apart, n >= 8 pixels from row each, take v,
+ * as row-by-row stores of four would leave them. pl_wide_stores says
+ * whether to use it (the processor has them and they are not turned off);
+ * pl_set_wide_stores(0) turns them off and 1 back on where there are any,
+ * so that tests can compare them with the stores of four. */
+extern bool pl_wide_stores;
+void pl_store_rows_wide(uint32_t *row, size_t stride, int rows, int n, uint32_t v);
+void pl_set_wide_stores(int on);
+
 /* With on != 0, polygons (rectangles along the axes too) are filled by
  * the general edge walk, closed thin outlines plotted pixel by pixel and
  * texts drawn from their glyph masks pixel by pixel, instead of the
