@@ -195,6 +195,13 @@ __attribute__((noinline)) VOhandle fore_set_general(VOhandle *word, VOhandle c)
     return current_set<GRcolor>(word, c);
 }
 
+/* VOcoBackSet for a colour to be made current; out of line, so that asking
+ * for the current one needs no frame. */
+__attribute__((noinline)) VOhandle back_set_general(VOhandle *word, VOhandle c)
+{
+    return current_set<GRbackcolor>(word, c);
+}
+
 /* The XOR colour table. */
 struct XorRow {
     int32_t value;
@@ -405,9 +412,12 @@ VOhandle VOcoForeSet(VOhandle c)
 
 VOhandle VOcoBackSet(VOhandle c)
 {
-    if (c == VO_NO_COLOR)
-        return V_ScrBackColor ? *V_ScrBackColor : 0;
-    return current_set<GRbackcolor>(V_ScrBackColor, c);
+    /* No colour (the erase asks for the current one so) changes nothing and
+     * answers the current one, without a frame. */
+    VOhandle *word = V_ScrBackColor;
+    if (c == VO_NO_COLOR || c == 0 || c == VO_UNSET_COLOR)
+        return word ? *word : 0;
+    return back_set_general(word, c);
 }
 
 int32_t VOcoSaveIndex(int32_t flag)

@@ -327,54 +327,11 @@ DDW_OP(DDg_real_color_tab) { return DDg_color_table(a, b, c, d); }
 
 namespace {
 
-// The switch that drawing makes all the time: to another colour index
-// whose pen and brush sit in the cache in that index's colour, on the
-// device's own context, the pair of the current index being cached too.
-// The same steps as the general case below in that state, without its
-// checks for the others; false (nothing done) in any other state.
-inline bool color_switch_cached(DDw_device *dev, int index) {
-    const int current = dev->color_index;
-    // An index from 0 below the palette size and 256 (so the size is at
-    // least 1), another than the current one, which is not -1.
-    const unsigned limit = static_cast<unsigned>(std::min(dev->palette_size, 256));
-    if (static_cast<unsigned>(index) >= limit || index == current || current < 0 || dev->adopted ||
-        dev->ctab == nullptr)
-        return false;
-    DDwPenBrush *slot = dev->cache[index];
-    DDwPenBrush *&prev = dev->cache[current];
-    if (slot == nullptr || prev == nullptr)
-        return false;
-    const PLcolor value = entry_value(dev->ctab, index);
-    if (pen_color(slot->pen) != value)
-        return false;
-    PLpen *pen = slot->pen;
-    PLbrush *brush = slot->brush;
-    PLdc *dc = DDwAcquireDC(dev);
-    PLpen *outPen = PLdc_select_pen(dc, pen);
-    PLbrush *outBrush = PLdc_select_brush(dc, brush);
-    // The pair that comes out is kept for the previous colour index.
-    if (prev->pen != outPen) {
-        free_pair(prev);
-        prev = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
-        *prev = DDwPenBrush{outPen, outBrush};
-    }
-    DDwReleaseDC(dev, dc);
-    dev->color_index = index;
-    dev->pen = pen;
-    dev->brush = brush;
-    dev->fore = value;
-    DDw_device_default.last_fore = value;
-    return true;
-}
-
-}  // namespace
-
-DDW_OP(DDcolor) {
-    (void)b, (void)c, (void)d;
-    DDw_device *dev = DDw_current;
-    int index = static_cast<int>(a);
-    if (dev != nullptr && color_switch_cached(dev, index))
-        return 1;
+// DDcolor in every state: pens and brushes made or taken from the cache,
+// the pair that comes out kept for the previous index, adopted windows and
+// the colour already current. Kept out of line, so that the switch below
+// needs no frame for it.
+__attribute__((noinline)) int color_general(DDw_device *dev, int index) {
     if (dev == nullptr || index < 0 || dev->palette_size < 1)
         return 0;
     if (index >= dev->palette_size)
@@ -487,6 +444,68 @@ DDW_OP(DDcolor) {
     dev->brush = slot->brush;
     dev->fore = value;
     DDw_device_default.last_fore = value;
+    return 1;
+}
+
+// The pair that came out of the context when no pair of the previous
+// colour index holds it: kept for that index in place of what it held.
+__attribute__((noinline)) void keep_pair(DDwPenBrush *&prev, PLpen *outPen, PLbrush *outBrush) {
+    free_pair(prev);
+    prev = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
+    *prev = DDwPenBrush{outPen, outBrush};
+}
+
+}  // namespace
+
+// Off, every colour setting takes the general way (tests compare the two).
+bool DDwColorShortcut = true;
+
+// The switch that drawing makes all the time, erasing in the back colour
+// and drawing in the object's: to another colour index whose pen and brush
+// sit in the cache in that index's colour, on the device's own context, the
+// pair of the current index being cached too. The same steps as the general
+// way takes in that state, without its checks for the others.
+DDW_OP(DDcolor) {
+    (void)b, (void)c, (void)d;
+    DDw_device *const dev = DDw_current;
+    const int index = static_cast<int>(a);
+    if (dev == nullptr)
+        return 0;
+    const int current = dev->color_index;
+    // An index from 0 below the palette size and 256 (so the size is at
+    // least 1), another than the current one, which is not -1.
+    const unsigned limit = static_cast<unsigned>(std::min(dev->palette_size, 256));
+    const GRcolor_table *const ctab = dev->ctab;
+    if (__builtin_expect(static_cast<unsigned>(index) >= limit || index == current || current < 0 || dev->adopted ||
+                             ctab == nullptr || !DDwColorShortcut,
+                         0))
+        return color_general(dev, index);
+    DDwPenBrush *const slot = dev->cache[index];
+    if (__builtin_expect(slot == nullptr || dev->cache[current] == nullptr, 0))
+        return color_general(dev, index);
+    PLpen *const pen = slot->pen;
+    const PLcolor value = entry_value(ctab, index);
+    if (__builtin_expect(PLpen_color(pen) != value, 0))
+        return color_general(dev, index);
+    PLbrush *const brush = slot->brush;
+    // The device's own context, as DDwAcquireDC gives it to a window that is
+    // not adopted; its release does nothing then.
+    PLdc *dc = dev->dc;
+    if (__builtin_expect(dc == nullptr || ((dev->backing || dev->printing) && dev->has_clip), 0))
+        dc = DDwAcquireDCFull(dev);
+    // The device's record first (the selections below do not read it), so
+    // that little has to be kept across the calls.
+    DDwPenBrush **const prev = &dev->cache[current];
+    dev->color_index = index;
+    dev->pen = pen;
+    dev->brush = brush;
+    dev->fore = value;
+    DDw_device_default.last_fore = value;
+    PLpen *outPen = PLdc_select_pen(dc, pen);
+    PLbrush *outBrush = PLdc_select_brush(dc, brush);
+    // The pair that comes out is kept for the previous colour index.
+    if (__builtin_expect((*prev)->pen != outPen, 0))
+        keep_pair(*prev, outPen, outBrush);
     return 1;
 }
 
