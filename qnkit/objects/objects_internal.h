@@ -3,6 +3,7 @@
 #ifndef QN_OBJECTS_INTERNAL_H
 #define QN_OBJECTS_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include "qn_objects.h"
 #include "qn_memory.h"
@@ -182,6 +183,16 @@ inline void vo_slot_changed()
     if (++vo_slot_serial == 0)
         vo_slot_serial = 1;
 }
+
+/* Where VOobGetSlot starts looking for its kept answer for ob and key, and
+ * the place's size in *size (a place may straddle two cache lines), or
+ * null while no answer is kept: for a pass to prefetch before it asks.
+ * Only an address: the place may hold another answer or none, and a later
+ * look-up may file the answer elsewhere, which costs a useless prefetch,
+ * nothing else. */
+const void *vo_slot_memo_place(VOhandle ob, VOhandle key, size_t *size);
+/* Prefetches that place, all of it. */
+void vo_slot_memo_prefetch(VOhandle ob, VOhandle key);
 
 /* The dynamics' part of an object's evaluation in one call, filled by the
  * runtime beside the three VO_services entries it stands for (dyGet,

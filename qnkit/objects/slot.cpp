@@ -1091,6 +1091,21 @@ __attribute__((noinline)) int32_t slot_get_found(VOhandle ob, VOhandle key, intp
 
 } // namespace
 
+const void *vo_slot_memo_place(VOhandle ob, VOhandle key, size_t *size)
+{
+    *size = sizeof(SlotMemo);
+    return slot_memo ? &slot_memo[slot_memo_index(ob, key)] : nullptr;
+}
+
+void vo_slot_memo_prefetch(VOhandle ob, VOhandle key)
+{
+    if (!slot_memo)
+        return;
+    const char *place = reinterpret_cast<const char *>(&slot_memo[slot_memo_index(ob, key)]);
+    __builtin_prefetch(place);
+    __builtin_prefetch(place + sizeof(SlotMemo) - 1);
+}
+
 QN_BEGIN_DECLS
 
 int32_t VOobGetSlot(VOhandle ob, VOhandle key, intptr_t *value, intptr_t *extra)

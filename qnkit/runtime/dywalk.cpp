@@ -712,8 +712,10 @@ inline int listed(const DyObject *d)
  * object three ahead gets its dynamic object's fields and list, its
  * state's fields and its own record; the object two ahead the first part
  * of its list and its points (at the end of the update); the object one
- * ahead the rest of its list (at the start). Each stage reads only
- * records asked for by an earlier one, one object's time before. */
+ * ahead the rest of its list (at the start), and the object three
+ * ahead the kept answer of its visibility mask's slot look-up (at the
+ * end). Each stage reads only records asked for by an earlier one, one
+ * object's time before. */
 void dy_walk_ahead()
 {
     if (const DyHint *h = hint_ahead(2)) {
@@ -745,6 +747,20 @@ void dy_walk_ahead()
 
 void dy_walk_ahead_end()
 {
+    /* The object three ahead: the place of the kept answer for its
+     * visibility mask, which the visibility test asks for before anything
+     * else of the object (the address needs no record of the object). */
+    if (const DyHint *far = hint_ahead(2); far && far->ob) {
+        /* The key as of the key names now (a stale one only prefetches a
+         * place no look-up reads). */
+        static VOhandle visKey;
+        static uint32_t visKeyNames;
+        if (visKeyNames != vo_sk_names_serial) {
+            visKey = dy_vis_key();
+            visKeyNames = vo_sk_names_serial;
+        }
+        vo_slot_memo_prefetch(far->ob, visKey);
+    }
     const DyHint *h = hint_ahead(1);
     if (!h)
         return;
