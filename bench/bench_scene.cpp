@@ -126,16 +126,17 @@ VIEW *build_view(int n)
     return view;
 }
 
-// One frame of the view on the "X" device without a display: read the
-// source, draw what changed, flush.
-void BM_SceneViewFrame(benchmark::State &state)
+// The frames of a view of state.range(0) objects on a screen: the view
+// is built and drawn once, then every iteration reads the source, draws
+// what changed and flushes. The screen is closed at the end; false (the
+// benchmark skipped, the screen left open) when there is no screen, view
+// or drawport.
+bool run_view_frames(benchmark::State &state, VOhandle screen)
 {
-    PLdisplay_set_headless(1);
-    VOhandle screen = TscOpen("X:=800x600+0+0", nullptr);
     VIEW *view = screen ? build_view((int)state.range(0)) : nullptr;
     if (!view) {
         state.SkipWithError("no screen or view");
-        return;
+        return false;
     }
     TviOpenData(view);
     TviReadData(view);
@@ -143,7 +144,7 @@ void BM_SceneViewFrame(benchmark::State &state)
     DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
     if (!dp) {
         state.SkipWithError("no drawport");
-        return;
+        return false;
     }
     TdpDraw(dp);
     TscFlush(screen);
@@ -155,6 +156,15 @@ void BM_SceneViewFrame(benchmark::State &state)
     TdpDestroy(dp);
     TviDestroy(view);
     TscClose(screen);
+    return true;
+}
+
+// One frame of the view on the "X" device without a display: read the
+// source, draw what changed, flush.
+void BM_SceneViewFrame(benchmark::State &state)
+{
+    PLdisplay_set_headless(1);
+    run_view_frames(state, TscOpen("X:=800x600+0+0", nullptr));
 }
 BENCHMARK(BM_SceneViewFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -171,30 +181,8 @@ void BM_SceneViewFrameAdopted(benchmark::State &state)
     VOhandle screen = win ? TscOpenSet("W:128", nullptr, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(win),
                                        V_BACKING_STORE, static_cast<intptr_t>(0), static_cast<intptr_t>(0))
                           : 0;
-    VIEW *view = screen ? build_view((int)state.range(0)) : nullptr;
-    if (!view) {
-        state.SkipWithError("no screen or view");
-        return;
-    }
-    TviOpenData(view);
-    TviReadData(view);
-    double window[4] = {0, 0, W, H};
-    DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
-    if (!dp) {
-        state.SkipWithError("no drawport");
-        return;
-    }
-    TdpDraw(dp);
-    TscFlush(screen);
-    for (auto _ : state) {
-        TviReadData(view);
-        TdpDrawNext(dp);
-        TscFlush(screen);
-    }
-    TdpDestroy(dp);
-    TviDestroy(view);
-    TscClose(screen);
-    PLwindow_destroy(win);
+    if (run_view_frames(state, screen))
+        PLwindow_destroy(win);
 }
 BENCHMARK(BM_SceneViewFrameAdopted)->Arg(1000)->Unit(benchmark::kMillisecond);
 

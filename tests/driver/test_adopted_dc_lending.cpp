@@ -7,6 +7,7 @@
 // the window the same pixels, as when every release put the stock objects
 // back.
 #include "driver/driver_fixture.h"
+#include "driver/print_folder.h"
 
 #include <cstdlib>
 #include <functional>
@@ -427,18 +428,8 @@ TEST(AdoptedContextLending, TheWindowDestroyedWhileLent) {
 // Printing takes the device away from its window: the lent context is put
 // back first, and the window's drawing goes on after the print as before.
 TEST(AdoptedContextLending, PrintingPutsTheLentContextBack) {
-    std::string tmpl = testing::TempDir() + "qnlendXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const PLprintsetup saved = DDw_printer_defaults;
-    DDw_printer_defaults = PLprintsetup{};
-    DDw_printer_defaults.folder = tmpl.c_str();
-    DDw_printer_defaults.dpi = 60;
-    DDw_printer_defaults.page_width_px = 480;
-    DDw_printer_defaults.page_height_px = 660;
-    const char *qnini = std::getenv("QNINI");
-    const std::string old = qnini != nullptr ? qnini : "";
-    setenv("QNINI", (tmpl + "/no-such-QN.INI").c_str(), 1);
-    DDwForgetIniPath();
+    PrintFolder print;
+    ASSERT_TRUE(print.open("qnlend", 60, 480, 660));
     std::vector<Seen> runs[2];
     for (int lend = 0; lend < 2; lend++) {
         Adopted r(lend == 1);
@@ -458,13 +449,8 @@ TEST(AdoptedContextLending, PrintingPutsTheLentContextBack) {
     ASSERT_EQ(runs[0].size(), runs[1].size());
     for (size_t i = 0; i < runs[0].size(); i++)
         EXPECT_TRUE(runs[0][i] == runs[1][i]) << i << ": " << runs[1][i].text() << " / " << runs[0][i].text();
-    DDw_printer_defaults = saved;
-    if (qnini != nullptr)
-        setenv("QNINI", old.c_str(), 1);
-    else
-        unsetenv("QNINI");
-    DDwForgetIniPath();
-    std::string rm = "rm -rf '" + tmpl + "'";
+    print.restore();
+    std::string rm = "rm -rf '" + print.folder + "'";
     EXPECT_EQ(std::system(rm.c_str()), 0);
 }
 

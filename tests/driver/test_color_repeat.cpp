@@ -12,18 +12,9 @@
 
 #include "driver/driver_fixture.h"
 #include "driver/color_device.h"
+#include "driver/print_folder.h"
 
 namespace {
-
-// The whole window, row by row.
-std::vector<uint32_t> pixels(const DDw_device *dev) {
-    PLsurface *s = PLwindow_surface(dev->window);
-    std::vector<uint32_t> v;
-    for (int y = 0; y < s->height; y++)
-        for (int x = 0; x < s->width; x++)
-            v.push_back(PLsurface_pixel(s, x, y));
-    return v;
-}
 
 TEST(ColorRepeat, TheCurrentColourAgainKeepsPensBrushesAndSelection) {
     for (const Kind &k : kKinds) {
@@ -219,18 +210,8 @@ TEST(ColorRepeat, ExclusiveOrTwiceWithTheColourSentAgain) {
 // one too: the page's pen and brush stay the current pair, and the window's
 // context gets the colour back after the page.
 TEST(ColorRepeat, ThePrinterContextKeepsTheCurrentPair) {
-    std::string tmpl = testing::TempDir() + "qncolorXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    PLprintsetup saved = DDw_printer_defaults;
-    DDw_printer_defaults = PLprintsetup{};
-    DDw_printer_defaults.folder = tmpl.c_str();
-    DDw_printer_defaults.dpi = 60;
-    DDw_printer_defaults.page_width_px = 480;
-    DDw_printer_defaults.page_height_px = 660;
-    const char *qnini = std::getenv("QNINI");
-    std::string old_qnini = qnini != nullptr ? qnini : "";
-    setenv("QNINI", (tmpl + "/no-such-QN.INI").c_str(), 1);
-    DDwForgetIniPath();
+    PrintFolder print;
+    ASSERT_TRUE(print.open("qncolor", 60, 480, 660));
     {
         Device d("X:=639x479+0+0");
         ASSERT_TRUE(d.ok);
@@ -256,15 +237,10 @@ TEST(ColorRepeat, ThePrinterContextKeepsTheCurrentPair) {
         GRflush();
         EXPECT_EQ(PLsurface_pixel(PLwindow_surface(d.dev->window), 5, 474), kPixRed);
     }
-    DDw_printer_defaults = saved;
-    if (qnini != nullptr)
-        setenv("QNINI", old_qnini.c_str(), 1);
-    else
-        unsetenv("QNINI");
-    DDwForgetIniPath();
+    print.restore();
     for (int job = 1; job < 1000; job++)
-        std::remove((tmpl + "/print_doc-" + std::to_string(job) + "-1.png").c_str());
-    rmdir(tmpl.c_str());
+        std::remove((print.folder + "/print_doc-" + std::to_string(job) + "-1.png").c_str());
+    rmdir(print.folder.c_str());
 }
 
 // Bad indexes are still refused when the current one is set again.

@@ -85,16 +85,6 @@ std::string describe(const State &s) {
     return out;
 }
 
-// The whole window, row by row.
-std::vector<uint32_t> pixels(const DDw_device *dev) {
-    PLsurface *s = PLwindow_surface(dev->window);
-    std::vector<uint32_t> v;
-    for (int y = 0; y < s->height; y++)
-        for (int x = 0; x < s->width; x++)
-            v.push_back(PLsurface_pixel(s, x, y));
-    return v;
-}
-
 struct Outcome {
     std::vector<State> states;
     std::vector<uint32_t> pixels;

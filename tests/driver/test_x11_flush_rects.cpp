@@ -71,13 +71,7 @@ TEST_P(WindowFlushRects, EveryFrameOfChangesArrivesExactly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (int colour = 0; colour < 3; colour++) {
-            for (const Box &b : c.boxes)
-                fill(b.l, b.t, b.r, b.b, colour);
-            PLflush();
-            std::string where;
-            EXPECT_EQ(differences(&where), 0) << "colour " << colour << ", first at " << where;
-        }
+        expect_frame_arrives(c.boxes);
     }
 }
 

@@ -1,7 +1,8 @@
 /* A window of the library shown on the tests' Xvfb, with a connection of
  * the test's own to read back what the server shows, three solid brushes
- * to draw with (0 red, 1 blue, 2 white), and the check of the window's
- * parts against a surface that joined the same rectangles. Include after
+ * to draw with (0 red, 1 blue, 2 white), a frame of rectangles checked
+ * on the server in each colour, and the check of the window's parts
+ * against a surface that joined the same rectangles. Include after
  * GoogleTest: Xlib's macros would spoil its names. */
 #ifndef QN_TESTS_DRIVER_X11_WINDOW_FIXTURE_H
 #define QN_TESTS_DRIVER_X11_WINDOW_FIXTURE_H
@@ -12,6 +13,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/pl_internal.h"
 #include "platform/pl_window.h"
@@ -113,6 +115,21 @@ protected:
                 }
         XDestroyImage(img);
         return diff;
+    }
+
+    // Fills the rectangles of one frame (anything with l, t, r, b) in each
+    // of the three colours in turn, with a waiting flush after each: after
+    // every flush the server shows exactly what memory holds.
+    template <class Box>
+    void expect_frame_arrives(const std::vector<Box> &boxes)
+    {
+        for (int colour = 0; colour < 3; colour++) {
+            for (const Box &b : boxes)
+                fill(b.l, b.t, b.r, b.b, colour);
+            PLflush();
+            std::string where;
+            EXPECT_EQ(differences(&where), 0) << "colour " << colour << ", first at " << where;
+        }
     }
 
     // Reads the window's parts and checks them against those of ref, a

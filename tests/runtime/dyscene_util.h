@@ -1,7 +1,11 @@
 // Shared by the tests that run random scenes of dynamic objects frame by
 // frame on a headless window: the screen, the view with its data source
 // and the colours of a scene, the window's pixel surface behind a screen,
-// a hash of its pixels, and a random shape of the scene. Header-only.
+// a hash of its pixels, and a random shape of the scene; the memory
+// variables, colour tables, dynamic objects and rectangles such scenes
+// (and the tests of a single dynamic object) are built from, the frames
+// they are compared by, and a fixture that runs them headless and keeps
+// the update's switches as it found them. Header-only.
 #ifndef QN_TESTS_RUNTIME_DYSCENE_UTIL_H
 #define QN_TESTS_RUNTIME_DYSCENE_UTIL_H
 
@@ -17,6 +21,7 @@
 #include "qn_datarec.h"
 #include "qn_drawport.h"
 #include "qn_dsapi.h"
+#include "qn_dynamic.h"
 #include "qn_ellipse.h"
 #include "qn_graphics.h"
 #include "qn_line.h"
@@ -25,9 +30,12 @@
 #include "qn_rectangle.h"
 #include "qn_screen.h"
 #include "qn_text.h"
+#include "qn_threshold.h"
 #include "qn_tscreen.h"
+#include "qn_vdobject.h"
 #include "qn_viewapi.h"
 #include "qnkit/drivers/windows/driver_internal.h"
+#include "qnkit/runtime/dynamic_internal.h"
 
 // A screen on a new headless w x h window at the origin (0 when it does
 // not open).
@@ -59,6 +67,59 @@ inline void dyscene_palette(VOhandle *colours, int n)
 {
     for (int c = 0; c < n; c++)
         colours[c] = VOcoCreate('i', c + 1);
+}
+
+// A new variable of the data source: a double of one element.
+inline DSVAR *dyscene_var(DATASOURCE *source, const std::string &name)
+{
+    DSVAR *v = TdsCreateDsVar(source);
+    TdsvEditAttributes(v, name.c_str(), 8, 1, 1, -1);
+    return v;
+}
+
+// A threshold table on the value of the descriptor object vd that cuts its
+// range into n even bands, coloured from colours[first] on, round the n
+// colours.
+inline VOhandle dyscene_colour_table(VOhandle vd, const VOhandle *colours, int n, int first = 0)
+{
+    VOhandle table = VOttObCreate(vd, colours[first % n]);
+    for (int c = 1; c < n; c++)
+        VOttAddThresh(table, 32767 * c / n, colours[(first + c) % n]);
+    return table;
+}
+
+// A new dynamic object on ob that takes its fore colour from a table and
+// moves it in x and y by two descriptor objects.
+inline VOhandle dyscene_colour_and_move(VOhandle ob, VOhandle table, VOhandle moveX, VOhandle moveY)
+{
+    VOhandle dyn = VOdyCreate();
+    VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
+    VOdyAttachData(dyn, VO_DY_REL_MOVE_X, moveX, nullptr, nullptr, 0, 0);
+    VOdyAttachData(dyn, VO_DY_REL_MOVE_Y, moveY, nullptr, nullptr, 0, 0);
+    VOobDySet(ob, dyn);
+    return dyn;
+}
+
+// A rectangle from (x0, y0) to (x1, y1), filled in fore colour.
+inline VOhandle dyscene_filled_rect(double x0, double y0, double x1, double y1, VOhandle fore)
+{
+    VOattr a;
+    VOuAtInit(&a);
+    a.foreground = fore;
+    a.fillStatus = 'f';
+    return VOreCreate(VOptCreate('w', x0, y0, 0), VOptCreate('w', x1, y1, 0), &a);
+}
+
+// Where an object's fore colour stands among the n colours (-1: none).
+inline int dyscene_colour_index(VOhandle ob, const VOhandle *colours, int n)
+{
+    VOattr a;
+    VOobAtGet(ob, &a);
+    int c = -1;
+    for (int k = 0; k < n; k++)
+        if (a.foreground == colours[k])
+            c = k;
+    return c;
 }
 
 // The pixel surface of the window a screen draws on (nullptr when there is
@@ -134,6 +195,53 @@ inline uint64_t dyscene_pixel_hash(const PLsurface *surface)
             h = (h ^ surface->pixels[(size_t)y * surface->stride + x]) * 1099511628211ull;
     return h;
 }
+
+// What a frame of a scene shows: the window's pixels, every object's box
+// and where its fore colour stands among the scene's colours.
+struct DysceneFrame {
+    uint64_t pixels;                 // a hash of the window's pixels
+    std::vector<double> boxes;       // four per object
+    std::vector<int> colours;        // palette index of each object's fore colour
+    bool operator==(const DysceneFrame &o) const
+    {
+        return pixels == o.pixels && boxes == o.boxes && colours == o.colours;
+    }
+};
+
+inline DysceneFrame dyscene_frame(const PLsurface *surface, const std::vector<VOhandle> &obs,
+                                  const VOhandle *colours, int n)
+{
+    DysceneFrame fr;
+    fr.pixels = dyscene_pixel_hash(surface);
+    for (VOhandle ob : obs) {
+        dyscene_append_box(fr.boxes, ob);
+        fr.colours.push_back(dyscene_colour_index(ob, colours, n));
+    }
+    return fr;
+}
+
+// Runs a test on headless windows of the "X" device and puts the update's
+// shortcut and walk switches back as it found them.
+class DysceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PLdisplay_set_headless(1);
+        GXset_devtype_maker("X", DDw_make_table);
+        savedShortcuts_ = dy_shortcuts;
+        savedMode_ = dy_walk_mode;
+    }
+    void TearDown() override
+    {
+        dy_shortcuts = savedShortcuts_;
+        dy_walk_mode = savedMode_;
+        PLdisplay_set_headless(0);
+    }
+
+private:
+    int savedShortcuts_ = 1;
+    int savedMode_ = 1;
+};
 
 // A rectangle, ellipse, line or text in fore colour, filled or hollow, at a
 // random place in the upper left part of a w x h window. uni(lo, hi) and

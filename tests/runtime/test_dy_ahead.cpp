@@ -29,6 +29,8 @@
 #include "qn_vdobject.h"
 #include "qnkit/runtime/dynamic_internal.h"
 
+#include "dyscene_util.h"
+
 namespace {
 
 constexpr int PALETTE = 4;
@@ -69,26 +71,17 @@ struct World {
     {
         source = TdsCreate();
         TdsEditAttributes(source, M_DS_MEMORY, -1, "ahead");
-        for (int i = 0; i < 4; i++) {
-            v[i] = TdsCreateDsVar(source);
-            std::string name = "a" + std::to_string(i);
-            TdsvEditAttributes(v[i], name.c_str(), 8, 1, 1, -1);
-        }
+        for (int i = 0; i < 4; i++)
+            v[i] = dyscene_var(source, "a" + std::to_string(i));
         for (int c = 0; c < PALETTE; c++)
             colours[c] = VOobReference(VOcoCreate('i', c + 1));
         VOattr a;
         VOuAtInit(&a);
         ob = VOobReference(VOreCreate(VOptCreate('w', 10, 20, 0), VOptCreate('w', 40, 50, 0), &a));
-        table = VOobReference(VOttObCreate(VOvdCreate(v[0], 'n', 0), colours[0]));
-        for (int c = 1; c < PALETTE; c++)
-            VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+        table = VOobReference(dyscene_colour_table(VOvdCreate(v[0], 'n', 0), colours, PALETTE));
         for (int i = 0; i < 2; i++)
             moves[i] = VOobReference(VOvdCreate(v[i + 1], 'n', 0));
-        dyn = VOdyCreate();
-        VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
-        VOdyAttachData(dyn, VO_DY_REL_MOVE_X, moves[0], nullptr, nullptr, 0, 0);
-        VOdyAttachData(dyn, VO_DY_REL_MOVE_Y, moves[1], nullptr, nullptr, 0, 0);
-        VOobDySet(ob, dyn);
+        dyn = dyscene_colour_and_move(ob, table, moves[0], moves[1]);
     }
 
     ~World()

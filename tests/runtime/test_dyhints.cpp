@@ -45,15 +45,7 @@ constexpr int W = 200, H = 120;
 constexpr int OBJECTS = 6;
 constexpr int PALETTE = 3;
 
-struct Frame {
-    uint64_t pixels;
-    std::vector<double> boxes;
-    std::vector<int> colours;
-    bool operator==(const Frame &o) const
-    {
-        return pixels == o.pixels && boxes == o.boxes && colours == o.colours;
-    }
-};
+using Frame = DysceneFrame;
 
 // What a case can reach of the scene when it makes its change.
 struct Scene {
@@ -65,22 +57,8 @@ struct Scene {
 
 using Change = void (*)(Scene &);
 
-class DyHints : public ::testing::Test {
+class DyHints : public DysceneTest {
 protected:
-    void SetUp() override
-    {
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        savedShortcuts_ = dy_shortcuts;
-        savedMode_ = dy_walk_mode;
-    }
-    void TearDown() override
-    {
-        dy_shortcuts = savedShortcuts_;
-        dy_walk_mode = savedMode_;
-        PLdisplay_set_headless(0);
-    }
-
     // Six rectangles, each moved in x and coloured by its own variable;
     // frames 0 to 3 settle the pass, the change comes before frame 4, and
     // every frame stores new values into some of the variables.
@@ -103,24 +81,17 @@ protected:
         Scene s;
         s.mover = [&](DSVAR *v) {
             VOhandle dyn = VOdyCreate();
-            VOhandle table = VOttObCreate(VOvdCreate(v, 'n', 0), colours[0]);
-            for (int c = 1; c < PALETTE; c++)
-                VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+            VOhandle table = dyscene_colour_table(VOvdCreate(v, 'n', 0), colours, PALETTE);
             VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
             VOdyAttachData(dyn, VO_DY_REL_MOVE_X, VOvdCreate(v, 'n', 0), nullptr, nullptr, 0, 0);
             VOdySetEraseMethod(dyn, VO_DY_ERASE_OBJECT);
             return dyn;
         };
         for (int i = 0; i < OBJECTS; i++) {
-            DSVAR *v = TdsCreateDsVar(source);
-            TdsvEditAttributes(v, ("h" + std::to_string(i)).c_str(), 8, 1, 1, -1);
+            DSVAR *v = dyscene_var(source, "h" + std::to_string(i));
             s.vars.push_back(v);
-            VOattr a;
-            VOuAtInit(&a);
-            a.foreground = colours[0];
-            a.fillStatus = 'f';
             double x = 8 + 30 * i;
-            VOhandle r = VOreCreate(VOptCreate('w', x, 20, 0), VOptCreate('w', x + 12, 40, 0), &a);
+            VOhandle r = dyscene_filled_rect(x, 20, x + 12, 40, colours[0]);
             VOhandle dyn = s.mover(v);
             VOobDySet(r, dyn);
             VOdrObAdd(dr, r);
@@ -138,26 +109,11 @@ protected:
                     TdsvSetValue(s.vars[i], 0.25 + 0.125 * ((f * 3 + i) % 7), 0, 0);
             TdpDrawNext(start.dp);
             TscFlush(screen);
-            Frame fr;
-            fr.pixels = dyscene_pixel_hash(start.surface);
-            for (VOhandle ob : s.obs) {
-                dyscene_append_box(fr.boxes, ob);
-                VOattr a;
-                VOobAtGet(ob, &a);
-                int c = -1;
-                for (int k = 0; k < PALETTE; k++)
-                    if (a.foreground == colours[k])
-                        c = k;
-                fr.colours.push_back(c);
-            }
-            out.push_back(fr);
+            out.push_back(dyscene_frame(start.surface, s.obs, colours, PALETTE));
         }
         dyscene_close(start.dp, view, {}, screen);
         return out;
     }
-
-    int savedShortcuts_ = 1;
-    int savedMode_ = 1;
 };
 
 TEST_F(DyHints, FramesAfterAChangeOfWhatTheDispatchFindsAreThoseOfTheLookUps)

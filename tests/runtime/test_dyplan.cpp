@@ -28,6 +28,8 @@
 #include "qn_vdobject.h"
 #include "qnkit/runtime/dynamic_internal.h"
 
+#include "dyscene_util.h"
+
 namespace {
 
 constexpr int PALETTE = 4;
@@ -66,21 +68,15 @@ struct World {
 
     VOhandle table_on(DSVAR *var, int first)
     {
-        VOhandle t = VOttObCreate(VOvdCreate(var, 'n', 0), colours[first % PALETTE]);
-        for (int c = 1; c < PALETTE; c++)
-            VOttAddThresh(t, 32767 * c / PALETTE, colours[(first + c) % PALETTE]);
-        return t;
+        return dyscene_colour_table(VOvdCreate(var, 'n', 0), colours, PALETTE, first);
     }
 
     explicit World(int type)
     {
         source = TdsCreate();
         TdsEditAttributes(source, M_DS_MEMORY, -1, "plan");
-        for (int i = 0; i < 6; i++) {
-            v[i] = TdsCreateDsVar(source);
-            std::string name = "v" + std::to_string(i);
-            TdsvEditAttributes(v[i], name.c_str(), 8, 1, 1, -1);
-        }
+        for (int i = 0; i < 6; i++)
+            v[i] = dyscene_var(source, "v" + std::to_string(i));
         for (int c = 0; c < PALETTE; c++)
             colours[c] = VOobReference(VOcoCreate('i', c + 1));
         VOattr a;
@@ -105,11 +101,7 @@ struct World {
         tables[1] = VOobReference(table_on(v[4], 1));
         for (int i = 0; i < 3; i++)
             moves[i] = VOobReference(VOvdCreate(v[i + 1], 'n', 0));
-        dyn = VOdyCreate();
-        VOdyAttachData(dyn, VO_DY_FORE_COLOR, tables[0], nullptr, nullptr, 0, 0);
-        VOdyAttachData(dyn, VO_DY_REL_MOVE_X, moves[0], nullptr, nullptr, 0, 0);
-        VOdyAttachData(dyn, VO_DY_REL_MOVE_Y, moves[1], nullptr, nullptr, 0, 0);
-        VOobDySet(ob, dyn);
+        dyn = dyscene_colour_and_move(ob, tables[0], moves[0], moves[1]);
     }
 
     ~World()

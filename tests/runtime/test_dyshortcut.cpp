@@ -80,19 +80,12 @@ intptr_t poke_access(void *block, int32_t i, int32_t, int32_t)
     return 0;
 }
 
-class DyShortcut : public ::testing::Test {
+class DyShortcut : public DysceneTest {
 protected:
     void SetUp() override
     {
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
+        DysceneTest::SetUp();
         vo_sd_install();
-        saved_ = dy_shortcuts;
-    }
-    void TearDown() override
-    {
-        dy_shortcuts = saved_;
-        PLdisplay_set_headless(0);
     }
 
     std::vector<Frame> run(unsigned seed, int shortcuts, int objects, int frames)
@@ -131,9 +124,7 @@ protected:
         // variables of the source.
         auto colour_and_move = [&]() {
             VOhandle dyn = VOdyCreate();
-            VOhandle table = VOttObCreate(VOvdCreate(var(), 'n', 0), colours[0]);
-            for (int c = 1; c < PALETTE; c++)
-                VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+            VOhandle table = dyscene_colour_table(VOvdCreate(var(), 'n', 0), colours, PALETTE);
             tables.push_back(table);
             VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
             VOdyAttachData(dyn, VO_DY_REL_MOVE_X, VOvdCreate(var(), 'n', 0), nullptr, nullptr, 0, 0);
@@ -165,9 +156,7 @@ protected:
             VOhandle ob = dyscene_random_shape(uni, pick, W, H, colours[0]);
             VOhandle dyn = VOdyCreate();
             DSVAR *tableVar = var();
-            VOhandle table = VOttObCreate(VOvdCreate(tableVar, 'n', 0), colours[0]);
-            for (int c = 1; c < PALETTE; c++)
-                VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+            VOhandle table = dyscene_colour_table(VOvdCreate(tableVar, 'n', 0), colours, PALETTE);
             tables.push_back(table);
             // A read through the caller's access function, before the
             // table in the order of the actions or after it.
@@ -266,7 +255,6 @@ protected:
         return out;
     }
 
-    int saved_ = 1;
 };
 
 TEST_F(DyShortcut, ShortcutsGiveTheFramesAndStatesOfTheGeneralPath)

@@ -44,29 +44,14 @@ namespace {
 constexpr int W = 240, H = 180;
 constexpr int PALETTE = 4;
 
-struct Frame {
-    uint64_t pixels;                 // a hash of the window's pixels
-    std::vector<double> boxes;       // four per object
-    std::vector<int> colours;        // palette index of each object's fore colour
-    bool operator==(const Frame &o) const
-    {
-        return pixels == o.pixels && boxes == o.boxes && colours == o.colours;
-    }
-};
+using Frame = DysceneFrame;
 
-class DyWalk : public ::testing::Test {
+class DyWalk : public DysceneTest {
 protected:
     void SetUp() override
     {
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
+        DysceneTest::SetUp();
         vo_sd_install();
-        savedMode_ = dy_walk_mode;
-    }
-    void TearDown() override
-    {
-        dy_walk_mode = savedMode_;
-        PLdisplay_set_headless(0);
     }
 
     // Builds the scene of the seed, runs the frames and returns them.
@@ -113,9 +98,7 @@ protected:
         // move in x.
         auto colour_and_move = [&]() {
             VOhandle dyn = VOdyCreate();
-            VOhandle table = VOttObCreate(nvd(), colours[0]);
-            for (int c = 1; c < PALETTE; c++)
-                VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+            VOhandle table = dyscene_colour_table(nvd(), colours, PALETTE);
             VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
             VOdyAttachData(dyn, VO_DY_REL_MOVE_X, nvd(), nullptr, nullptr, 0, 0);
             return dyn;
@@ -151,9 +134,7 @@ protected:
                 dyn = shared;  // a second object on the same dynamic object
             } else {
                 dyn = VOdyCreate();
-                VOhandle table = VOttObCreate(nvd(), colours[0]);
-                for (int c = 1; c < PALETTE; c++)
-                    VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+                VOhandle table = dyscene_colour_table(nvd(), colours, PALETTE);
                 VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
                 float lo = 0, hi = 10;
                 switch (pick(5)) {
@@ -204,25 +185,11 @@ protected:
                 VPvdDValue(VOvdGetVdp(vds[pick((int)vds.size())]), uni(0, 1.5));
             TdpDrawNext(dp);
             TscFlush(screen);
-            Frame fr;
-            fr.pixels = dyscene_pixel_hash(surface);
-            for (VOhandle ob : obs) {
-                dyscene_append_box(fr.boxes, ob);
-                VOattr a;
-                VOobAtGet(ob, &a);
-                int c = -1;
-                for (int k = 0; k < PALETTE; k++)
-                    if (a.foreground == colours[k])
-                        c = k;
-                fr.colours.push_back(c);
-            }
-            out.push_back(fr);
+            out.push_back(dyscene_frame(surface, obs, colours, PALETTE));
         }
         dyscene_close(dp, view, inner, screen);
         return out;
     }
-
-    int savedMode_ = 1;
 };
 
 TEST_F(DyWalk, MarkedOnlyPassGivesTheFramesOfTheFullWalk)
@@ -286,14 +253,9 @@ TEST_F(DyWalk, TableEditsAndHandedOutBuffersReachTheObject)
     DATASOURCE *source = TdsCreate();
     TdsEditAttributes(source, M_DS_MEMORY, -1, "edits");
     TdlAddDataSource(TviGetDataSourceList(view), source, nullptr);
-    DSVAR *v = TdsCreateDsVar(source);
-    TdsvEditAttributes(v, "v", 8, 1, 1, -1);
+    DSVAR *v = dyscene_var(source, "v");
     VOhandle colours[3] = {VOcoCreate('i', 1), VOcoCreate('i', 2), VOcoCreate('i', 3)};
-    VOattr a;
-    VOuAtInit(&a);
-    a.foreground = colours[0];
-    a.fillStatus = 'f';
-    VOhandle ob = VOreCreate(VOptCreate('w', 10, 10, 0), VOptCreate('w', 40, 30, 0), &a);
+    VOhandle ob = dyscene_filled_rect(10, 10, 40, 30, colours[0]);
     VOhandle dyn = VOdyCreate();
     VOhandle table = VOttObCreate(VOvdCreate(v, 'n', 0), colours[0]);
     ASSERT_EQ(VOttAddThresh(table, 16383, colours[1]), 1);

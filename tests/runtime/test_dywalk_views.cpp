@@ -42,20 +42,8 @@ struct Frames {
     std::vector<int> colours;             // every object's palette index, frame by frame
 };
 
-class DyWalkViews : public ::testing::Test {
+class DyWalkViews : public DysceneTest {
 protected:
-    void SetUp() override
-    {
-        PLdisplay_set_headless(1);
-        GXset_devtype_maker("X", DDw_make_table);
-        savedMode_ = dy_walk_mode;
-    }
-    void TearDown() override
-    {
-        dy_walk_mode = savedMode_;
-        PLdisplay_set_headless(0);
-    }
-
     Frames run(unsigned seed, int walkMode, int objects, int frames)
     {
         dy_walk_mode = walkMode;
@@ -93,9 +81,7 @@ protected:
                 dyn = shared;
             } else {
                 dyn = VOdyCreate();
-                VOhandle table = VOttObCreate(nvd(), colours[0]);
-                for (int c = 1; c < PALETTE; c++)
-                    VOttAddThresh(table, 32767 * c / PALETTE, colours[c]);
+                VOhandle table = dyscene_colour_table(nvd(), colours, PALETTE);
                 VOdyAttachData(dyn, VO_DY_FORE_COLOR, table, nullptr, nullptr, 0, 0);
                 if (pick(2))
                     VOdyAttachData(dyn, VO_DY_REL_MOVE_X, nvd(), nullptr, nullptr, 0, 0);
@@ -139,15 +125,8 @@ protected:
             }
             out.first.push_back(dyscene_pixel_hash(surfaces[0]));
             out.second.push_back(dyscene_pixel_hash(surfaces[1]));
-            for (VOhandle ob : obs) {
-                VOattr a;
-                VOobAtGet(ob, &a);
-                int c = -1;
-                for (int k = 0; k < PALETTE; k++)
-                    if (a.foreground == colours[k])
-                        c = k;
-                out.colours.push_back(c);
-            }
+            for (VOhandle ob : obs)
+                out.colours.push_back(dyscene_colour_index(ob, colours, PALETTE));
         }
         for (DRAWPORT *dp : dps)
             if (dp)
@@ -158,8 +137,6 @@ protected:
         TscClose(screens[1]);
         return out;
     }
-
-    int savedMode_ = 1;
 };
 
 TEST_F(DyWalkViews, BothDrawportsGetTheFramesOfTheFullWalk)

@@ -29,16 +29,6 @@ namespace {
 
 constexpr int W = 120, H = 80;
 
-// The width and height of a text in a font, measured by the font itself.
-void font_extent(PLfont *font, const char *s, int *cx, int *cy)
-{
-    PLdc *dc = PLdc_create_memory();
-    PLdc_select_font(dc, font);
-    PLdc_text_extent(dc, s, (int)std::string(s).size(), cx, cy);
-    PLdc_select_font(dc, PLstock_font());
-    PLdc_delete(dc);
-}
-
 class TextFramesOnXTest : public OnXDevice<ShapesTest, W, H> {
 protected:
     // The size the device measures for s in character size n.

@@ -20,15 +20,6 @@ namespace {
 
 constexpr int W = 120, H = 80;
 
-void font_extent(PLfont *font, const char *s, int *cx, int *cy)
-{
-    PLdc *dc = PLdc_create_memory();
-    PLdc_select_font(dc, font);
-    PLdc_text_extent(dc, s, (int)std::string(s).size(), cx, cy);
-    PLdc_select_font(dc, PLstock_font());
-    PLdc_delete(dc);
-}
-
 class TextMeasureTurnsOnXTest : public OnXDevice<ShapesTest, W, H> {
 protected:
     // Measures a and b in turn four times each in character size n and

@@ -1,7 +1,8 @@
 // Shared by the tests that draw shapes on the headless "X" device and
 // compare the window's pixels: a fixture over a shapes fixture (Base) that
 // opens a w x h headless window with a unit transform and closes it again,
-// and reads the window's pixels back as colours. Header-only.
+// and reads the window's pixels back as colours; and the size of a text
+// in a font as the font itself measures it. Header-only.
 #ifndef QN_TESTS_SHAPES_XDEVICE_FIXTURE_H
 #define QN_TESTS_SHAPES_XDEVICE_FIXTURE_H
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "imagefile_fixture.h"
+#include "platform/pl_font.h"
 #include "platform/pl_internal.h"
 #include "platform/pl_window.h"
 #include "qn_ddw.h"
@@ -67,6 +69,16 @@ protected:
     }
     VOhandle screen_ = 0, xf_ = 0;
 };
+
+// The width and height of a text in a font, measured by the font itself.
+inline void font_extent(PLfont *font, const char *s, int *cx, int *cy)
+{
+    PLdc *dc = PLdc_create_memory();
+    PLdc_select_font(dc, font);
+    PLdc_text_extent(dc, s, (int)std::string(s).size(), cx, cy);
+    PLdc_select_font(dc, PLstock_font());
+    PLdc_delete(dc);
+}
 
 }  // namespace shtest
 
