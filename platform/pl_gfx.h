@@ -252,6 +252,9 @@ PLwindow *PLdc_window(const PLdc *dc);
 /* Selections return what was selected before. */
 PLpen *PLdc_select_pen(PLdc *dc, PLpen *p);
 PLbrush *PLdc_select_brush(PLdc *dc, PLbrush *b);
+/* PLdc_select_pen then PLdc_select_brush in one call: returns the previous
+ * pen, and the previous brush in *old_brush (when not null). */
+PLpen *PLdc_select_pen_brush(PLdc *dc, PLpen *p, PLbrush *b, PLbrush **old_brush);
 PLfont *PLdc_select_font(PLdc *dc, PLfont *f);
 PLpalette *PLdc_select_palette(PLdc *dc, PLpalette *p, int background);
 PLpen *PLdc_pen(const PLdc *dc);

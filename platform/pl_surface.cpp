@@ -798,6 +798,47 @@ PLbrush *PLdc_select_brush(PLdc *dc, PLbrush *b)
     return old;
 }
 
+/* PLdc_select_pen_brush's general case: the two selections one after the
+ * other, a lent context given back by the first. */
+__attribute__((noinline)) static PLpen *pl_dc_select_pair(PLdc *dc, PLpen *p, PLbrush *b, PLbrush **old_brush)
+{
+    PLpen *oldPen = PLdc_select_pen(dc, p);
+    PLbrush *oldBrush = PLdc_select_brush(dc, b);
+    if (old_brush)
+        *old_brush = oldBrush;
+    return oldPen;
+}
+
+/* Both selections in one call, as PLdc_select_pen then PLdc_select_brush:
+ * a colour switch changes the pair together. In the common case (a context
+ * not lent, whose pen and brush were not deleted, so neither is freed as
+ * it comes out) the holder counts and the changed mark move here, with no
+ * call and no stack frame. */
+PLpen *PLdc_select_pen_brush(PLdc *dc, PLpen *p, PLbrush *b, PLbrush **old_brush)
+{
+    if (__builtin_expect(!dc || dc->lent || (!p | !b), 0))
+        return pl_dc_select_pair(dc, p, b, old_brush);
+    PLpen *const oldPen = dc->pen;
+    PLbrush *const oldBrush = dc->brush;
+    if (__builtin_expect((!oldPen | !oldBrush) || (oldPen->h.doomed | oldBrush->h.doomed), 0))
+        return pl_dc_select_pair(dc, p, b, old_brush);
+    if (oldPen != p || oldBrush != b)
+        dc->changed |= 1;
+    /* Held before the old ones are let go: selecting what is selected keeps
+     * its count. */
+    p->h.selected++;
+    b->h.selected++;
+    if (oldPen->h.selected > 0)
+        oldPen->h.selected--;
+    if (oldBrush->h.selected > 0)
+        oldBrush->h.selected--;
+    dc->pen = p;
+    dc->brush = b;
+    if (old_brush)
+        *old_brush = oldBrush;
+    return oldPen;
+}
+
 PLfont *PLdc_select_font(PLdc *dc, PLfont *f)
 {
     PL_GIVEN_BACK_FIRST(dc, PLdc_select_font(dc, f));

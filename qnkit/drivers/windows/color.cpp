@@ -501,8 +501,8 @@ DDW_OP(DDcolor) {
     dev->brush = brush;
     dev->fore = value;
     DDw_device_default.last_fore = value;
-    PLpen *outPen = PLdc_select_pen(dc, pen);
-    PLbrush *outBrush = PLdc_select_brush(dc, brush);
+    PLbrush *outBrush;
+    PLpen *outPen = PLdc_select_pen_brush(dc, pen, brush, &outBrush);
     // The pair that comes out is kept for the previous colour index.
     if (__builtin_expect((*prev)->pen != outPen, 0))
         keep_pair(*prev, outPen, outBrush);
