@@ -1957,9 +1957,7 @@ inline bool shape_redraw(PLdc *dc, const ShapeRuns &e, const PLpoint *pts)
     /* The fill's note lies inside the outline's: on a surface that is no
      * window's framebuffer the notes are a plain union, and the outline's
      * alone makes the same. A window's parts take both, as drawn. */
-    if (s->window)
-        pl_dirty(s, f.left, f.top, f.right, f.bottom);
-    pl_dirty(s, c.left, c.top, c.right + 1, c.bottom + 1);
+    pl_dirty_inside(s, f, PLrect{c.left, c.top, c.right + 1, c.bottom + 1});
     return true;
 }
 

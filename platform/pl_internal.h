@@ -134,6 +134,12 @@ inline uint32_t pl_resolve(const PLdc *dc, PLcolor c)
  * now, 0 when there is nothing to join or the window has put it aside to
  * join when the parts are read (pl_window_parts). */
 int pl_window_dirty(PLwindow *w, int l, int t, int r, int b);
+/* pl_dirty(s, f) and then pl_dirty(s, c) for a window's framebuffer s, f
+ * the fill of a shape and c its outline's box: while both can wait for
+ * pl_window_parts and f lies inside c, both wait, in that order, in one
+ * call, the tiles of c (which hold those of f) are marked and the union
+ * takes c. */
+void pl_window_dirty_inside(PLsurface *s, const PLrect &f, const PLrect &c);
 /* Joins the rectangles put aside by pl_window_dirty into the surface's
  * parts, in the order they were drawn: afterwards the parts are what
  * joining each at once would have made. */
@@ -166,6 +172,20 @@ inline void pl_dirty(PLsurface *s, int l, int t, int r, int b)
         const PLrect n{l, t, r, b};
         pl_surface_join_part(s, &n);
     }
+}
+
+/* pl_dirty(f) and then pl_dirty(c) for the fill f of a shape and its
+ * outline's box c, f inside c: the surface's union takes c alone, and a
+ * window's framebuffer passes both on in one call where it can. */
+inline void pl_dirty_inside(PLsurface *s, const PLrect &f, const PLrect &c)
+{
+    if (s->window) {
+        /* Copies handed on: the caller's rectangles then need no place in
+         * memory on the way without a window. */
+        const PLrect fw = f, cw = c;
+        pl_window_dirty_inside(s, fw, cw);
+    } else
+        pl_dirty(s, c.left, c.top, c.right, c.bottom);
 }
 
 /* An ink: what one pixel of a fill or line becomes before the raster

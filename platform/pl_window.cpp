@@ -1260,6 +1260,35 @@ int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
     return 0;
 }
 
+void pl_window_dirty_inside(PLsurface *s, const PLrect &f, const PLrect &c)
+{
+    PLwindow *const w = s->window;
+    /* Past the first few rectangles since the clear, with room for both:
+     * what pl_window_dirty(f) and then pl_window_dirty(c) leave behind.
+     * Else (or when f is empty or not inside c) the notes one by one. */
+    if (!w || w->tiles.empty() || w->eagerJoins < kEagerJoins || w->partsPending.size() - w->pendingCount < 2 ||
+        !(f.right > f.left && f.bottom > f.top && c.left <= f.left && c.top <= f.top && f.right <= c.right &&
+          f.bottom <= c.bottom)) {
+        pl_dirty(s, f.left, f.top, f.right, f.bottom);
+        pl_dirty(s, c.left, c.top, c.right, c.bottom);
+        return;
+    }
+    PLrect &d = s->dirty;
+    if (d.right <= d.left) {
+        d = c;
+    } else {
+        d.left = std::min(d.left, c.left);
+        d.top = std::min(d.top, c.top);
+        d.right = std::max(d.right, c.right);
+        d.bottom = std::max(d.bottom, c.bottom);
+    }
+    PLrect *const p = w->partsPending.data() + w->pendingCount;
+    p[0] = f;
+    p[1] = c;
+    w->pendingCount += 2;
+    mark_tiles(w, c.left, c.top, c.right, c.bottom);
+}
+
 int PLwindow_flush(PLwindow *w)
 {
     if (!PLwindow_valid(w))
