@@ -19,6 +19,47 @@
 #include "platform/pl_window.h"
 #include "xvfb_display.h"
 
+// Opens the library's connection to the fixture's display (retrying for
+// three seconds while the server starts): the display's name, or "" when
+// the suite runs without a fixture.
+inline std::string open_fixture_display()
+{
+    std::string name = fixture_display();
+    if (name.empty())
+        return name;
+    PLdisplay_set_headless(0);
+    uint32_t start = PLtick_count();
+    while (!PLdisplay_open(name.c_str()) && PLtick_count() - start < 3000)
+        usleep(20000);
+    return name;
+}
+
+// Waits up to two seconds for the server to show window w; its map state
+// as the peer connection last read it.
+inline int wait_viewable(Display *peer, PLwindow *w)
+{
+    XWindowAttributes at{};
+    uint32_t start = PLtick_count();
+    while (PLtick_count() - start < 2000 &&
+           !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.map_state == IsViewable)) {
+        PLmsg m;
+        PLpeek_message(&m, nullptr, 0);
+    }
+    return at.map_state;
+}
+
+// Paints whatever the server exposes for a fifth of a second, so that the
+// test draws on windows the server has settled.
+inline void settle_paints()
+{
+    uint32_t start = PLtick_count();
+    while (PLtick_count() - start < 200) {
+        PLmsg m;
+        if (PLwait_message(&m, 20) && m.message == PL_WM_PAINT)
+            PLwindow_validate(m.window, nullptr);
+    }
+}
+
 template <class Base>
 class ShownX11Window : public Base {
 protected:
@@ -31,13 +72,9 @@ protected:
     // server exposes and fills the window white. Skips without a fixture.
     void open_window(const char *title, int width, int height, int shm)
     {
-        std::string name = fixture_display();
+        std::string name = open_fixture_display();
         if (name.empty())
             GTEST_SKIP() << "no Xvfb from the test fixture";
-        PLdisplay_set_headless(0);
-        uint32_t start = PLtick_count();
-        while (!PLdisplay_open(name.c_str()) && PLtick_count() - start < 3000)
-            usleep(20000);
         ASSERT_EQ(PLdisplay_connected(), 1);
         if (shm >= 0) {
             PLdisplay_use_shm(shm);
@@ -55,21 +92,9 @@ protected:
         w = PLwindow_create(&d);
         ASSERT_NE(w, nullptr);
         PLwindow_show(w, 1);
-        XWindowAttributes at{};
-        start = PLtick_count();
-        while (PLtick_count() - start < 2000 &&
-               !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.map_state == IsViewable)) {
-            PLmsg m;
-            PLpeek_message(&m, nullptr, 0);
-        }
-        ASSERT_EQ(at.map_state, IsViewable);
+        ASSERT_EQ(wait_viewable(peer, w), IsViewable);
         // Whatever the server exposes is painted before the test draws.
-        start = PLtick_count();
-        while (PLtick_count() - start < 200) {
-            PLmsg m;
-            if (PLwait_message(&m, 20) && m.message == PL_WM_PAINT)
-                PLwindow_validate(m.window, nullptr);
-        }
+        settle_paints();
         brush[0] = PLbrush_create_solid(PL_RGB(255, 0, 0));
         brush[1] = PLbrush_create_solid(PL_RGB(0, 0, 255));
         brush[2] = PLbrush_create_solid(PL_RGB(255, 255, 255));

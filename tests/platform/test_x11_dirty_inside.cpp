@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "xvfb_display.h"
+#include "driver/x11_window_fixture.h"
 
 namespace {
 
@@ -33,13 +33,9 @@ protected:
 
     void SetUp() override
     {
-        std::string name = fixture_display();
+        std::string name = open_fixture_display();
         if (name.empty())
             GTEST_SKIP() << "no Xvfb from the test fixture";
-        PLdisplay_set_headless(0);
-        uint32_t start = PLtick_count();
-        while (!PLdisplay_open(name.c_str()) && PLtick_count() - start < 3000)
-            usleep(20000);
         ASSERT_EQ(PLdisplay_connected(), 1);
         peer = XOpenDisplay(name.c_str());
         ASSERT_NE(peer, nullptr);
@@ -55,22 +51,9 @@ protected:
             ASSERT_NE(win[i], nullptr);
             PLwindow_show(win[i], 1);
         }
-        for (PLwindow *w : win) {
-            XWindowAttributes at{};
-            start = PLtick_count();
-            while (PLtick_count() - start < 2000 &&
-                   !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.map_state == IsViewable)) {
-                PLmsg m;
-                PLpeek_message(&m, nullptr, 0);
-            }
-            ASSERT_EQ(at.map_state, IsViewable);
-        }
-        start = PLtick_count();
-        while (PLtick_count() - start < 200) {
-            PLmsg m;
-            if (PLwait_message(&m, 20) && m.message == PL_WM_PAINT)
-                PLwindow_validate(m.window, nullptr);
-        }
+        for (PLwindow *w : win)
+            ASSERT_EQ(wait_viewable(peer, w), IsViewable);
+        settle_paints();
     }
 
     void TearDown() override
