@@ -122,8 +122,10 @@ TEST(SlotMemoPlace, NamesWhereTheLookUpFindsItsAnswer)
         VOobDyGetVisMask(ob, nullptr);
     expect_places(obs, key);
 
-    for (VOhandle ob : obs)
-        VOobDestroy(ob);
+    for (VOhandle ob : obs) {
+        VOobReference(ob);
+        VOobDereference(ob);
+    }
 }
 
 constexpr int W = 260, H = 80;
