@@ -11,18 +11,9 @@
 #include "qn_objects.h"
 #include "qn_transform.h"
 #include "qnkit/objects/objects_internal.h"
+#include "value_bits.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-uint64_t bits(double v)
-{
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 /* Coordinates that tell every rounding and sign apart. */
 const std::vector<double> &inputs()

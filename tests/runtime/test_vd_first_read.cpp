@@ -21,18 +21,9 @@
 #include "qnkit/data/vdobject_internal.h"
 #include "qnkit/runtime/dynamic_internal.h"
 #include "shapes/shapes_fixture.h"
+#include "value_bits.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-uint64_t bits(double v)
-{
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 int32_t clamp_norm(intptr_t n)
 {

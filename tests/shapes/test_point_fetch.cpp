@@ -11,22 +11,11 @@
 #include "qn_point.h"
 #include "qn_transform.h"
 #include "qnkit/shapes/point_internal.h"
+#include "value_bits.h"
 
 using namespace shtest;
 
 namespace {
-
-uint64_t bits(double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-uint32_t bits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 double round_away(double v) {
     return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
