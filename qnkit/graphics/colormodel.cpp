@@ -4,7 +4,9 @@
  * the device table recognises device names of a type ("X", "x:opts", X2). */
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "qn_grmodel.h"
 
@@ -40,6 +42,79 @@ float hls_value(float m1, float m2, float x) {
     return m1;
 }
 
+// Drawing asks the search for the same few colours over and over, and a
+// colour without an exact match reads the whole table. The answers given
+// are kept, with a copy of the table they were found in, and an answer is
+// taken only while the table asked about holds what the answer depends on:
+// for the first exact match at entry i, entries 0 to i as in the copy; for
+// a nearest entry, every entry as in the copy; and the count of the copy
+// either way. So a table edited in place, another table or a table
+// refilled gives a new search. One per thread, as the search may run on
+// any.
+class KeptAnswers {
+public:
+    // The answer kept for the colour key in a table of count n, or -1.
+    int find(const GRcolor_table *table, int n, uint32_t key) const {
+        int slot = probe(key);
+        if (keys_[slot] != key + 1 || n != count_ ||
+            std::memcmp(table->entry, entries_, bytes(spans_[slot])) != 0)
+            return -1;
+        return answers_[slot];
+    }
+
+    // Keeps the answer of a search of the table, found from its first
+    // `span` entries; a table of other contents than the copy's replaces
+    // the copy and the answers found in it.
+    void keep(const GRcolor_table *table, int n, uint32_t key, int answer, int span) {
+        if (n != count_ || std::memcmp(table->entry, entries_, bytes(n)) != 0) {
+            clear_answers();
+            count_ = n;
+            std::memcpy(entries_, table->entry, bytes(n));
+        }
+        if (used_ >= kMaxKept)
+            clear_answers();
+        int slot = probe(key);
+        if (keys_[slot] == 0)
+            used_++;
+        keys_[slot] = key + 1;
+        answers_[slot] = static_cast<int16_t>(answer);
+        spans_[slot] = static_cast<int16_t>(span);
+    }
+
+private:
+    static constexpr int kSlots = 64;
+    static constexpr int kMaxKept = 32;  // half full at most, so probes stay short
+
+    static size_t bytes(int n) { return sizeof(GRcolor_entry) * static_cast<size_t>(n); }
+    static int home(uint32_t key) { return static_cast<int>(((key + 1) * 0x9E3779B1u) >> 26); }
+
+    // The slot of the key, or the free slot where it would go.
+    int probe(uint32_t key) const {
+        int slot = home(key);
+        while (keys_[slot] != 0 && keys_[slot] != key + 1)
+            slot = (slot + 1) & (kSlots - 1);
+        return slot;
+    }
+
+    void clear_answers() {
+        std::memset(keys_, 0, sizeof keys_);
+        used_ = 0;
+    }
+
+    uint32_t keys_[kSlots] = {};  // 1 + the 24-bit colour; 0 for a free slot
+    int16_t answers_[kSlots] = {};
+    int16_t spans_[kSlots] = {};  // the entries of the copy the answer depends on
+    int used_ = 0;
+    int count_ = -1;              // the copy's count; -1 for no copy
+    GRcolor_entry entries_[256] = {};
+};
+
+thread_local KeptAnswers kept_answers;
+
+// The thread's kept answers, found once a search: out of line, so that the
+// lookup of the thread's storage is not repeated inside the search.
+__attribute__((noinline)) KeptAnswers *kept_answers_here() { return &kept_answers; }
+
 }  // namespace
 
 extern "C" {
@@ -50,6 +125,19 @@ int GXrgbtoindexct(const GRcolor_table *table, int r, int g, int b, int *index) 
         best = (r == 0 && g == 0 && b == 0) ? 0 : 15;
     } else {
         int n = table_count(table);
+        // The answers for colours in byte range in tables of the inline
+        // size are kept.
+        const bool keepable = n > 0 && n <= 256 && ((r | g | b) & ~0xFF) == 0;
+        const uint32_t key = (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+        KeptAnswers *const memo = keepable ? kept_answers_here() : nullptr;
+        if (memo != nullptr) {
+            int kept = memo->find(table, n, key);
+            if (kept >= 0) {
+                if (index != nullptr)
+                    *index = kept;
+                return 1;
+            }
+        }
         int exact = -1;
         for (int i = 0; i < n && exact < 0; i++) {
             const GRcolor_entry &e = entry(table, i);
@@ -78,6 +166,8 @@ int GXrgbtoindexct(const GRcolor_table *table, int r, int g, int b, int *index) 
                 }
             }
         }
+        if (memo != nullptr)
+            memo->keep(table, n, key, best, exact >= 0 ? exact + 1 : n);
     }
     if (index != nullptr)
         *index = best;

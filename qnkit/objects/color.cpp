@@ -120,6 +120,18 @@ VOhandle ndx_get(VOhandle c, int depth)
 
 /* The low byte of an immediate index colour: type 4 with low bits 11. */
 constexpr VOhandle CO_INDEX_TAG = ((VOhandle)VO_INDEX_COLOR << 2) | 3;
+/* The low byte of an immediate RGB colour: type 18 with low bits 11. */
+constexpr VOhandle CO_RGB_TAG = ((VOhandle)VO_RGB_COLOR << 2) | 3;
+
+/* The device index of an immediate RGB colour, as its index colour handle
+ * carries it (the low 24 bits of the device's answer), 0 without one. */
+inline int32_t rgb_index(VOhandle c)
+{
+    int index = 0;
+    if (!GRrgbtoindex((int)(c >> 24), (int)((c >> 16) & 0xFF), (int)((c >> 8) & 0xFF), &index))
+        return 0;
+    return (int32_t)((uint32_t)index & 0xFFFFFFu);
+}
 
 int32_t index_of(VOhandle c, int depth)
 {
@@ -127,7 +139,7 @@ int32_t index_of(VOhandle c, int depth)
     case VO_INDEX_COLOR:
         return (int32_t)(c >> 8);
     case VO_RGB_COLOR:
-        return (int32_t)(ndx_get(c, depth) >> 8);
+        return rgb_index(c);
     case VO_COLOR_REF: {
         ColorRef *ref = co_get(c);
         if (!ref || depth >= CO_MAX_DEPTH)
@@ -193,6 +205,17 @@ VOhandle current_set(VOhandle *word, VOhandle c)
 __attribute__((noinline)) VOhandle fore_set_general(VOhandle *word, VOhandle c)
 {
     return current_set<GRcolor>(word, c);
+}
+
+/* VOcoForeSet for an immediate RGB colour with a word to keep it in: it
+ * holds no reference either, and its index is the device's answer for its
+ * value. Out of line, so that an index colour needs no frame for it. */
+__attribute__((noinline)) VOhandle fore_set_rgb(VOhandle *word, VOhandle c)
+{
+    VOhandle prev = *word;
+    *word = c;
+    GRcolor(rgb_index(c));
+    return prev;
 }
 
 /* VOcoBackSet for a colour to be made current; out of line, so that asking
@@ -407,6 +430,8 @@ VOhandle VOcoForeSet(VOhandle c)
         GRcolor((int32_t)(c >> 8));
         return prev;
     }
+    if ((c & 0xFF) == CO_RGB_TAG && word)
+        return fore_set_rgb(word, c);
     return fore_set_general(word, c);
 }
 
