@@ -231,7 +231,8 @@ extern void (*dm_access_notice)(void);
 /* Set for good once a variable's buffer was handed out (its values may
  * then change with no notice at all). */
 extern bool dm_raw_buffers;
-inline void dm_var_changed(DSVAR *var)
+/* Inlined into every store: a store's own work is a few instructions. */
+__attribute__((always_inline)) inline void dm_var_changed(DSVAR *var)
 {
     if (dm_var_notice && var)
         dm_var_notice(var);
@@ -253,6 +254,17 @@ inline void dm_buffer_handed_out()
     dm_raw_buffers = true;
     dm_links_changed();
 }
+
+/* Calls of data source functions that may change values, storage or links
+ * without telling each change: every call CallFcnCall makes, but for the
+ * functions registered with dm_fcn_tells_changes. A read of a function data
+ * source tells a change of the links only when such a call ran during it;
+ * the stores of the others told their variables already. */
+extern uint64_t dm_untold_calls;
+/* Registers a function that tells every value it stores (through the stores
+ * that call dm_var_changed) and changes no storage, binding or link of any
+ * variable; false when the table of such functions is full. */
+bool dm_fcn_tells_changes(const void *function);
 
 /* The body of MPvdsvalue, for the callers that know the element type
  * already: stores the value converted to the element type (low bits of

@@ -728,8 +728,14 @@ int32_t Mssread(DATASOURCE *source, DSVAR *variable)
     if (!source || source->state != M_DS_OPEN)
         return 0;
     const MssHandlers *row = ss_row(source);
+    uint64_t untold = dm_untold_calls;
+    int32_t errors = VEerrcount();
     int32_t result = row && row->read ? row->read(source, variable) : 0;
-    ss_notice(source, variable);
+    // A function source's read whose calls all told their stores, with no
+    // report (whose handler might have changed anything), told all it
+    // changed already.
+    if (source->type != M_DS_FUNCTION || untold != dm_untold_calls || errors != VEerrcount())
+        ss_notice(source, variable);
     return result;
 }
 

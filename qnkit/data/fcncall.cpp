@@ -25,9 +25,11 @@
 #include "qn_view.h"
 #include "qnkit/graphs/graphs_internal.h"
 #include "qnkit/runtime/runtime_internal.h"
+#include "data_internal.h"
 
 DATASOURCE *M_dscurrent = nullptr;
 DSVAR *M_dsvcurrent = nullptr;
+uint64_t dm_untold_calls = 0;
 
 const int32_t M_fdstypeindex[14][2] = {
     {V_FDS_INIT, 1},          {V_FDS_READ, 2},          {V_FDS_TERM, 3},
@@ -46,6 +48,21 @@ constexpr int32_t fc_max_words = 11;
 
 // Counter behind the default names of local data.
 long fc_locnum = 0;
+
+// The functions that tell every store they make (dm_fcn_tells_changes).
+// A plain array, zero before any constructor runs, so that the function
+// sets may register from their own static initialisers.
+constexpr int fc_telling_max = 16;
+const void *fc_telling[fc_telling_max];
+int fc_telling_count = 0;
+
+bool fc_tells_changes(const void *function)
+{
+    for (int i = 0; i < fc_telling_count; i++)
+        if (fc_telling[i] == function)
+            return true;
+    return false;
+}
 
 // The function of a new call: it answers 0. It is never called; a call
 // that still holds it simply answers 0.
@@ -317,10 +334,23 @@ struct fc_seams {
     {
         VG_hooks.unbindVd = fc_unbind_vd;
         TI_hooks.fcnCleanup = MMssfcncleanup;
+        // The random defaults store through TdsvSetTypedValue or not at all.
+        dm_fcn_tells_changes(reinterpret_cast<const void *>(&fc_select_random));
+        dm_fcn_tells_changes(reinterpret_cast<const void *>(&Mreadrandom));
     }
 } fc_seams_installed;
 
 }  // namespace
+
+bool dm_fcn_tells_changes(const void *function)
+{
+    if (!function || fc_tells_changes(function))
+        return function != nullptr;
+    if (fc_telling_count == fc_telling_max)
+        return false;
+    fc_telling[fc_telling_count++] = function;
+    return true;
+}
 
 // ---- Type table ----
 
@@ -424,6 +454,8 @@ int32_t CallFcnCall(DATASOURCE *source, DSVAR *variable, FCN *fcn)
         VEerrsignal(VE_SEVERE, 4, "internal error - unrecognized fcn arg type", "CallFcnCall");
     } else {
         fc_plan plan{source, variable, fcn, fcn->function, argv, argc};
+        if (!fc_tells_changes(fcn->function))
+            ++dm_untold_calls;
         result = fc_catch_signals() ? fc_guarded(plan) : fc_invoke(plan);
     }
     VUfree(argv);

@@ -558,6 +558,12 @@ int32_t fe_select(DATASOURCE *source, DSVAR *variable, int32_t argc, void **argv
 [[maybe_unused]] const bool fe_registered = [] {
     VI_register_builtin_fds("FDSeval", FDSeval);
     TI_hooks.fdsEvalCleanup = QNFDSevalcleanup;
+    // The read and the selects store only through TdsvSetValue (into the
+    // selected variable and into variable arguments), which tells each
+    // store; they change no storage or link.
+    dm_fcn_tells_changes(reinterpret_cast<const void *>(&FDSevalRead));
+    dm_fcn_tells_changes(reinterpret_cast<const void *>(&FDSevalEvalString));
+    dm_fcn_tells_changes(reinterpret_cast<const void *>(&FDSevalReadDsValue));
     return true;
 }();
 

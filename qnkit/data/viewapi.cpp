@@ -8,6 +8,7 @@
 
 #include "data_internal.h"
 #include "viewapi_internal.h"
+#include "qnkit/objects/objects_internal.h"
 #include "qn_config.h"
 #include "qn_datasource.h"
 #include "qn_deque.h"
@@ -191,6 +192,24 @@ bool va_in_progress(const ViewStack &stack, VIEW *view)
 
 using ListOp = int32_t (*)(DATASOURCELIST *);
 
+int32_t va_sd_probe(VOhandle ob, intptr_t)
+{
+    return vo_type(ob) == VO_SUBDRAWING;
+}
+
+/* Whether a dynamics list may hold a live sub-drawing: none while no
+ * sub-drawing lives; else a deque with an entry of that type, or anything
+ * but a deque. The walk over a list with no live sub-drawing runs nothing
+ * (only a live one has a flag), so leaving it out changes nothing; a list
+ * of many objects and no sub-drawing is seen through in one look at each
+ * entry's type. */
+bool va_may_hold_sd(VOhandle list)
+{
+    if (VOsdStatistic(99) <= 0)
+        return false;
+    return vo_type(list) != VO_DEQUE || VOdqTraverse(list, va_sd_probe, 0) != 0;
+}
+
 void va_data_pass(VIEW *view, ListOp op, ViewStack &stack)
 {
     if (va_in_progress(stack, view) || stack.size() >= (size_t)kMaxDepth)
@@ -198,9 +217,11 @@ void va_data_pass(VIEW *view, ListOp op, ViewStack &stack)
     stack.push_back(view);
     if (view->dsl)
         op(view->dsl);
-    for (VOhandle ob : va_entries(va_dyn_list(view, false)))
-        if (VIEW *inner = va_dynamic_sd_view(ob))
-            va_data_pass(inner, op, stack);
+    VOhandle list = va_dyn_list(view, false);
+    if (va_may_hold_sd(list))
+        for (VOhandle ob : va_entries(list))
+            if (VIEW *inner = va_dynamic_sd_view(ob))
+                va_data_pass(inner, op, stack);
     stack.pop_back();
 }
 
