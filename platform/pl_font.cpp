@@ -113,6 +113,9 @@ struct TextLayout {
     int left = 0, top = 0, right = 0, bottom = 0;  /* union of the glyph boxes */
     bool in_cell = false;        /* every glyph box lies inside the cell */
     bool usable = false;         /* the offsets fit 32 bits */
+    /* usable, with ink, in the cell and of some width: a layout the drawing
+     * again may take as it is */
+    bool again = false;
     std::vector<int32_t> offsets;
 };
 
@@ -131,6 +134,7 @@ struct PLfont {
     int ul_pos = 0, ul_thick = 1;
     Glyph glyphs[256];
     unsigned long long serial = 0;  /* no other font of the process has it */
+    bool plain = false;  /* no escapement, underline or strikeout */
     /* Texts laid out lately, the last one used first when looking. */
     TextLayout layouts[kTextLayouts];
     int layout_last = 0;
@@ -419,6 +423,7 @@ PLfont *PLfont_create(const PLfontdesc *d)
         snprintf(font->d.face, sizeof font->d.face, "%s", f->family_name);
     font->synth_bold = want.weight >= 600 && !(f->style_flags & FT_STYLE_FLAG_BOLD);
     font->synth_italic = want.italic && !(f->style_flags & FT_STYLE_FLAG_ITALIC);
+    font->plain = !font->d.escapement && !font->d.underline && !font->d.strikeout;
     return font;
 }
 
@@ -762,6 +767,7 @@ const TextLayout *text_layout(PLfont *font, const char *s, int n, int stride)
                     l.offsets.push_back((int32_t)((gy + run.y) * stride + gx + x));
         }
     }
+    l.again = l.usable && l.ink && l.in_cell && l.cx > 0;
     font->layout_last = slot;
     return &l;
 }
@@ -895,11 +901,10 @@ inline bool text_out_again(PLdc *dc, int x, int y, const char *s, int n)
 {
     PLfont *const font = dc->font;
     PLsurface *const sf = dc->surface;
-    if (font->d.escapement || font->d.underline || font->d.strikeout || sf->bits == 1 || dc->bk_mode != PL_OPAQUE ||
-        n > TextLayout::kMaxBytes)
+    if (!font->plain || sf->bits == 1 || dc->bk_mode != PL_OPAQUE || n > TextLayout::kMaxBytes)
         return false;
     const TextLayout &l = font->layouts[font->layout_last];
-    if (l.n != n || l.stride != sf->stride || !l.usable || !l.ink || !l.in_cell || l.cx <= 0 || pl_reference_paths())
+    if (l.n != n || l.stride != sf->stride || !l.again || pl_reference_paths())
         return false;
     /* The few bytes compared in place (no library call for two letters). */
     for (int i = 0; i < n; i++)
@@ -934,8 +939,16 @@ inline bool text_out_again(PLdc *dc, int x, int y, const char *s, int n)
     /* Ink of the background's colour leaves the cell as it is. */
     const uint32_t ink = resolve(dc->text_color);
     if (ink != back) {
+        /* Four pixels a step, the last few one by one. */
         uint32_t *const px = sf->pixels + oy * (int64_t)stride + ox;
-        for (const int32_t *o = l.offsets.data(), *const end = o + l.offsets.size(); o < end; o++)
+        const int32_t *o = l.offsets.data(), *const end = o + l.offsets.size();
+        for (; end - o >= 4; o += 4) {
+            px[o[0]] = ink;
+            px[o[1]] = ink;
+            px[o[2]] = ink;
+            px[o[3]] = ink;
+        }
+        for (; o < end; o++)
             px[*o] = ink;
     }
     pl_dirty(sf, (int)cl, (int)ct, (int)cr, (int)cb);

@@ -2,6 +2,7 @@
  * character size, and scalable-font text and fonts. Only the two calls that
  * draw send the pending colours; a null text draws nothing. */
 #include "qnkit/graphics/graphics_internal.h"
+#include "qn_grdevtext.h"
 
 namespace {
 
@@ -57,11 +58,17 @@ int GRfont(int font) {
     return static_cast<int>(gr::call(GR_OP_FONT, font));
 }
 
+unsigned long long GRch_size_font = 0;
+
 int GRch_size(int width, int height) {
+    // No font is vouched for until the driver, selecting, gives one.
+    GRch_size_font = 0;
     if (!gr::current())
         return 0;
-    if (gr::logging())
+    if (gr::logging()) {
         gr::log_values(GR_OP_CH_SIZE, width, height);
+        GRch_size_font = 0;  // whatever the log's hook did
+    }
     return static_cast<int>(gr::call(GR_OP_CH_SIZE, width, height));
 }
 

@@ -50,6 +50,13 @@ typedef void (*GRtaTextHook)(const char *text, const GRpoint *anchor, int direct
 typedef int32_t (*GRtaChSizeHook)(int32_t index);
 QN_API void GRtaSetObjectHooks(GRtaTextHook text, GRtaChSizeHook chSize);
 
+/* The number of the font the current device measures device text in, as
+ * the last GRch_size left it: set by a driver that can vouch for it until
+ * the device's next operation, 0 when it gives none. A text measured just
+ * after that selection has the size it had in the same number before, so
+ * the object layer keeps the sizes of short texts under it. */
+QN_API extern unsigned long long GRch_size_font;
+
 /* flags: placement 0x1 top, 0x2 bottom, 0x4 left, 0x8 right (alone; none or
  * both centre); 0x10, 0x20 the larger width, height of size and cells;
  * 0x80 (without 0x40) whole cells, 0x40 (without 0x80) one cell more.

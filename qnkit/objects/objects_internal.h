@@ -244,6 +244,18 @@ int32_t vo_text_heap_copies();
  * height (null: measured here). */
 void vo_text_draw(const char *text, const double *anchor, int32_t direction, int32_t position,
                   const double *clip, double **obscured, const int32_t *size);
+/* The character size of device text selected (as VOgTextsize selects it),
+ * and the number of the font the device then measures in (0: none). */
+unsigned long long vo_text_select();
+/* VOgTextsize's size of text, measured just after vo_text_select gave
+ * font. */
+void vo_text_size_in(unsigned long long font, const char *text, int32_t direction, int32_t *w, int32_t *h);
+/* vo_text_draw for a caller that keeps the text's size: kept (null: none)
+ * is the size VOgTextsize gave in the font of number keptFont, taken when
+ * the drawing's selection measures in the same font. */
+void vo_text_draw_kept(const char *text, const double *anchor, int32_t direction, int32_t position,
+                       const double *clip, double **obscured, const int32_t *kept,
+                       unsigned long long keptFont);
 
 /* One row of the object-type interface, in slot order; an empty slot means
  * "not supported". */

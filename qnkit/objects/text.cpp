@@ -10,7 +10,9 @@
  * are copied on the stack; texts longer than VO_TEXT_STACK_COPY bytes go
  * to the heap, so a long caller-supplied text cannot exhaust the stack.
  * Device text without a newline is one line and is drawn from the text
- * itself, measured once. */
+ * itself, measured once. Device text measured just after its character
+ * size is selected takes the size of a short text from the sizes kept
+ * under the number of the font the device measures in. */
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -87,6 +89,37 @@ template <class Fn> void tx_lines(TextCopy &copy, const Fn &fn)
     fn(s + start, false);
 }
 
+/* Whether text holds a newline, and its length: a short text looked at
+ * byte by byte (most texts are short, and for them the library's calls
+ * cost more than the looking). */
+inline bool tx_has_newline(const char *text)
+{
+    for (int i = 0; i < 16; i++) {
+        if (text[i] == 0)
+            return false;
+        if (text[i] == '\n')
+            return true;
+    }
+    return std::strchr(text + 16, '\n') != nullptr;
+}
+
+inline size_t tx_scan(const char *text, bool *newline)
+{
+    for (size_t i = 0; i < 16; i++) {
+        if (text[i] == 0) {
+            *newline = false;
+            return i;
+        }
+        if (text[i] == '\n') {
+            *newline = true;
+            return i + std::strlen(text + i);
+        }
+    }
+    size_t n = 16 + std::strlen(text + 16);
+    *newline = std::memchr(text + 16, '\n', n - 16) != nullptr;
+    return n;
+}
+
 /* Number of lines: newlines + 1. */
 int32_t tx_count_lines(const char *s)
 {
@@ -119,6 +152,105 @@ void tx_device_size(const char *s, int32_t *w, int32_t *h)
     GRtextsize(s, &dw, &dh);
     *w = tx_trunc(dw);
     *h = tx_trunc(dh);
+}
+
+/* The sizes of short texts measured lately, under the number of the font
+ * the device measured them in (GRch_size_font): a text in the same font
+ * has the same size, so the text drawn again, and the blank measured with
+ * it, are not sent to the device to be measured once more. A text of up to
+ * eight bytes is its key, the bytes packed into one word (no byte of a
+ * text is 0, so the word tells the length too). */
+struct KeptSize {
+    unsigned long long font = 0;  /* 0: an empty entry */
+    uint64_t text = 0;
+    int32_t w = 0, h = 0;
+};
+constexpr int kKeptSizes = 4;
+KeptSize tx_kept[kKeptSizes];
+int tx_kept_next = 0;
+/* The entry found or made last, and the one before it (a text is measured
+ * with its blank, the two in turn). */
+int tx_kept_last = 0;
+int tx_kept_prev = 0;
+
+/* The character size selected for device text (GRch_size of the index),
+ * and the number of the font the device then measures in, 0 for none. */
+inline unsigned long long tx_select(int32_t index)
+{
+    GRch_size(index, index);
+    return GRch_size_font;
+}
+
+/* Makes entry i the one found last. */
+inline void tx_kept_found(int i)
+{
+    if (i != tx_kept_last) {
+        tx_kept_prev = tx_kept_last;
+        tx_kept_last = i;
+    }
+}
+
+/* tx_font_size past the last two entries: the others, else the text
+ * measured by the device (and kept when it is short). n is the length of s
+ * up to 8, key its bytes. */
+[[gnu::noinline]] void tx_font_size_other(unsigned long long font, const char *s, int n, uint64_t key, int32_t *w,
+                                          int32_t *h)
+{
+    if (font == 0 || s[n] != 0) {
+        tx_device_size(s, w, h);
+        return;
+    }
+    for (int i = 0; i < kKeptSizes; i++) {
+        const KeptSize &k = tx_kept[i];
+        if (k.font == font && k.text == key) {
+            tx_kept_found(i);
+            *w = k.w;
+            *h = k.h;
+            return;
+        }
+    }
+    double dw = 0, dh = 0;
+    int ok = GRtextsize(s, &dw, &dh);
+    *w = tx_trunc(dw);
+    *h = tx_trunc(dh);
+    if (ok) {
+        KeptSize &k = tx_kept[tx_kept_next];
+        tx_kept_found(tx_kept_next);
+        tx_kept_next = (tx_kept_next + 1) % kKeptSizes;
+        k.font = font;
+        k.text = key;
+        k.w = *w;
+        k.h = *h;
+    }
+}
+
+/* tx_device_size just after the selection that gave font (0: no font
+ * vouched for, measured by the device); the last two sizes found are
+ * looked at first, in line. */
+inline void tx_font_size(unsigned long long font, const char *s, int32_t *w, int32_t *h)
+{
+    uint64_t key = 0;
+    int n = 0;
+    if (font != 0) {
+        for (; n < 8 && s[n] != 0; n++)
+            key |= static_cast<uint64_t>(static_cast<uint8_t>(s[n])) << (8 * n);
+        if (s[n] == 0) {
+            const KeptSize &last = tx_kept[tx_kept_last];
+            if (last.font == font && last.text == key) {
+                *w = last.w;
+                *h = last.h;
+                return;
+            }
+            const KeptSize &prev = tx_kept[tx_kept_prev];
+            if (prev.font == font && prev.text == key) {
+                std::swap(tx_kept_last, tx_kept_prev);
+                *w = prev.w;
+                *h = prev.h;
+                return;
+            }
+        }
+    }
+    tx_font_size_other(font, s, n, key, w, h);
 }
 
 /* The drawing record handed through VOgGenericDraw. */
@@ -168,14 +300,15 @@ bool tx_outside(const double *box, const double *clip)
 /* Adds one line (ended by a newline or not) to the running multi-line
  * size (tw, th): a column of characters side by side with the others for
  * direction 'v', a row below the others for 'h'. */
-void tx_size_line(const char *line, bool newline, int32_t direction, int32_t &tw, int32_t &th)
+void tx_size_line(const char *line, bool newline, int32_t direction, int32_t &tw, int32_t &th,
+                  unsigned long long font)
 {
     if (direction == 'v') {
         if (!*line && !newline)
             return;
         int32_t colw = 0, chh = 0, count = 0;
         if (!*line) {
-            tx_device_size(" ", &colw, &chh);
+            tx_font_size(font, " ", &colw, &chh);
             count = 1;
         }
         size_t len = std::strlen(line);
@@ -183,7 +316,7 @@ void tx_size_line(const char *line, bool newline, int32_t direction, int32_t &tw
             char one[8];
             mb_make_charstr(one, line + i);
             int32_t cw, ch;
-            tx_device_size(one, &cw, &ch);
+            tx_font_size(font, one, &cw, &ch);
             if (cw > colw)
                 colw = cw;
             chh = ch;
@@ -196,34 +329,36 @@ void tx_size_line(const char *line, bool newline, int32_t direction, int32_t &tw
             th = colh;
     } else {
         int32_t lw, lh;
-        tx_device_size((!*line && newline) ? " " : line, &lw, &lh);
+        tx_font_size(font, (!*line && newline) ? " " : line, &lw, &lh);
         if (lw > tw)
             tw = lw;
         th += lh;
     }
 }
 
-/* Multi-line device size of an already private copy. */
-void tx_size_copy(TextCopy &copy, int32_t direction, int32_t *w, int32_t *h)
+/* Multi-line device size of an already private copy; font as for
+ * tx_font_size. */
+void tx_size_copy(TextCopy &copy, int32_t direction, int32_t *w, int32_t *h, unsigned long long font = 0)
 {
     int32_t tw = 0, th = 0;
-    tx_lines(copy, [&](char *line, bool newline) { tx_size_line(line, newline, direction, tw, th); });
+    tx_lines(copy, [&](char *line, bool newline) { tx_size_line(line, newline, direction, tw, th, font); });
     *w = tw;
     *h = th;
 }
 
-void tx_size(const char *text, int32_t direction, int32_t *w, int32_t *h)
+void tx_size(const char *text, int32_t direction, int32_t *w, int32_t *h, unsigned long long font = 0)
 {
     int32_t tw = 0, th = 0;
     if (text && *text) {
         /* A short text without a newline is its one line, measured as it
          * is; others are cut into lines in a copy. */
-        size_t n = std::strlen(text);
-        if (n < VO_TEXT_STACK_COPY && !std::memchr(text, '\n', n)) {
-            tx_size_line(text, false, direction, tw, th);
+        bool newline;
+        size_t n = tx_scan(text, &newline);
+        if (n < VO_TEXT_STACK_COPY && !newline) {
+            tx_size_line(text, false, direction, tw, th, font);
         } else {
             TextCopy copy(text);
-            tx_size_copy(copy, direction, &tw, &th);
+            tx_size_copy(copy, direction, &tw, &th, font);
         }
     }
     if (w)
@@ -543,23 +678,30 @@ int32_t vo_text_heap_copies()
     return tx_heap_copies;
 }
 
-void vo_text_draw(const char *text, const double *anchor, int32_t direction, int32_t position,
-                  const double *clip, double **obscured, const int32_t *size)
+namespace {
+
+/* vo_text_draw and vo_text_draw_kept: size as for vo_text_draw, else kept
+ * when the selection made here measures in the font of number keptFont. */
+void tx_draw_text(const char *text, const double *anchor, int32_t direction, int32_t position,
+                  const double *clip, double **obscured, const int32_t *size, const int32_t *kept,
+                  unsigned long long keptFont)
 {
     if (!text || !*text || !anchor)
         return;
-    GRch_size(tx_char_index, tx_char_index);
+    const unsigned long long font = tx_select(tx_char_index);
+    if (!size && kept && font != 0 && font == keptFont)
+        size = kept;
     int32_t sw, sh;
-    tx_device_size(" ", &sw, &sh);
+    tx_font_size(font, " ", &sw, &sh);
     /* A text without a newline is one line: it is laid out as it is,
      * without a private copy, and the line's size is the text's. */
-    bool one_line = std::strchr(text, '\n') == nullptr;
+    bool one_line = !tx_has_newline(text);
     int32_t W = 0, H = 0;
     if (size) {
         W = size[0];
         H = size[1];
     } else if (one_line) {
-        tx_size_line(text, false, direction, W, H);
+        tx_size_line(text, false, direction, W, H, font);
     }
     double x = anchor[0], y = anchor[1];
     bool horizontal = direction == 'h';
@@ -587,7 +729,7 @@ void vo_text_draw(const char *text, const double *anchor, int32_t direction, int
     }
     TextCopy copy(text);
     if (!size)
-        tx_size_copy(copy, direction, &W, &H);
+        tx_size_copy(copy, direction, &W, &H, font);
     place();
     tx_lines(copy, [&](char *line, bool newline) {
         int32_t lw, lh;
@@ -602,6 +744,30 @@ void vo_text_draw(const char *text, const double *anchor, int32_t direction, int
     });
 }
 
+} // namespace
+
+void vo_text_draw(const char *text, const double *anchor, int32_t direction, int32_t position,
+                  const double *clip, double **obscured, const int32_t *size)
+{
+    tx_draw_text(text, anchor, direction, position, clip, obscured, size, nullptr, 0);
+}
+
+void vo_text_draw_kept(const char *text, const double *anchor, int32_t direction, int32_t position,
+                       const double *clip, double **obscured, const int32_t *kept, unsigned long long keptFont)
+{
+    tx_draw_text(text, anchor, direction, position, clip, obscured, nullptr, kept, keptFont);
+}
+
+unsigned long long vo_text_select()
+{
+    return tx_select(tx_char_index);
+}
+
+void vo_text_size_in(unsigned long long font, const char *text, int32_t direction, int32_t *w, int32_t *h)
+{
+    tx_size(text, direction, w, h, font);
+}
+
 QN_BEGIN_DECLS
 
 int32_t VOgChSize(int32_t n)
@@ -614,8 +780,8 @@ int32_t VOgChSize(int32_t n)
 
 void VOgTextsize(const char *text, int32_t direction, int32_t *w, int32_t *h)
 {
-    GRch_size(tx_char_index, tx_char_index);
-    tx_size(text, direction, w, h);
+    const unsigned long long font = tx_select(tx_char_index);
+    tx_size(text, direction, w, h, font);
 }
 
 void VOgpureTextsize(const char *text, int32_t direction, int32_t *w, int32_t *h)

@@ -1,7 +1,9 @@
 /* Text objects (type 22, VOtx): a string in the device's own text font at
  * one anchor point, measured and drawn through the object layer's device
  * text (VOgTextsize, VOgText) in the text's character size. Its whole size
- * lies in the pixel box, so it keeps its size at every zoom. Row 22 of the
+ * lies in the pixel box, so it keeps its size at every zoom; its
+ * evaluation keeps the size it measured under the number of the font the
+ * device measured in, for the drawings that follow. Row 22 of the
  * object-type interface is filled at the end of this file. */
 #include <cstring>
 #include "shapes_internal.h"
@@ -29,6 +31,12 @@ struct Text {
     VOhandle back;
     VOhandle slots;
     VOhandle env;
+    /* The size of the string as its evaluation last measured it, in the
+     * font of number keptFont (0: none kept); a new string or direction
+     * lets it go, and a selection that measures in another font does not
+     * take it. */
+    unsigned long long keptFont;
+    int32_t kept[2];
 };
 
 ShapeKind tx_kind = {VO_TEXT, sizeof(Text), &txInitialHeapSize, "Out of TEXT heap space", nullptr,
@@ -50,6 +58,25 @@ void tx_measure(const Text *t, const char *s, int32_t *w, int32_t *h)
     *w = *h = 0;
     VOgChSize(t->size);
     VOgTextsize(s, t->direction, w, h);
+}
+
+/* tx_measure of the text's own string for its evaluation: the size kept
+ * when the device measures in the font it was kept in, else measured and
+ * kept. */
+void tx_measure_kept(Text *t, int32_t *w, int32_t *h)
+{
+    VOgChSize(t->size);
+    const unsigned long long font = vo_text_select();
+    if (font != 0 && font == t->keptFont) {
+        *w = t->kept[0];
+        *h = t->kept[1];
+        return;
+    }
+    *w = *h = 0;
+    vo_text_size_in(font, t->string, t->direction, w, h);
+    t->keptFont = font;
+    t->kept[0] = *w;
+    t->kept[1] = *h;
 }
 
 /* Moves box (x0, y0 holding the anchor) by the position bits and gives it
@@ -248,14 +275,18 @@ int32_t VOtxAtSet(VOhandle tx, const VOattr *attr)
     Text *t = tx_get(tx);
     if (!t || !attr)
         return 0;
-    if (attr->textDirection != VO_UNSET_BYTE)
+    if (attr->textDirection != VO_UNSET_BYTE && attr->textDirection != t->direction) {
         t->direction = attr->textDirection;
+        t->keptFont = 0;
+    }
     if (attr->textPosition != VO_UNSET_BYTE)
         t->position = attr->textPosition;
     if (attr->font != VO_UNSET_BYTE)
         t->font = attr->font;
-    if (attr->textSize != VO_UNSET_BYTE)
+    if (attr->textSize != VO_UNSET_BYTE && attr->textSize != t->size) {
         t->size = attr->textSize;
+        t->keptFont = 0;
+    }
     bool changed = false;
     for (VOhandle Text::*field : {&Text::fore, &Text::back}) {
         VOhandle given = field == &Text::fore ? attr->foreground : attr->background;
@@ -346,7 +377,7 @@ int32_t VOtxEval(VOhandle tx, int32_t mode, VOevalCtx *ctx, VOgenericFn)
     bool measured = false;
     if (m.bounds) {
         if (text) {
-            tx_measure(t, t->string, &size[0], &size[1]);
+            tx_measure_kept(t, &size[0], &size[1]);
             measured = true;
             double box[4] = {a[0], a[1], a[0], a[1]};
             tx_extent(box, t->position, size[0], size[1]);
@@ -359,8 +390,11 @@ int32_t VOtxEval(VOhandle tx, int32_t mode, VOevalCtx *ctx, VOgenericFn)
         ShapeColor fore(t->fore, m.erase);
         ShapeBackColor back(t->back, m.erase);
         VOgChSize(t->size);
-        vo_text_draw(t->string, a, t->direction, t->position, ctx->clip, ctx->obscure,
-                     measured ? size : nullptr);
+        if (measured)
+            vo_text_draw(t->string, a, t->direction, t->position, ctx->clip, ctx->obscure, size);
+        else
+            vo_text_draw_kept(t->string, a, t->direction, t->position, ctx->clip, ctx->obscure,
+                              t->keptFont ? t->kept : nullptr, t->keptFont);
     }
     return 1;
 }
@@ -394,8 +428,10 @@ const char *VOtxGetString(VOhandle tx)
 
 void VOtxSetString(VOhandle tx, const char *string)
 {
-    if (Text *t = tx_get(tx))
+    if (Text *t = tx_get(tx)) {
         sh_set_string(t->string, t->capacity, string, false);
+        t->keptFont = 0;
+    }
 }
 
 QN_END_DECLS

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qn_error.h"
+#include "qn_grdevtext.h"
 #include "qnkit/drivers/windows/driver_internal.h"
 
 namespace {
@@ -369,8 +370,15 @@ DDW_OP(DDch_size) {
     DDw_device *dev = DDw_current;
     int index;
     PLfont *font;
-    if (size_slot(dev, static_cast<int>(a), static_cast<int>(b), &index, &font) && !select_held(dev, index, font))
-        select_font(dev, index, font);
+    if (size_slot(dev, static_cast<int>(a), static_cast<int>(b), &index, &font)) {
+        // Held already: the kept context holds the font and text is
+        // measured in it until the next operation, so its number is given
+        // to the front end (a size measured in that number stays right).
+        if (select_held(dev, index, font))
+            GRch_size_font = PLfont_serial(font);
+        else
+            select_font(dev, index, font);
+    }
     return 1;
 }
 
