@@ -224,10 +224,11 @@ template <class F> void bresenham(int x0, int y0, int x1, int y1, F &&plot)
  * the second test. When `box` is given, the pixels set are added to it
  * (left, top, right and bottom inclusive): a segment's pixels span its
  * start and its last pixel. Every pixel must lie in the surface.
- * segment_store is one segment of it, from a toward b. */
-template <bool Box>
-__attribute__((always_inline)) inline void segment_store(uint32_t *pixels, size_t stride, PLpoint a, PLpoint b,
-                                                         uint32_t v, PLrect *box)
+ * segment_walk is one segment of it, from a toward b, handing each pixel's
+ * place to put in the order of the steps; segment_store sets them to v. */
+template <bool Box, class Put>
+__attribute__((always_inline)) inline void segment_walk(uint32_t *pixels, size_t stride, PLpoint a, PLpoint b,
+                                                        const Put &put, PLrect *box)
 {
     int dx = b.x - a.x, dy = b.y - a.y;
     const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
@@ -242,15 +243,15 @@ __attribute__((always_inline)) inline void segment_store(uint32_t *pixels, size_
          * keeps its value, so every step moves along both axes. */
         const ptrdiff_t step = step_x + step_y;
         for (int k = 1; k < dx; k++, p += step)
-            *p = v;
-        *p = v;
+            put(p);
+        put(p);
         end = PLpoint{a.x + sx * (dx - 1), a.y + sy * (dx - 1)};
     } else if (dx >= dy) {
         if (dx == 0)
             return;
         int err = 2 * dy - dx + (sy > 0 ? 1 : 0);
         for (int k = 1; k < dx; k++) {
-            *p = v;
+            put(p);
             if (err > 0) {
                 p += step_y;
                 err -= 2 * dx;
@@ -259,12 +260,12 @@ __attribute__((always_inline)) inline void segment_store(uint32_t *pixels, size_
             err += 2 * dy;
             p += step_x;
         }
-        *p = v;
+        put(p);
         end = PLpoint{a.x + sx * (dx - 1), a.y + sy * moves};
     } else {
         int err = 2 * dx - dy + (sx > 0 ? 1 : 0);
         for (int k = 1; k < dy; k++) {
-            *p = v;
+            put(p);
             if (err > 0) {
                 p += step_x;
                 err -= 2 * dy;
@@ -273,7 +274,7 @@ __attribute__((always_inline)) inline void segment_store(uint32_t *pixels, size_
             err += 2 * dx;
             p += step_y;
         }
-        *p = v;
+        put(p);
         end = PLpoint{a.x + sx * moves, a.y + sy * (dy - 1)};
     }
     if constexpr (Box) {
@@ -284,14 +285,135 @@ __attribute__((always_inline)) inline void segment_store(uint32_t *pixels, size_
     }
 }
 
-/* One thin segment copied, both ends inside the bounds: its pixels stored
- * and their box noted (nothing when the segment is one point). */
-__attribute__((noinline)) void segment_copy(PLsurface *s, PLpoint a, PLpoint b, uint32_t v)
+template <bool Box>
+__attribute__((always_inline)) inline void segment_store(uint32_t *pixels, size_t stride, PLpoint a, PLpoint b,
+                                                         uint32_t v, PLrect *box)
 {
+    segment_walk<Box>(pixels, stride, a, b, [v](uint32_t *p) __attribute__((always_inline)) { *p = v; }, box);
+}
+
+/* Segments drawn again with the same run from start to end (the same line
+ * moved by whole pixels, or in place): the offsets of their pixels from the
+ * start's, in a surface of one stride, and the box of the pixels from the
+ * start. A run is noted the first time, its pixels kept the second, and
+ * from the third on they are stored from the offsets without the steps. */
+struct KeptSegment {
+    int dx = 0, dy = 0;
+    size_t stride = 0;
+    bool used = false, made = false;
+    PLrect rel{};
+    std::vector<ptrdiff_t> offsets;
+};
+constexpr int kSegments = 8;
+/* Longest run whose pixels are kept. */
+constexpr int kSegmentKeep = 1024;
+struct SegmentTable {
+    KeptSegment kept[kSegments];
+    int next = 0;
+    /* The entries found last and the one before, tried first. */
+    int last[2] = {0, 1};
+};
+thread_local SegmentTable segment_table;
+
+inline bool segment_is(const KeptSegment &k, int dx, int dy, size_t stride)
+{
+    return k.used && k.dx == dx && k.dy == dy && k.stride == stride;
+}
+
+/* segment_copy for a run whose pixels are not kept yet (e, when not null,
+ * is its entry, noted before): the pixels stored by the steps, the run
+ * noted or its pixels kept, and the box noted. */
+__attribute__((noinline)) void segment_copy_rest(PLsurface *s, PLpoint a, PLpoint b, uint32_t v, KeptSegment *e)
+{
+    SegmentTable &t = segment_table;
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    const size_t stride = (size_t)s->stride;
     PLrect d{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    segment_store<true>(s->pixels, (size_t)s->stride, a, b, v, &d);
+    const int length = std::max(std::abs(dx), std::abs(dy));
+    bool plain = length == 0 || length > kSegmentKeep;
+    if (!plain && !e) {
+        /* Seen for the first time: noted, in the place taken longest ago. */
+        const int i = t.next;
+        t.next = (t.next + 1) % kSegments;
+        KeptSegment &k = t.kept[i];
+        k.dx = dx;
+        k.dy = dy;
+        k.stride = stride;
+        k.used = true;
+        k.made = false;
+        k.offsets.clear();
+        t.last[1] = t.last[0];
+        t.last[0] = i;
+        plain = true;
+    } else if (!plain) {
+        /* Seen before: its pixels are stored and their offsets kept. */
+        std::vector<ptrdiff_t> &offsets = e->offsets;
+        offsets.clear();
+        try {
+            offsets.reserve((size_t)length);
+        } catch (...) {
+            e->used = false;
+            plain = true;
+        }
+        if (!plain) {
+            uint32_t *const origin = s->pixels + (ptrdiff_t)a.y * (ptrdiff_t)stride + a.x;
+            segment_walk<true>(
+                s->pixels, stride, a, b,
+                [v, origin, &offsets](uint32_t *p) {
+                    *p = v;
+                    offsets.push_back(p - origin);
+                },
+                &d);
+            if (d.right >= d.left) {
+                e->rel = PLrect{d.left - a.x, d.top - a.y, d.right - a.x, d.bottom - a.y};
+                e->made = true;
+            }
+        }
+    }
+    if (plain)
+        segment_store<true>(s->pixels, stride, a, b, v, &d);
     if (d.right >= d.left)
         pl_dirty(s, d.left, d.top, d.right + 1, d.bottom + 1);
+}
+
+/* One thin segment copied, both ends inside the bounds: its pixels stored
+ * and their box noted (nothing when the segment is one point); a run kept
+ * from the offsets, any other by the steps. */
+__attribute__((noinline)) void segment_copy(PLsurface *s, PLpoint a, PLpoint b, uint32_t v)
+{
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    const size_t stride = (size_t)s->stride;
+    SegmentTable &t = segment_table;
+    KeptSegment *e = nullptr;
+    if (segment_is(t.kept[t.last[0]], dx, dy, stride)) {
+        e = &t.kept[t.last[0]];
+    } else if (segment_is(t.kept[t.last[1]], dx, dy, stride)) {
+        std::swap(t.last[0], t.last[1]);
+        e = &t.kept[t.last[0]];
+    } else {
+        for (int i = 0; i < kSegments; i++)
+            if (segment_is(t.kept[i], dx, dy, stride)) {
+                t.last[1] = t.last[0];
+                t.last[0] = i;
+                e = &t.kept[i];
+                break;
+            }
+    }
+    if (!e || !e->made) {
+        segment_copy_rest(s, a, b, v, e);
+        return;
+    }
+    uint32_t *const origin = s->pixels + (ptrdiff_t)a.y * (ptrdiff_t)stride + a.x;
+    const ptrdiff_t *q = e->offsets.data(), *const end = q + e->offsets.size();
+    for (; q + 4 <= end; q += 4) {
+        origin[q[0]] = v;
+        origin[q[1]] = v;
+        origin[q[2]] = v;
+        origin[q[3]] = v;
+    }
+    for (; q < end; q++)
+        origin[*q] = v;
+    pl_dirty(s, a.x + e->rel.left, a.y + e->rel.top, a.x + e->rel.right + 1, a.y + e->rel.bottom + 1);
 }
 
 template <bool Box>

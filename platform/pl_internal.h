@@ -134,6 +134,12 @@ inline uint32_t pl_resolve(const PLdc *dc, PLcolor c)
  * now, 0 when there is nothing to join or the window has put it aside to
  * join when the parts are read (pl_window_parts). */
 int pl_window_dirty(PLwindow *w, int l, int t, int r, int b);
+/* False until a window of the process has been given an X window: before,
+ * no window keeps tiles or parts, pl_window_dirty answers 0 for every one
+ * and pl_window_dirty_inside notes the two rectangles one by one, so the
+ * notes of a window's framebuffer need not call them. It never turns back
+ * to false. */
+extern bool pl_window_notes;
 /* pl_dirty(s, f) and then pl_dirty(s, c) for a window's framebuffer s, f
  * the fill of a shape and c its outline's box: while both can wait for
  * pl_window_parts and f lies inside c, both wait, in that order, in one
@@ -168,7 +174,7 @@ inline void pl_dirty(PLsurface *s, int l, int t, int r, int b)
     // surface the union is all that is asked for. Such a window mostly
     // puts the rectangle aside and has it joined only when the parts are
     // read.
-    if (s->window && pl_window_dirty(s->window, l, t, r, b)) {
+    if (s->window && pl_window_notes && pl_window_dirty(s->window, l, t, r, b)) {
         const PLrect n{l, t, r, b};
         pl_surface_join_part(s, &n);
     }
@@ -180,6 +186,12 @@ inline void pl_dirty(PLsurface *s, int l, int t, int r, int b)
 inline void pl_dirty_inside(PLsurface *s, const PLrect &f, const PLrect &c)
 {
     if (s->window) {
+        if (!pl_window_notes) {
+            /* What pl_window_dirty_inside does for a window without tiles. */
+            pl_dirty(s, f.left, f.top, f.right, f.bottom);
+            pl_dirty(s, c.left, c.top, c.right, c.bottom);
+            return;
+        }
         /* Copies handed on: the caller's rectangles then need no place in
          * memory on the way without a window. */
         const PLrect fw = f, cw = c;

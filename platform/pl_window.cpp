@@ -82,6 +82,8 @@ struct PLwindow {
     std::vector<XRectangle> clipRects;
 };
 
+bool pl_window_notes = false;
+
 namespace {
 
 Display *dpy = nullptr;
@@ -677,6 +679,7 @@ PLwindow *PLwindow_create(const PLwindowdesc *d)
     w->proc = d->proc;
     w->user = d->user;
     if (Display *x = display_for_new()) {
+        pl_window_notes = true;
         int scr = DefaultScreen(x);
         XSetWindowAttributes a{};
         a.background_pixel = PL_PIXEL_OF(d->background);
@@ -715,6 +718,7 @@ PLwindow *PLwindow_adopt_x(unsigned long xid, PLwndproc proc, int select_input)
     if (!w)
         return nullptr;
     w->proc = proc;
+    pl_window_notes = true;
     w->xwin = (Window)xid;
     w->foreign = true;
     w->visible = at.map_state == IsViewable;

@@ -330,6 +330,10 @@ void DDwRegionDestroy(DDwRegion *tree);
 // Window coordinates of a screen point.
 inline int DDwX(double x) { return static_cast<int>(x); }
 inline int DDwY(const DDw_device *dev, double y) { return static_cast<int>(dev->dheight - y); }
+// DDwX and DDwY of n points (x, y pairs) into out; DDw_points_avx false
+// keeps to two values a turn where four would go (for tests).
+void DDwWindowPoints(const DDw_device *dev, const double *pts, int n, PLpoint *out);
+extern bool DDw_points_avx;
 DDW_OP(DDvcs_to_scs);
 DDW_OP(DDscs_to_vcs);
 DDW_OP(DDviewport);

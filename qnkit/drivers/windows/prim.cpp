@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "qn_memory.h"
 #include "qnkit/drivers/windows/driver_internal.h"
@@ -25,14 +28,82 @@ constexpr Dashes kDashes[15] = {
     {6, {4, 3, 2, 2, 2, 3}}, {7, {1, 3, 1, 3, 1, 2, 4}}, {7, {1, 2, 2, 2, 2, 2, 1}},
 };
 
+// Window coordinates of n points, as DDwX and DDwY give them one by one:
+// x cut toward zero, and height - y cut toward zero. Each point is the pair
+// (x + 0, height + -y) cut by the packed conversion: x + 0 differs from x
+// only for -0, which cuts to 0 alike, and height + -y is height - y; a
+// value the conversion cannot hold gives the same integer either way.
+#if defined(__x86_64__)
+void to_window_points(const double *pts, int n, double height, PLpoint *out) {
+    const __m128d flip = _mm_set_pd(-0.0, 0.0), base = _mm_set_pd(height, 0.0);
+    for (int i = 0; i < n; i++) {
+        __m128d v = _mm_add_pd(_mm_xor_pd(_mm_loadu_pd(pts + 2 * i), flip), base);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_cvttpd_epi32(v));
+    }
+}
+
+// The same, four points a turn where the processor has AVX.
+__attribute__((target("avx"))) void to_window_points_avx(const double *pts, int n, double height, PLpoint *out) {
+    const __m256d flip = _mm256_set_pd(-0.0, 0.0, -0.0, 0.0), base = _mm256_set_pd(height, 0.0, height, 0.0);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m256d a = _mm256_add_pd(_mm256_xor_pd(_mm256_loadu_pd(pts + 2 * i), flip), base);
+        __m256d b = _mm256_add_pd(_mm256_xor_pd(_mm256_loadu_pd(pts + 2 * i + 4), flip), base);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm256_cvttpd_epi32(a));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 2), _mm256_cvttpd_epi32(b));
+    }
+    if (i + 2 <= n) {
+        __m256d a = _mm256_add_pd(_mm256_xor_pd(_mm256_loadu_pd(pts + 2 * i), flip), base);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm256_cvttpd_epi32(a));
+        i += 2;
+    }
+    if (i < n) {
+        const __m128d flip1 = _mm_set_pd(-0.0, 0.0), base1 = _mm_set_pd(height, 0.0);
+        __m128d v = _mm_add_pd(_mm_xor_pd(_mm_loadu_pd(pts + 2 * i), flip1), base1);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_cvttpd_epi32(v));
+    }
+}
+
+bool processor_avx() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+const bool kHasAvx = processor_avx();
+#else
+void to_window_points(const double *pts, int n, double height, PLpoint *out) {
+    for (int i = 0; i < n; i++)
+        out[i] = PLpoint{static_cast<int>(pts[2 * i]), static_cast<int>(height - pts[2 * i + 1])};
+}
+void to_window_points_avx(const double *pts, int n, double height, PLpoint *out) {
+    to_window_points(pts, n, height, out);
+}
+const bool kHasAvx = false;
+#endif
+
+}  // namespace
+
+// Chooses the four-a-turn conversion where there is AVX (tests turn it off
+// to compare the two).
+bool DDw_points_avx = kHasAvx;
+
+void DDwWindowPoints(const DDw_device *dev, const double *pts, int n, PLpoint *out) {
+    if (n <= 0)
+        return;
+    if (DDw_points_avx && kHasAvx)
+        to_window_points_avx(pts, n, dev->dheight, out);
+    else
+        to_window_points(pts, n, dev->dheight, out);
+}
+
+namespace {
+
 // Window coordinates of a point list: up to 128 points without allocating.
 class PointBuffer {
 public:
     PointBuffer(const DDw_device *dev, const double *pts, int n) : n_(n) {
         if (n > kInline)
             data_ = static_cast<PLpoint *>(VUmalloc(sizeof(PLpoint) * static_cast<size_t>(n)));
-        for (int i = 0; i < n; i++)
-            data_[i] = PLpoint{DDwX(pts[2 * i]), DDwY(dev, pts[2 * i + 1])};
+        DDwWindowPoints(dev, pts, n, data_);
     }
     ~PointBuffer() {
         if (data_ != inline_)
@@ -140,7 +211,8 @@ int rectangle(intptr_t a, intptr_t b, bool filled) {
         dev->cur_x = p1[0];
         dev->cur_y = p1[1];
         PLdc_move_to(op.dc, DDwX(p1[0]), DDwY(dev, p1[1]));
-        DDwTag(dev, box.x1, box.y1, box.x2, box.y2);
+        if (tags(dev))
+            DDwTag(dev, box.x1, box.y1, box.x2, box.y2);
     }
     return ok;
 }
@@ -299,13 +371,15 @@ DDW_OP(DDmove_and_vector) {
     if (ok) {
         op.dev->cur_x = q2[0];
         op.dev->cur_y = q2[1];
-        double x1 = std::min(q1[0], q2[0]), x2 = std::max(q1[0], q2[0]);
-        double y1 = std::min(q1[1], q2[1]), y2 = std::max(q1[1], q2[1]);
-        if (x1 == x2)
-            x2 += 1;
-        if (y1 == y2)
-            y2 += 1;
-        DDwTag(op.dev, x1, y1, x2, y2);
+        if (tags(op.dev)) {
+            double x1 = std::min(q1[0], q2[0]), x2 = std::max(q1[0], q2[0]);
+            double y1 = std::min(q1[1], q2[1]), y2 = std::max(q1[1], q2[1]);
+            if (x1 == x2)
+                x2 += 1;
+            if (y1 == y2)
+                y2 += 1;
+            DDwTag(op.dev, x1, y1, x2, y2);
+        }
     }
     return ok;
 }
