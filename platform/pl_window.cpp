@@ -80,6 +80,10 @@ struct PLwindow {
      * of a whole request each. Made on first need. */
     GC clipGc = nullptr;
     std::vector<XRectangle> clipRects;
+    /* Pixels noted since the tiles were last sent (by a flush or early),
+     * and whether some went early since the last flush: see put_early. */
+    int64_t notedSincePut = 0;
+    bool sentEarly = false;
 };
 
 bool pl_window_notes = false;
@@ -112,6 +116,9 @@ constexpr int kTile = 8;           /* pixels a side of a change tile */
 constexpr size_t kMaxPuts = 512;   /* more rectangles than this go as the few parts */
 constexpr int kGapTiles = 16;      /* unchanged tiles a band of a tile row goes across */
 constexpr int kEagerJoins = 4;     /* rectangles after a clear joined into the parts at once */
+/* Pixels noted in a window with a framebuffer shared with the server after
+ * which what is drawn so far goes to the server at once (see put_early). */
+constexpr int64_t kEarlyPutArea = 1 << 17;
 constexpr size_t kMaxPending = 1u << 15;  /* rectangles waiting before they are joined anyway */
 
 int shm_error(Display *, XErrorEvent *)
@@ -250,6 +257,8 @@ void make_tiles(PLwindow *w)
         w->tileWords = 0;
     }
     w->tilesAny = false;
+    w->notedSincePut = 0;
+    w->sentEarly = false;
     pl_window_parts(w);
 }
 
@@ -276,6 +285,8 @@ void drop_x(PLwindow *w)
     w->tiles.clear();
     w->tileWords = 0;
     w->tilesAny = false;
+    w->notedSincePut = 0;
+    w->sentEarly = false;
     pl_window_parts(w);
     if (w->image) {
         w->image->data = nullptr;
@@ -1209,15 +1220,22 @@ __attribute__((noinline)) void mark_wide(PLwindow *w, unsigned c0, unsigned c1, 
     }
 }
 
+void put_early(PLwindow *w);
+
 /* Marks the tiles of a drawn rectangle (clipped to the surface) changed. */
 inline void mark_tiles(PLwindow *w, int l, int t, int r, int b)
 {
+    /* Before this rectangle's tiles: its pixels may not be drawn yet, those
+     * of every rectangle noted before it are. */
+    if (w->notedSincePut >= kEarlyPutArea)
+        put_early(w);
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, w->surface->width);
     b = std::min(b, w->surface->height);
     if (r <= l || b <= t)
         return;
+    w->notedSincePut += (int64_t)(r - l) * (b - t);
     const unsigned c0 = (unsigned)l / kTile, c1 = (unsigned)(r - 1) / kTile;
     const unsigned r0 = (unsigned)t / kTile, r1 = (unsigned)(b - 1) / kTile;
     w->tilesAny = true;
@@ -1246,6 +1264,39 @@ __attribute__((noinline)) int dirty_joined_or_grown(PLwindow *w, int l, int t, i
         join = put_aside_grow(w, l, t, r, b) ? 0 : 1;
     mark_tiles(w, l, t, r, b);
     return join;
+}
+
+/* A frame that changes much of a window whose framebuffer the server reads
+ * from shared memory does not keep it all for the flush: once enough has
+ * been noted, the tiles so far go to the server at once, without waiting,
+ * so that the server copies them while the drawing goes on, and the flush
+ * sends only what was drawn after. Every pixel drawn is noted, so a tile
+ * drawn again after it went is noted again and goes again with the flush,
+ * which waits for the server as before: then the server has every put.
+ * Called only between two change notes, when every pixel noted so far has
+ * been drawn. */
+__attribute__((noinline)) void put_early(PLwindow *w)
+{
+    w->notedSincePut = 0;
+    if (!w->tilesAny || !w->ownPixels || !w->shmImage || !dpy || !w->xwin || !w->gc)
+        return;
+    std::vector<PLrect> &rects = w->puts;
+    rects.clear();
+    bool tiled = false;
+    try {
+        tiled = tile_rects(w, rects, kMaxPuts);
+    } catch (...) {
+        tiled = false;
+    }
+    /* Too scattered to go as tiles: the flush sends the parts. */
+    if (!tiled)
+        return;
+    put_rects(w, rects.data(), rects.size());
+    XFlush(dpy);
+    std::fill(w->tiles.begin(), w->tiles.end(), 0);
+    w->tilesAny = false;
+    w->sentEarly = true;
+    w->shmBusy = true;
 }
 
 }  // namespace
@@ -1298,7 +1349,10 @@ int PLwindow_flush(PLwindow *w)
     if (!PLwindow_valid(w))
         return 0;
     PLsurface *s = w->surface;
-    if (s->dirty.right > s->dirty.left && dpy && w->xwin && w->image && w->gc) {
+    /* With everything drawn since the last flush sent early, nothing is
+     * left to put. */
+    const bool left = w->tilesAny || !w->sentEarly;
+    if (left && s->dirty.right > s->dirty.left && dpy && w->xwin && w->image && w->gc) {
         std::vector<PLrect> &rects = w->puts;
         rects.clear();
         bool tiled = false;
@@ -1324,6 +1378,8 @@ int PLwindow_flush(PLwindow *w)
         std::fill(w->tiles.begin(), w->tiles.end(), 0);
         w->tilesAny = false;
     }
+    w->notedSincePut = 0;
+    w->sentEarly = false;
     PLsurface_clear_dirty(s);
     return 1;
 }

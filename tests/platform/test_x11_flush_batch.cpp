@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "driver/x11_window_fixture.h"
 
 namespace {
@@ -110,6 +112,52 @@ TEST_P(PlatformX11Batch, AChangeDuringAPendingPutArrives)
     PLmsg m;
     PLpeek_message(&m, nullptr, 0);
     PLflush();
+    PLflush();
+    EXPECT_EQ(differences(), 0);
+}
+
+// A frame that draws over much of the window sends what it drew so far
+// before its flush; what it draws after, over those pixels too, still
+// arrives, and after the flush the server equals memory. Each frame paints
+// the window in bands three times over, each time in other colours, and
+// then a few small changes inside what went before.
+TEST_P(PlatformX11Batch, AFrameThatDrawsMuchArrivesWhole)
+{
+    for (int frame = 0; frame < 6; frame++) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (int pass = 0; pass < 3; pass++)
+            for (int band = 0; band * 20 < H; band++)
+                fill(0, band * 20, W, band * 20 + 20, (frame + band + pass) % 3);
+        for (int k = 0; k < 5; k++)
+            fill(10 + 50 * k, 10 + 30 * k, 30 + 50 * k, 25 + 30 * k, (frame + k) % 3);
+        PLflush();
+        std::string where;
+        EXPECT_EQ(differences(&where), 0) << "first at " << where;
+    }
+}
+
+// From shared memory, such a frame's first pixels reach the server before
+// the flush: the server shows the window painted over while the drawing
+// is still going on.
+TEST_P(PlatformX11Batch, MuchDrawingGoesBeforeTheFlush)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "through the socket everything waits for the flush";
+    for (int pass = 0; pass < 8; pass++)
+        fill(0, 0, W, H, 1);
+    fill(0, 0, 4, 4, 0);
+    // Read the server's pixel in the middle until the put has been read.
+    uint32_t shown = 0, start = PLtick_count();
+    while (PLtick_count() - start < 2000) {
+        XImage *img = XGetImage(peer, (Window)PLwindow_xid(w), W / 2, H / 2, 1, 1, AllPlanes, ZPixmap);
+        ASSERT_NE(img, nullptr);
+        shown = (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        if (shown == 0x0000FF)
+            break;
+        usleep(10000);
+    }
+    EXPECT_EQ(shown, 0x0000FFu) << "the server shows blue before the flush";
     PLflush();
     EXPECT_EQ(differences(), 0);
 }
