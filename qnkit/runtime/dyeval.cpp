@@ -620,7 +620,11 @@ int32_t change_test(DyObject *d, DyState *st, VOhandle ob, bool *compared)
     bool changed = false;
     int type = vo_type(ob);
     for (DyAction *a = d->actions; a; a = a->next) {
-        TtTable *tt = dy_source_table(a);
+        /* A planned update's plan made in this links epoch holds every
+         * action's table (null for the moves, which have none); an
+         * application's access function run by an earlier action may
+         * end it. */
+        TtTable *tt = dy_shortcuts && dy_plan_live(d) ? a->planTable : dy_source_table(a);
         /* Without range variables and a table the refresh does nothing
          * but note the ranges known. */
         if (!tt && !a->rangeMinVar && !a->rangeMaxVar)

@@ -169,28 +169,49 @@ static_assert(DY_AHEAD_LINES % 4 == 0, "the list is read in groups of four");
 
 /* A list of record lines being gathered for reading ahead: an address
  * on the line last added is not added again, nor a null one, nor any
- * past the room. */
+ * past the room. Every address and size offered is also mixed into key,
+ * in order, so that the same walk over the same records gives the same
+ * key: with keyOnly set only the key is taken (nothing is listed), which
+ * tells far more cheaply than gathering whether a gathering would give
+ * the list again. */
 struct DyLines {
     const void **at;
     int n;
     int room;
     bool partial;   /* a descriptor had no access block yet (made at its first read) */
+    bool keyOnly = false;
+    uint64_t key = 0;
+    void mix(uint64_t v)
+    {
+        key = (key + v) * 0x9E3779B97F4A7C15ull;
+    }
     void add(const void *p)
     {
-        if (!p || n >= room)
-            return;
-        if (n && ((uintptr_t)at[n - 1] >> 6) == ((uintptr_t)p >> 6))
-            return;
-        at[n++] = p;
+        mix((uintptr_t)p);
+        if (!keyOnly)
+            list(p);
     }
     /* Every line of the record of size bytes at p. */
     void add_record(const void *p, size_t size)
     {
         if (!p)
             return;
+        /* (Addresses take the low 48 bits.) */
+        mix((uintptr_t)p + ((uint64_t)size << 48));
+        if (keyOnly)
+            return;
         uintptr_t first = (uintptr_t)p >> 6, last = ((uintptr_t)p + size - 1) >> 6;
         for (uintptr_t line = first; line <= last; line++)
-            add(line == first ? p : reinterpret_cast<const void *>(line << 6));
+            list(line == first ? p : reinterpret_cast<const void *>(line << 6));
+    }
+    /* Lists p alone (add without the key). */
+    void list(const void *p)
+    {
+        if (!p || n >= room)
+            return;
+        if (n && ((uintptr_t)at[n - 1] >> 6) == ((uintptr_t)p >> 6))
+            return;
+        at[n++] = p;
     }
 };
 
@@ -220,16 +241,25 @@ struct DyObject {
      * change test and the update of this object read (the actions, their
      * tables with their entries, descriptor objects, descriptors, access
      * blocks, variables and first elements), one address per cache line.
-     * Gathered at the end of an update when the links epoch moved since,
-     * when a planned update found a variable's first element elsewhere
-     * (its storage moved: aheadEpoch is then 0), and, while a descriptor
-     * had no access block yet (made at its first read), when the links
-     * serial moved. Only ever prefetched, never read through: a stale
-     * address costs a useless prefetch, nothing else. */
+     * Gathered at the end of an update when a planned update found a
+     * variable's first element elsewhere (its storage moved: aheadEpoch
+     * is then 0), and when the links epoch moved since, or, while a
+     * descriptor had no access block yet (made at its first read), the
+     * links serial, unless the key of the records it was gathered from
+     * is still the same (a read of a function data source whose calls
+     * do not tell their stores moves the serial at every read, with
+     * every record where it was). Only ever
+     * prefetched, never read through: a stale address costs a useless
+     * prefetch, nothing else. */
     uint8_t aheadCount;
     uint8_t aheadPartial;   /* some descriptor had no access block then */
     uint32_t aheadEpoch;    /* dy_links_epoch() when the list was gathered */
     uint32_t aheadSerial;   /* dy_links_serial then */
+    /* The key of the gathering (DyLines::key): when the epoch or the
+     * serial moved, a walk that only takes the key tells whether the
+     * list is still what a gathering would give; it then stays, and only
+     * the epoch and serial are taken anew. */
+    uint64_t aheadKey;
     const void *ahead[DY_AHEAD_LINES];
 };
 
@@ -351,6 +381,13 @@ extern uint32_t vd_access_changes;
 inline uint32_t dy_links_epoch()
 {
     return dy_links_serial - vd_access_changes;
+}
+/* Whether the dynamic object's planned update holds in the current links
+ * epoch: its actions' planTable and planVdp are then their sources as
+ * dy_source_table and the descriptor objects' descriptors give them. */
+inline bool dy_plan_live(const DyObject *d)
+{
+    return d->plan == DY_PLAN_SHIFT && d->planMade && d->planSerial == dy_links_epoch();
 }
 
 /* 1 (the default): the evaluation and the update take the shortcuts that

@@ -1025,22 +1025,33 @@ bool plan_action(const DyAction *a)
  * neither, bumps it too but leaves the epoch), and a held source stays
  * the object it was, so what is resolved here stays right while the epoch
  * stays. */
-/* Lists the record lines the change test and the update of the dynamic
- * object read, for the update pass to prefetch: each action, and its
- * source as a table or as a variable-descriptor object. */
+/* Offers lines the records the change test and the update of the dynamic
+ * object read: each action, and its source as a table or as a
+ * variable-descriptor object. Gathering (lines listing) also notes each
+ * action's first element; with keyOnly only the key is taken. */
+void walk_sources(DyObject *d, DyLines &lines)
+{
+    for (DyAction *a = d->actions; a; a = a->next) {
+        lines.add_record(a, DY_ACTION_HOT);
+        const void *element = nullptr;
+        if (TtTable *tt = source_table(a))
+            element = tt_ahead_lines(tt, lines);
+        else if (a->source && vo_type(a->source) == VO_VARDESC)
+            element = vdo_ahead_lines(a->source, lines);
+        if (!lines.keyOnly)
+            a->aheadElem = element;
+    }
+    lines.mix(lines.partial);
+}
+
+/* Lists those record lines for the update pass to prefetch, with the key
+ * of the walk. */
 void gather_ahead(DyObject *d)
 {
     d->aheadEpoch = dy_links_epoch();
     d->aheadSerial = dy_links_serial;
     DyLines lines = {d->ahead, 0, DY_AHEAD_LINES, false};
-    for (DyAction *a = d->actions; a; a = a->next) {
-        lines.add_record(a, DY_ACTION_HOT);
-        a->aheadElem = nullptr;
-        if (TtTable *tt = source_table(a))
-            a->aheadElem = tt_ahead_lines(tt, lines);
-        else if (a->source && vo_type(a->source) == VO_VARDESC)
-            a->aheadElem = vdo_ahead_lines(a->source, lines);
-    }
+    walk_sources(d, lines);
     /* Filled up to a whole group of four with the last line again (asked
      * for twice, it is fetched once), so that the pass reads the list in
      * groups. */
@@ -1051,9 +1062,10 @@ void gather_ahead(DyObject *d)
     }
     d->aheadCount = (uint8_t)n;
     d->aheadPartial = lines.partial ? 1 : 0;
+    d->aheadKey = lines.key;
 }
 
-/* Whether the list of lines to read ahead is to be gathered again (see
+/* Whether the list of lines to read ahead may be stale (see
  * DyObject::ahead): 0 is no epoch, so a new object gathers at its first
  * update, and a planned update that finds a variable's storage moved
  * sets it. */
@@ -1061,6 +1073,24 @@ inline bool ahead_stale(const DyObject *d)
 {
     return d->aheadEpoch != dy_links_epoch() || d->aheadEpoch == 0 ||
            (d->aheadPartial && d->aheadSerial != dy_links_serial);
+}
+
+/* Keeps the list of lines to read ahead right: gathers it again unless
+ * the records it was gathered from are all where they were, which the
+ * key of a walk over them tells. */
+void renew_ahead(DyObject *d)
+{
+    if (d->aheadEpoch != 0) {
+        DyLines probe = {nullptr, 0, 0, false};
+        probe.keyOnly = true;
+        walk_sources(d, probe);
+        if (probe.key == d->aheadKey) {
+            d->aheadEpoch = dy_links_epoch();
+            d->aheadSerial = dy_links_serial;
+            return;
+        }
+    }
+    gather_ahead(d);
 }
 
 void make_plan(DyObject *d)
@@ -1262,7 +1292,7 @@ int32_t dy_update_after_test(DyObject *d, DyState *st, VOhandle ob, const DyQuie
     int32_t r = update_after_test(d, st, ob, fresh);
     /* The records read are at hand now. */
     if (ahead_stale(d))
-        gather_ahead(d);
+        renew_ahead(d);
     dy_walk_ahead_end();
     return r;
 }

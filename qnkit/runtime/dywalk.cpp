@@ -688,18 +688,23 @@ inline void prefetch_listed(const DyObject *d, int k, int n)
 constexpr int kFirstPart = 20;
 static_assert(kFirstPart % 4 == 0, "the list is read in groups of four");
 
-/* The hint k places past the next one, when the pass has it and the
- * hints hold (they name live records then); else null. */
-inline const DyHint *hint_ahead(long k)
-{
-    const DyHint *next = dy_hints.next, *end = dy_hints.end;
-    if (!next || end - next <= k)
-        return nullptr;
-    if (dy_hints.links != dy_links_serial || dy_hints.slots != vo_slot_serial ||
-        dy_hints.names != vo_sk_names_serial)
-        return nullptr;
-    return next + k;
-}
+/* The hints of the pass from the next one on, when the pass has them and
+ * they hold (they name live records then); else an empty range. */
+struct HintsAhead {
+    const DyHint *next = nullptr;
+    long left = 0;  /* hints from next to the end */
+    HintsAhead()
+    {
+        const DyHint *n = dy_hints.next;
+        if (!n || dy_hints.links != dy_links_serial || dy_hints.slots != vo_slot_serial ||
+            dy_hints.names != vo_sk_names_serial)
+            return;
+        next = n;
+        left = dy_hints.end - n;
+    }
+    /* The hint k places past the next one, else null. */
+    const DyHint *at(long k) const { return left > k ? next + k : nullptr; }
+};
 
 inline int listed(const DyObject *d)
 {
@@ -718,7 +723,8 @@ inline int listed(const DyObject *d)
  * object's time before. */
 void dy_walk_ahead()
 {
-    if (const DyHint *h = hint_ahead(2)) {
+    const HintsAhead hints;
+    if (const DyHint *h = hints.at(2)) {
         if (const DyObject *d = h->d) {
             const char *c = reinterpret_cast<const char *>(d);
             dy_prefetch(c);
@@ -740,28 +746,32 @@ void dy_walk_ahead()
             dy_prefetch(reinterpret_cast<const char *>((uintptr_t)h->ob) + 64);
         }
     }
-    if (const DyHint *h = hint_ahead(0))
+    if (const DyHint *h = hints.at(0))
         if (const DyObject *d = h->d)
             prefetch_listed(d, kFirstPart, listed(d));
 }
 
 void dy_walk_ahead_end()
 {
+    const HintsAhead hints;
     /* The object three ahead: the place of the kept answer for its
      * visibility mask, which the visibility test asks for before anything
      * else of the object (the address needs no record of the object). */
-    if (const DyHint *far = hint_ahead(2); far && far->ob) {
+    if (const DyHint *far = hints.at(2); far && far->ob) {
         /* The key as of the key names now (a stale one only prefetches a
          * place no look-up reads). */
         static VOhandle visKey;
         static uint32_t visKeyNames;
         if (visKeyNames != vo_sk_names_serial) {
+            /* (Naming the key may move the names serial: the hints taken
+             * before are not trusted any further in this call.) */
             visKey = dy_vis_key();
             visKeyNames = vo_sk_names_serial;
+            return;
         }
         vo_slot_memo_prefetch(far->ob, visKey);
     }
-    const DyHint *h = hint_ahead(1);
+    const DyHint *h = hints.at(1);
     if (!h)
         return;
     if (const DyObject *d = h->d) {
