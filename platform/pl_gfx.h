@@ -323,6 +323,10 @@ int PLdc_unlend(PLdc *dc, void *owner);
  * brush and palette each, selected only where they differ). While no call
  * changes an attribute, a PLdc_lend with the same state lends it at once. */
 int PLdc_take(PLdc *dc, void *owner, const PLdcstate *want);
+/* PLdc_take for an owner that lent the context in the state *want (the same
+ * block, since rewritten at most in its pen and brush): only the pen and
+ * brush are selected where they differ. */
+int PLdc_take_objects(PLdc *dc, void *owner, const PLdcstate *want);
 /* Has a lent context given back now (nothing when it is not lent). */
 void PLdc_recall(PLdc *dc);
 

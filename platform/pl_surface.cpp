@@ -272,16 +272,18 @@ void PLdc_get_state(const PLdc *dc, PLdcstate *out)
 
 int PLdc_lend(PLdc *dc, const PLdcstate *st, PLdc_give_back give_back, void *owner)
 {
+    /* Nothing changed since the context was made or found to be as *st for
+     * this owner: the common case, asked first. */
+    if (dc && st && dc->kept == st && give_back && dc->give_back == give_back && dc->lent_to == owner &&
+        !dc->changed && dc->doomed_seen == pl_doomed_count) {
+        dc->lent = 1;
+        return 1;
+    }
     if (!dc || !st || !give_back)
         return 0;
     /* Held by another user: that user decides. */
     if (dc->give_back && (dc->give_back != give_back || dc->lent_to != owner))
         return 0;
-    /* Nothing changed since the context was made or found to be so. */
-    if (dc->give_back && dc->kept == st && !dc->changed && dc->doomed_seen == pl_doomed_count) {
-        dc->lent = 1;
-        return 1;
-    }
     const bool same = dc->pen == st->pen && dc->brush == st->brush && dc->palette == st->palette &&
                       dc->rop2 == st->rop2 && dc->bk_mode == st->bk_mode && dc->bk_color == st->bk_color &&
                       dc->has_clip == st->has_clip &&
@@ -380,6 +382,31 @@ int PLdc_take(PLdc *dc, void *owner, const PLdcstate *w)
         return 1;
     }
     return pl_dc_take_all(dc, w);
+}
+
+int PLdc_take_objects(PLdc *dc, void *owner, const PLdcstate *w)
+{
+    /* Lent in *w: nothing has reached the context since, so its other
+     * attributes are those of *w, and the pen and brush it holds were not
+     * deleted (a deletion gives it back first). Otherwise the full take. */
+    if (!dc || !w || !dc->lent || dc->lent_to != owner || dc->kept != w || !w->pen || !w->brush)
+        return PLdc_take(dc, owner, w);
+    dc->lent = 0;
+    PLpen *pen = dc->pen;
+    PLbrush *brush = dc->brush;
+    if (w->pen != pen) {
+        w->pen->h.selected++;
+        if (pen && pen->h.selected > 0)
+            pen->h.selected--;
+        dc->pen = w->pen;
+    }
+    if (w->brush != brush) {
+        w->brush->h.selected++;
+        if (brush && brush->h.selected > 0)
+            brush->h.selected--;
+        dc->brush = w->brush;
+    }
+    return 1;
 }
 
 int PLdc_unlend(PLdc *dc, void *owner)

@@ -105,6 +105,18 @@ void give_back(PLdc *dc, void *owner) {
         dev->lent_dc = nullptr;
 }
 
+// Two rectangles alike, compared as two 8-byte words (asked at every
+// acquire of a lent context).
+bool same_rect(const PLrect &a, const PLrect &b) {
+    static_assert(sizeof(PLrect) == 16, "four ints");
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, &a, 8);
+    std::memcpy(&a1, reinterpret_cast<const char *>(&a) + 8, 8);
+    std::memcpy(&b0, &b, 8);
+    std::memcpy(&b1, reinterpret_cast<const char *>(&b) + 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 int wanted_rop(const DDw_device *dev) { return dev->draw_mode == 1 ? dev->xor_rop : PL_R2_COPYPEN; }
 
 // The state the full acquire makes of a context that the release put
@@ -138,11 +150,30 @@ PLdc *DDwAcquireDCFull(DDw_device *dev) {
     if (per_operation(dev)) {
         // The context lent to the device: of the acquire's selections only
         // those that changed since the device had it last are made again.
-        if (dev->lent_dc != nullptr) {
-            wanted_state(dev, &dev->lent_state);
-            if (PLdc_take(dev->lent_dc, dev, &dev->lent_state)) {
+        if (PLdc *lent = dev->lent_dc) {
+            // While lent, the context stands as the state it was lent in.
+            // When the device's palette, background, raster operation and
+            // clip are still those, only its pen and brush can differ: they
+            // alone are written into the state and selected.
+            PLdcstate &s = dev->lent_state;
+            int taken;
+            if (dev->pen != nullptr && dev->brush != nullptr && dev->selected == s.palette &&
+                dev->back == s.bk_color && wanted_rop(dev) == s.rop2 && s.bk_mode == PL_OPAQUE &&
+                dev->has_clip == s.has_clip && (!dev->has_clip || same_rect(dev->clip, s.clip))) {
+                if (dev->pen == s.pen && dev->brush == s.brush) {
+                    taken = PLdc_unlend(lent, dev);
+                } else {
+                    s.pen = dev->pen;
+                    s.brush = dev->brush;
+                    taken = PLdc_take_objects(lent, dev, &s);
+                }
+            } else {
+                wanted_state(dev, &s);
+                taken = PLdc_take(lent, dev, &s);
+            }
+            if (taken) {
                 dev->dc_depth++;
-                return dev->dc = dev->lent_dc;
+                return dev->dc = lent;
             }
             dev->lent_dc = nullptr;
         }
@@ -171,21 +202,42 @@ PLdc *DDwAcquireDCFull(DDw_device *dev) {
     return dev->dc;
 }
 
+namespace {
+
+// A release whose context was not lent at once: after an inner release of
+// nested pairs, or an operation that left the context otherwise.
+__attribute__((noinline)) void release_rest(DDw_device *dev, PLdc *dc) {
+    // Only the outermost release (the depth back at 0) may lend.
+    if (dev->dc_depth == 0 && DDw_lend_context) {
+        // The operation changed what the device selects (a viewport inside
+        // an operation sets a new clip): the context is lent all the same
+        // when it stands as the next acquire would make it.
+        wanted_state(dev, &dev->lent_state);
+        if (PLdc_lend(dc, &dev->lent_state, give_back, dev)) {
+            dev->lent_dc = dc;
+            return;
+        }
+    }
+    if (dev->lent_dc == dc)
+        dev->lent_dc = nullptr;
+    put_back_stock(dc);
+}
+
+}  // namespace
+
 void DDwReleaseDCFull(DDw_device *dev, PLdc *dc) {
     if (dev == nullptr || dc == nullptr || !per_operation(dev))
         return;
     dev->dc = nullptr;
     // Only the outermost release of nested pairs may lend: an inner one
     // puts the stock objects back under the outer operation, as ever.
-    const bool outermost = dev->dc_depth <= 1;
-    dev->dc_depth = dev->dc_depth > 0 ? dev->dc_depth - 1 : 0;
-    if (DDw_lend_context && outermost && PLdc_lend(dc, &dev->lent_state, give_back, dev)) {
+    const int depth = dev->dc_depth;
+    dev->dc_depth = depth > 0 ? depth - 1 : 0;
+    if (depth <= 1 && DDw_lend_context && PLdc_lend(dc, &dev->lent_state, give_back, dev)) {
         dev->lent_dc = dc;
         return;
     }
-    if (dev->lent_dc == dc)
-        dev->lent_dc = nullptr;
-    put_back_stock(dc);
+    release_rest(dev, dc);
 }
 
 void DDwRecallDC(DDw_device *dev) {
