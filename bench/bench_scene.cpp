@@ -10,7 +10,12 @@
 //                                           shows it in a scene)
 //   bench_scene                             one frame (read, draw next,
 //                                           flush) of the view on the "X"
-//                                           device without a display
+//                                           device without a display, built
+//                                           in memory or (Loaded) written to
+//                                           a file and read back the way
+//                                           v-load reads it (Stretch: in
+//                                           a stretched drawport, as the
+//                                           scene widget shows it)
 //
 // The Tk side is bench/scene_bench.tcl, which times `$s update` of this view
 // in an 800 x 600 scene against bench/canvas_bench.tcl on the same server.
@@ -21,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/pl_window.h"
 #include "qn_color.h"
@@ -126,14 +133,36 @@ VIEW *build_view(int n)
     return view;
 }
 
-// The frames of a view of state.range(0) objects on a screen: the view
-// is built and drawn once, then every iteration reads the source, draws
-// what changed and flushes. The screen is closed at the end; false (the
-// benchmark skipped, the screen left open) when there is no screen, view
-// or drawport.
-bool run_view_frames(benchmark::State &state, VOhandle screen)
+// The view of n objects written to a temporary file and loaded from it,
+// as scene_bench.tcl shows it (v-load reads the file with TviLoad); null
+// when it cannot be written or read.
+VIEW *load_view(int n)
 {
-    VIEW *view = screen ? build_view((int)state.range(0)) : nullptr;
+    VIEW *built = build_view(n);
+    if (!built)
+        return nullptr;
+    char path[] = "/tmp/bench_scene_XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        TviDestroy(built);
+        return nullptr;
+    }
+    close(fd);
+    VIEW *view = TviASCIISave(built, path) ? TviLoad(path) : nullptr;
+    TviDestroy(built);
+    std::remove(path);
+    return view;
+}
+
+// The frames of a view of state.range(0) objects on a screen: the view
+// is made by make (built or loaded) and drawn once, then every iteration
+// reads the source, draws what changed and flushes. The screen is closed
+// at the end; false (the benchmark skipped, the screen left open) when
+// there is no screen, view or drawport.
+bool run_view_frames(benchmark::State &state, VOhandle screen, VIEW *(*make)(int) = build_view,
+                     bool stretch = false)
+{
+    VIEW *view = screen ? make((int)state.range(0)) : nullptr;
     if (!view) {
         state.SkipWithError("no screen or view");
         return false;
@@ -141,7 +170,8 @@ bool run_view_frames(benchmark::State &state, VOhandle screen)
     TviOpenData(view);
     TviReadData(view);
     double window[4] = {0, 0, W, H};
-    DRAWPORT *dp = TdpCreate(screen, view, nullptr, window);
+    DRAWPORT *dp = stretch ? TdpCreateStretch(screen, view, nullptr, window)
+                           : TdpCreate(screen, view, nullptr, window);
     if (!dp) {
         state.SkipWithError("no drawport");
         return false;
@@ -167,6 +197,34 @@ void BM_SceneViewFrame(benchmark::State &state)
     run_view_frames(state, TscOpen("X:=800x600+0+0", nullptr));
 }
 BENCHMARK(BM_SceneViewFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same frame of the view loaded from its file, to set beside the built
+// one (the load turns the RGB colours into the device's indices while a
+// screen is current, which spares the frame their look-ups).
+void BM_SceneViewFrameLoaded(benchmark::State &state)
+{
+    PLdisplay_set_headless(1);
+    run_view_frames(state, TscOpen("X:=800x600+0+0", nullptr), load_view);
+}
+BENCHMARK(BM_SceneViewFrameLoaded)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The view in a stretched drawport, as the scene widget shows it: its
+// transform is a matrix (the drawing's window stretched onto the screen),
+// which every point of a frame goes through; built, and loaded as the
+// scene widget's view is.
+void BM_SceneViewFrameStretch(benchmark::State &state)
+{
+    PLdisplay_set_headless(1);
+    run_view_frames(state, TscOpen("X:=800x600+0+0", nullptr), build_view, true);
+}
+BENCHMARK(BM_SceneViewFrameStretch)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneViewFrameLoadedStretch(benchmark::State &state)
+{
+    PLdisplay_set_headless(1);
+    run_view_frames(state, TscOpen("X:=800x600+0+0", nullptr), load_view, true);
+}
+BENCHMARK(BM_SceneViewFrameLoadedStretch)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The same frame on the scene widget's device: a "W" screen that adopts a
 // window of the caller (here one without a display) with no backing store,

@@ -14,6 +14,9 @@ namespace {
 /* The header's type word of the simple form: both scales are 1, which
  * creation finds once for the mappings that take it. */
 constexpr uint16_t XF_UNIT_SCALES = 0x1;
+/* The same word of the matrix form: affine with the weight m[8] 1 or 0,
+ * which the general mapping divides by not (found once at creation). */
+constexpr uint16_t XF_PLAIN_WEIGHT = 0x1;
 
 struct SimpleXf {
     VOheader h;
@@ -40,6 +43,10 @@ int32_t xf_live;
  * without searching this form's pool; the pool check still decides. */
 int xf_letter_hint(VOhandle h)
 {
+    /* An immediate handle of the transform's type names no record: there
+     * is no letter to read behind it. */
+    if ((h & 3) != 0)
+        return 0;
     return vo_type(h) == VO_TRANSFORM ? vo_rec<VOheader>(h)->flags : 0;
 }
 
@@ -50,15 +57,20 @@ int xf_letter_hint(VOhandle h)
 VOhandle seen_simple;
 SimpleXf *seen_simple_rec;
 
-/* The simple form is asked of its pool at once: the pool's check alone
- * tells a live record, whose letter is then read from it (the hint is
- * only there to spare a search of the wrong pool). The handle found last
- * is answered without the check: a drawing pass asks for the same one
- * again and again. */
-SimpleXf *simple_get(VOhandle h)
+/* The simple form of a handle other than the one found last. A live
+ * simple record carries its type and letter in its first word, so a
+ * handle whose bytes say otherwise (a matrix above all, which the drawing
+ * pass of a stretched drawport asks for again and again) is none without
+ * a search of the simple pool; the pool's check still decides the rest.
+ * The bytes are read only where the handle decoder reads a type byte: a
+ * 4-aligned address inside the pools' range. */
+[[gnu::noinline]] SimpleXf *simple_find(VOhandle h)
 {
-    if (h == seen_simple)
-        return seen_simple_rec;
+    if ((h & 3) != 0 || !VOhp_in_range((uintptr_t)h))
+        return nullptr;
+    const VOheader *head = vo_rec<VOheader>(h);
+    if (head->type != VO_TRANSFORM || head->flags != 's')
+        return nullptr;
     SimpleXf *s = vo_pool_rec<SimpleXf>(simple_pool, h, VO_TRANSFORM);
     if (!s || s->h.flags != 's')
         return nullptr;
@@ -67,12 +79,31 @@ SimpleXf *simple_get(VOhandle h)
     return s;
 }
 
+/* The handle found last is answered without the check: a drawing pass
+ * asks for the same one again and again. */
+inline SimpleXf *simple_get(VOhandle h)
+{
+    return h == seen_simple ? seen_simple_rec : simple_find(h);
+}
+
+/* The matrix transform found last, remembered as the simple one is (and
+ * forgotten the same way): a stretched drawport maps every point of a
+ * drawing pass through one matrix. */
+VOhandle seen_matrix;
+MatrixXf *seen_matrix_rec;
+
 MatrixXf *matrix_get(VOhandle h)
 {
+    if (h == seen_matrix)
+        return seen_matrix_rec;
     if (xf_letter_hint(h) != 'x')
         return nullptr;
     MatrixXf *m = vo_pool_rec<MatrixXf>(matrix_pool, h, VO_TRANSFORM);
-    return (m && m->h.flags == 'x') ? m : nullptr;
+    if (!m || m->h.flags != 'x')
+        return nullptr;
+    seen_matrix = h;
+    seen_matrix_rec = m;
+    return m;
 }
 
 VOheader *xf_header(VOhandle h)
@@ -148,11 +179,43 @@ void map_point(VOhandle xf, double &x, double &y)
     y = ny;
 }
 
+/* The affine pairs of a matrix whose weight divides nothing. The pairs
+ * never lie in a transform record, so the entries are read once for all
+ * the points (the compiler would read them again after every store). */
+inline void map_affine(const MatrixXf *mx, double *xy, int32_t n)
+{
+    const double m0 = mx->m[0], m1 = mx->m[1], m3 = mx->m[3], m4 = mx->m[4];
+    const double m6 = mx->m[6], m7 = mx->m[7];
+    for (int32_t i = 0; i < n; i++) {
+        double x = xy[2 * i], y = xy[2 * i + 1];
+        xy[2 * i] = x * m0 + y * m3 + m6;
+        xy[2 * i + 1] = x * m1 + y * m4 + m7;
+    }
+}
+
+/* Whether map_affine maps with mx: affine, and the weight m[8] (then the
+ * same for every point) 1 or 0, which the general mapping divides by not. */
+inline bool plain_affine(const MatrixXf *mx)
+{
+    return (mx->h.typeField & XF_PLAIN_WEIGHT) != 0;
+}
+
 } // namespace
 
 void vo_xf_map_points(VOhandle xf, double *xy, int32_t n)
 {
-    if (SimpleXf *s = simple_get(xf)) {
+    /* The transform found last of either form is known by its handle
+     * alone, as simple_get and matrix_get know it: the points of a drawing
+     * pass come here shape after shape under the drawport's one transform,
+     * a simple one or (stretched) a matrix. */
+    SimpleXf *s;
+    if (xf == seen_simple)
+        s = seen_simple_rec;
+    else if (xf == seen_matrix && xf != 0 && plain_affine(seen_matrix_rec))
+        return map_affine(seen_matrix_rec, xy, n);
+    else
+        s = simple_find(xf);
+    if (s) {
         double sx = s->sx, sy = s->sy, tx = s->tx, ty = s->ty;
         if (s->h.typeField & XF_UNIT_SCALES) {
             /* Unit scales (the identity among them): 1 * v is v for every
@@ -175,6 +238,8 @@ void vo_xf_map_points(VOhandle xf, double *xy, int32_t n)
         return;
     const double *m = mx->m;
     bool affine = (mx->affine & 0xFF) != 0;
+    if (plain_affine(mx))
+        return map_affine(mx, xy, n);
     for (int32_t i = 0; i < n; i++) {
         double x = xy[2 * i], y = xy[2 * i + 1];
         double nx = x * m[0] + y * m[3] + m[6];
@@ -242,6 +307,8 @@ VOhandle VOxfMatCreateD(const double *m)
                     "VOxfMatCreateD");
     }
     templ.affine = (templ.m[2] == 0 && templ.m[5] == 0) ? 1 : 0;
+    if (templ.affine && (templ.m[8] == 1.0 || templ.m[8] == 0.0))
+        templ.h.typeField = XF_PLAIN_WEIGHT;
     MatrixXf *x = static_cast<MatrixXf *>(VOhpAdd(matrix_pool, &templ));
     if (!x) {
         VEerrsignal(VE_SEVERE, 5, "Out of TRANSFORM space.", "VOxfMatCreateD");
@@ -347,6 +414,10 @@ void VOxfDereference(VOhandle xf)
     if (xf == seen_simple) {
         seen_simple = 0;
         seen_simple_rec = nullptr;
+    }
+    if (xf == seen_matrix) {
+        seen_matrix = 0;
+        seen_matrix_rec = nullptr;
     }
     VOhpDelete(h->flags == 's' ? simple_pool : matrix_pool, h);
     xf_live--;
