@@ -329,6 +329,10 @@ int PLdc_take(PLdc *dc, void *owner, const PLdcstate *want);
 int PLdc_take_objects(PLdc *dc, void *owner, const PLdcstate *want);
 /* Has a lent context given back now (nothing when it is not lent). */
 void PLdc_recall(PLdc *dc);
+/* The font selected into a context lent to owner, looked at by the owner
+ * without taking the context back (it stays lent, nothing is given back);
+ * null when the context is not lent to owner. */
+PLfont *PLdc_lent_font(const PLdc *dc, const void *owner);
 
 /* ---- Drawing ----------------------------------------------------------- */
 /* Every call returns 1 on success, 0 on failure (null context, too few

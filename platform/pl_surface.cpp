@@ -417,6 +417,11 @@ int PLdc_unlend(PLdc *dc, void *owner)
     return 1;
 }
 
+PLfont *PLdc_lent_font(const PLdc *dc, const void *owner)
+{
+    return dc && dc->lent && dc->lent_to == owner ? dc->font : nullptr;
+}
+
 void PLdc_recall(PLdc *dc)
 {
     pl_dc_touch(dc);
@@ -871,6 +876,10 @@ PLfont *PLdc_select_font(PLdc *dc, PLfont *f)
     PL_GIVEN_BACK_FIRST(dc, PLdc_select_font(dc, f));
     if (!dc || !f)
         return nullptr;
+    /* The font held already: holding it once more and letting the old one
+     * go would leave every count as it is. */
+    if (dc->font == f)
+        return f;
     PLfont *old = dc->font;
     pl_obj_hold(pl_font_header(f));
     dc->font = f;

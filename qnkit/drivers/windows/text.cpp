@@ -120,24 +120,52 @@ int text_extent(PLdc *dc, const char *s, int n, int *cx, int *cy) {
     return ok;
 }
 
-// measured_extent past the size measured last: the other kept sizes, else
-// the text measured (and kept when it is short). n is the length of s up
-// to 8, key its bytes, font the serial of the context's font.
-[[gnu::noinline]] int measured_other(PLdc *dc, const char *s, int n, uint64_t key, unsigned long long font,
-                                     int *cx, int *cy) {
+// The size kept for the zero-terminated text s in the font of number
+// font: the size measured last is looked at first, in line, then the one
+// before it, then the others. False when it is not kept (the text too long,
+// no font); n and key are then the length of s up to 8 and its bytes.
+inline bool kept_extent(unsigned long long font, const char *s, int *n, uint64_t *key, int *cx, int *cy) {
+    uint64_t k = 0;
+    int len = 0;
+    for (; len < 8 && s[len] != 0; len++)
+        k |= static_cast<uint64_t>(static_cast<uint8_t>(s[len])) << (8 * len);
+    *n = len;
+    *key = k;
+    if (font == 0 || s[len] != 0)
+        return false;
+    const Measured &last = measured[measured_last];
+    if (last.font == font && last.text == k) {
+        *cx = last.cx;
+        *cy = last.cy;
+        return true;
+    }
+    const Measured &prev = measured[measured_prev];
+    if (prev.font == font && prev.text == k) {
+        std::swap(measured_last, measured_prev);
+        *cx = prev.cx;
+        *cy = prev.cy;
+        return true;
+    }
+    for (int i = 0; i < kMeasured; i++) {
+        const Measured &m = measured[i];
+        if (m.font == font && m.text == k) {
+            measured_found(i);
+            *cx = m.cx;
+            *cy = m.cy;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text measured in the context's font (and kept when it is short and
+// the font has a number), past kept_extent's n and key.
+[[gnu::noinline]] int measure_new(PLdc *dc, const char *s, int n, uint64_t key, unsigned long long font, int *cx,
+                                  int *cy) {
     if (font == 0 || s[n] != 0) {
         if (s[n] != 0)
             n += static_cast<int>(std::strlen(s + n));
         return text_extent(dc, s, n, cx, cy);
-    }
-    for (int i = 0; i < kMeasured; i++) {
-        const Measured &m = measured[i];
-        if (m.font == font && m.text == key) {
-            measured_found(i);
-            *cx = m.cx;
-            *cy = m.cy;
-            return 1;
-        }
     }
     int ok = text_extent(dc, s, n, cx, cy);
     if (ok) {
@@ -152,31 +180,15 @@ int text_extent(PLdc *dc, const char *s, int n, int *cx, int *cy) {
     return ok;
 }
 
-// The same for the zero-terminated text s, taken from the sizes kept when
-// it is short and was measured in the font before; the size measured last
-// is looked at first, in line.
+// The extent of the zero-terminated text s in the context's font, taken
+// from the sizes kept when it is short and was measured in the font before.
 inline int measured_extent(PLdc *dc, const char *s, int *cx, int *cy) {
-    uint64_t key = 0;
-    int n = 0;
-    for (; n < 8 && s[n] != 0; n++)
-        key |= static_cast<uint64_t>(static_cast<uint8_t>(s[n])) << (8 * n);
     const unsigned long long font = PLfont_serial(PLdc_font(dc));
-    if (font != 0 && s[n] == 0) {
-        const Measured &last = measured[measured_last];
-        if (last.font == font && last.text == key) {
-            *cx = last.cx;
-            *cy = last.cy;
-            return 1;
-        }
-        const Measured &prev = measured[measured_prev];
-        if (prev.font == font && prev.text == key) {
-            std::swap(measured_last, measured_prev);
-            *cx = prev.cx;
-            *cy = prev.cy;
-            return 1;
-        }
-    }
-    return measured_other(dc, s, n, key, font, cx, cy);
+    int n;
+    uint64_t key;
+    if (kept_extent(font, s, &n, &key, cx, cy))
+        return 1;
+    return measure_new(dc, s, n, key, font, cx, cy);
 }
 
 }  // namespace
@@ -203,6 +215,27 @@ inline bool select_held(DDw_device *dev, int index, PLfont *font) {
     bool perOperation = dev->adopted && !dev->backing && !dev->printing;
     if (dev->printing || perOperation || (dev->backing && dev->has_clip) || dev->dc == nullptr ||
         PLdc_font(dev->dc) != font)
+        return false;
+    dev->font = font;
+    DDw_device_default.tmpl_font = font;
+    dev->font_index = index;
+    return true;
+}
+
+// The font of a device that fetches the window's context per operation,
+// held by that context while it is lent to the device: the window is
+// there, and the next text operation, which selects the device's font,
+// finds it selected already.
+inline bool lent_holds(const DDw_device *dev, const PLfont *font) {
+    return DDwPerOperationDC(dev) && dev->lent_dc != nullptr && PLdc_lent_font(dev->lent_dc, dev) == font;
+}
+
+// The selection of a font that the context lent to a device fetching it
+// per operation holds already: only the device's record is set (as for
+// any selection on such a device), and text is measured in the font until
+// the next operation. False, with nothing done, in every other case.
+inline bool select_lent(DDw_device *dev, int index, PLfont *font) {
+    if (!lent_holds(dev, font))
         return false;
     dev->font = font;
     DDw_device_default.tmpl_font = font;
@@ -374,7 +407,7 @@ DDW_OP(DDch_size) {
         // Held already: the kept context holds the font and text is
         // measured in it until the next operation, so its number is given
         // to the front end (a size measured in that number stays right).
-        if (select_held(dev, index, font))
+        if (select_held(dev, index, font) || select_lent(dev, index, font))
             GRch_size_font = PLfont_serial(font);
         else
             select_font(dev, index, font);
@@ -432,8 +465,16 @@ DDW_OP(DDtextsize) {
     auto w = reinterpret_cast<double *>(b);
     auto h = reinterpret_cast<double *>(c);
     int cx = 0, cy = 0, ok = 0;
-    PLdc *dc = dev != nullptr && s != nullptr ? text_dc(dev) : nullptr;
-    if (dc != nullptr) {
+    int n;
+    uint64_t key;
+    // The context lent to the device holds the device's font already: a
+    // text of a size kept in that font is not measured through the context
+    // (taking it and giving it back would leave everything as it is), as
+    // its size is the font's own.
+    if (dev != nullptr && s != nullptr && dev->font != nullptr && lent_holds(dev, dev->font) &&
+        kept_extent(PLfont_serial(dev->font), s, &n, &key, &cx, &cy)) {
+        ok = 1;
+    } else if (PLdc *dc = dev != nullptr && s != nullptr ? text_dc(dev) : nullptr) {
         ok = measured_extent(dc, s, &cx, &cy);
         DDwReleaseDC(dev, dc);
     }
