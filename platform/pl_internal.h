@@ -152,6 +152,12 @@ void pl_window_dirty_inside(PLsurface *s, const PLrect &f, const PLrect &c);
 void pl_window_parts(PLwindow *w);
 /* Drops the rectangles put aside (the surface's change marks were cleared). */
 void pl_window_forget_parts(PLwindow *w);
+/* The rectangles that the window's next flush would send from its change
+ * tiles, into out (room for max): their number, or -1 when there are more
+ * than max or the window keeps no tiles. *tile and *gap (when not null)
+ * take the side of a tile in pixels and the most unchanged tiles a band of
+ * a tile row goes across. For checking the bands against the tiles. */
+int pl_window_tile_rects(const PLwindow *w, PLrect *out, int max, int *tile, int *gap);
 /* Joins n into the surface's parts. */
 void pl_surface_join_part(PLsurface *s, const PLrect *n);
 /* Notes the rectangle (l, t, r, b) drawn: the surface's union of changes

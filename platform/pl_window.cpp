@@ -61,6 +61,11 @@ struct PLwindow {
     std::vector<PLrect> partsPending;
     size_t pendingCount = 0;
     int eagerJoins = 0;
+    /* How far pendingCount may grow with no more checks than that: the
+     * size of partsPending once the first few rectangles have been joined
+     * and the window keeps tiles, else 0 (every note then takes the slow
+     * path, which sets it again). Kept by note_room. */
+    size_t noteRoom = 0;
     /* The image shared with the X server (MIT-SHM), else null: changed
      * pixels are copied into it and put from there. shmBusy: a put from it
      * may still be read by the server (no sync since). */
@@ -120,6 +125,14 @@ constexpr int kEagerJoins = 4;     /* rectangles after a clear joined into the p
  * which what is drawn so far goes to the server at once (see put_early). */
 constexpr int64_t kEarlyPutArea = 1 << 17;
 constexpr size_t kMaxPending = 1u << 15;  /* rectangles waiting before they are joined anyway */
+
+/* Sets how many rectangles may wait before a note needs more than one
+ * check (PLwindow::noteRoom): called wherever the joins since the clear,
+ * the store of waiting rectangles or the tiles change. */
+inline void note_room(PLwindow *w)
+{
+    w->noteRoom = (w->eagerJoins >= kEagerJoins && !w->tiles.empty()) ? w->partsPending.size() : 0;
+}
 
 int shm_error(Display *, XErrorEvent *)
 {
@@ -259,6 +272,7 @@ void make_tiles(PLwindow *w)
     w->tilesAny = false;
     w->notedSincePut = 0;
     w->sentEarly = false;
+    note_room(w);
     pl_window_parts(w);
 }
 
@@ -287,6 +301,7 @@ void drop_x(PLwindow *w)
     w->tilesAny = false;
     w->notedSincePut = 0;
     w->sentEarly = false;
+    note_room(w);
     pl_window_parts(w);
     if (w->image) {
         w->image->data = nullptr;
@@ -1006,16 +1021,34 @@ int next_tile(const uint64_t *bits, int c, int cols)
     return cols;
 }
 
-/* The first unchanged tile at or after column c of a tile row, or cols. */
-int next_clean(const uint64_t *bits, int c, int cols)
+static_assert(kGapTiles >= 0 && kGapTiles < 64, "a band's gap is found within two words");
+
+/* Sets in ends (words words) the columns of a tile row from which
+ * kGapTiles + 1 tiles in a row are unchanged, columns past the row's end
+ * counting as unchanged: the first of them at or after a changed tile is
+ * where the band that tile starts ends. Each word is worked out from it
+ * and the next one by doubling the length of the unchanged stretch that
+ * starts at each column, so a row of many objects costs a few steps a
+ * word instead of a few for each object. */
+template <int Len>
+inline unsigned __int128 unchanged_from(unsigned __int128 v)
 {
-    while (c < cols) {
-        uint64_t word = ~bits[c >> 6] >> (c & 63);
-        if (word)
-            return std::min(c + __builtin_ctzll(word), cols);
-        c = ((c >> 6) + 1) << 6;
+    /* v's bit p: the Len tiles from p on are unchanged. */
+    if constexpr (Len >= kGapTiles + 1) {
+        return v;
+    } else {
+        constexpr int k = std::min(Len, kGapTiles + 1 - Len);
+        return unchanged_from<Len + k>(v & (v >> k));
     }
-    return cols;
+}
+
+void band_ends(const uint64_t *bits, int words, uint64_t *ends)
+{
+    for (int i = 0; i < words; i++) {
+        const uint64_t following = i + 1 < words ? ~bits[i + 1] : ~0ull;
+        const unsigned __int128 v = ((unsigned __int128)following << 64) | (uint64_t)~bits[i];
+        ends[i] = (uint64_t)unchanged_from<1>(v);
+    }
 }
 
 /* The changed tiles as rectangles (pixels, clipped to the surface): along
@@ -1032,26 +1065,36 @@ bool tile_rects(const PLwindow *w, std::vector<PLrect> &out, size_t max)
     };
     /* Reused from flush to flush. */
     static std::vector<Run> open, next;
+    static std::vector<uint64_t> ends;
     open.clear();
+    ends.resize((size_t)w->tileWords);
     auto close = [&](const Run &o, int rowEnd) {
         out.push_back(PLrect{o.c0 * kTile, o.r0 * kTile, std::min((o.c1 + 1) * kTile, w->surface->width),
                              std::min(rowEnd * kTile, w->surface->height)});
     };
     const int cols = w->tileCols;
+    const int words = w->tileWords;
     for (int row = 0; row < w->tileRows; row++) {
+        const uint64_t *bits = w->tiles.data() + (size_t)row * (size_t)words;
+        /* A row without changes and without runs to close leaves all as
+         * it is: most rows of a put that goes early. */
+        if (open.empty()) {
+            uint64_t any = 0;
+            for (int i = 0; i < words; i++)
+                any |= bits[i];
+            if (!any)
+                continue;
+        }
         next.clear();
-        const uint64_t *bits = w->tiles.data() + (size_t)row * (size_t)w->tileWords;
         size_t j = 0;  /* the open runs before j are continued or closed */
         int c = next_tile(bits, 0, cols);
+        if (c < cols)
+            band_ends(bits, words, ends.data());
         while (c < cols) {
+            /* The band goes on across every gap of at most kGapTiles
+             * unchanged tiles up to the first longer one or the row's end. */
             int start = c;
-            c = next_clean(bits, c, cols);
-            for (;;) {
-                int following = next_tile(bits, c, cols);
-                if (following >= cols || following - c > kGapTiles)
-                    break;
-                c = next_clean(bits, following, cols);
-            }
+            c = next_tile(ends.data(), c, cols);
             while (j < open.size() && open[j].c0 < start)
                 close(open[j++], row);
             if (j < open.size() && open[j].c0 == start && open[j].c1 == c - 1)
@@ -1194,12 +1237,32 @@ void pl_window_parts(PLwindow *w)
     w->pendingCount = 0;
 }
 
+int pl_window_tile_rects(const PLwindow *w, PLrect *out, int max, int *tile, int *gap)
+{
+    if (tile)
+        *tile = kTile;
+    if (gap)
+        *gap = kGapTiles;
+    if (!w || w->tiles.empty() || max < 0)
+        return -1;
+    std::vector<PLrect> rects;
+    try {
+        if (!tile_rects(w, rects, (size_t)max))
+            return -1;
+    } catch (...) {
+        return -1;
+    }
+    std::copy(rects.begin(), rects.end(), out);
+    return (int)rects.size();
+}
+
 void pl_window_forget_parts(PLwindow *w)
 {
     if (!w)
         return;
     w->pendingCount = 0;
     w->eagerJoins = 0;
+    w->noteRoom = 0;
 }
 
 namespace {
@@ -1222,13 +1285,10 @@ __attribute__((noinline)) void mark_wide(PLwindow *w, unsigned c0, unsigned c1, 
 
 void put_early(PLwindow *w);
 
-/* Marks the tiles of a drawn rectangle (clipped to the surface) changed. */
-inline void mark_tiles(PLwindow *w, int l, int t, int r, int b)
+/* Marks the tiles of a drawn rectangle (clipped to the surface) changed,
+ * with no early put before. */
+inline void mark_tiles_now(PLwindow *w, int l, int t, int r, int b)
 {
-    /* Before this rectangle's tiles: its pixels may not be drawn yet, those
-     * of every rectangle noted before it are. */
-    if (w->notedSincePut >= kEarlyPutArea)
-        put_early(w);
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, w->surface->width);
@@ -1248,8 +1308,30 @@ inline void mark_tiles(PLwindow *w, int l, int t, int r, int b)
     const uint64_t mask = (~0ull << (c0 & 63)) & (~0ull >> (63 - (c1 & 63)));
     const size_t words = (size_t)w->tileWords;
     uint64_t *bits = w->tiles.data() + (size_t)r0 * words + (c0 >> 6);
-    for (unsigned row = r0; row <= r1; row++, bits += words)
+    uint64_t *const last = bits + (size_t)(r1 - r0) * words;
+    do {
         *bits |= mask;
+        bits += words;
+    } while (bits <= last);
+}
+
+/* mark_tiles after enough was noted: what was drawn so far goes first.
+ * Apart, so that the notes need save nothing around a call. */
+__attribute__((noinline)) void mark_tiles_after_put(PLwindow *w, int l, int t, int r, int b)
+{
+    put_early(w);
+    mark_tiles_now(w, l, t, r, b);
+}
+
+/* Marks the tiles of a drawn rectangle (clipped to the surface) changed. */
+inline void mark_tiles(PLwindow *w, int l, int t, int r, int b)
+{
+    /* Before this rectangle's tiles: its pixels may not be drawn yet, those
+     * of every rectangle noted before it are. */
+    if (w->notedSincePut >= kEarlyPutArea)
+        mark_tiles_after_put(w, l, t, r, b);
+    else
+        mark_tiles_now(w, l, t, r, b);
 }
 
 /* pl_window_dirty for the first few rectangles since the clear, which the
@@ -1262,6 +1344,7 @@ __attribute__((noinline)) int dirty_joined_or_grown(PLwindow *w, int l, int t, i
         w->eagerJoins++;
     else
         join = put_aside_grow(w, l, t, r, b) ? 0 : 1;
+    note_room(w);
     mark_tiles(w, l, t, r, b);
     return join;
 }
@@ -1303,13 +1386,16 @@ __attribute__((noinline)) void put_early(PLwindow *w)
 
 int pl_window_dirty(PLwindow *w, int l, int t, int r, int b)
 {
-    if (!w || w->tiles.empty())
-        return w && w->xwin ? 1 : 0;
+    if (!w)
+        return 0;
     /* Past the first few rectangles since the clear, each waits in drawing
      * order for pl_window_parts; storing it needs no call while there is
-     * room. */
-    if (w->eagerJoins < kEagerJoins || w->pendingCount >= w->partsPending.size())
+     * room (which also says that the window keeps tiles). */
+    if (w->pendingCount >= w->noteRoom) {
+        if (w->tiles.empty())
+            return w->xwin ? 1 : 0;
         return dirty_joined_or_grown(w, l, t, r, b);
+    }
     w->partsPending[w->pendingCount++] = PLrect{l, t, r, b};
     mark_tiles(w, l, t, r, b);
     return 0;
@@ -1321,7 +1407,7 @@ void pl_window_dirty_inside(PLsurface *s, const PLrect &f, const PLrect &c)
     /* Past the first few rectangles since the clear, with room for both:
      * what pl_window_dirty(f) and then pl_window_dirty(c) leave behind.
      * Else (or when f is empty or not inside c) the notes one by one. */
-    if (!w || w->tiles.empty() || w->eagerJoins < kEagerJoins || w->partsPending.size() - w->pendingCount < 2 ||
+    if (!w || w->pendingCount + 2 > w->noteRoom ||
         !(f.right > f.left && f.bottom > f.top && c.left <= f.left && c.top <= f.top && f.right <= c.right &&
           f.bottom <= c.bottom)) {
         pl_dirty(s, f.left, f.top, f.right, f.bottom);
