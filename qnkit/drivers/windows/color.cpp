@@ -33,7 +33,16 @@ int ramp(int start, int end, int level, int d) { return brighten(start + (end - 
 
 PLcolor entry_value(const GRcolor_table *t, int i) {
     const GRcolor_entry &e = t->entry[i];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The entry read as one word holds blue, green and red from its low
+    // byte up: reversed and shifted down a byte, the red-green-blue value.
+    static_assert(sizeof(GRcolor_entry) == 4, "four bytes");
+    uint32_t w;
+    std::memcpy(&w, &e, 4);
+    return static_cast<PLcolor>(0x02000000u | (__builtin_bswap32(w) >> 8));
+#else
     return PL_PALETTERGB(e.red, e.green, e.blue);
+#endif
 }
 
 // The contexts whose palette follows the device's: the drawing target, and
@@ -61,6 +70,7 @@ DDwPenBrush *new_pair(PLcolor value) {
     auto pair = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
     pair->pen = PLpen_create(PL_PS_SOLID, 1, value);
     pair->brush = PLbrush_create_solid(value);
+    pair->color = PLpen_color(pair->pen);
     return pair;
 }
 
@@ -359,6 +369,8 @@ __attribute__((noinline)) int color_general(DDw_device *dev, int index) {
             free_pair(slot);
             slot = new_pair(value);
             made = true;
+        } else {
+            slot->color = value;
         }
         if (dev->backing || dev->printing) {
             PLpen *oldPen = PLdc_select_pen(dev->dc, slot->pen);
@@ -396,6 +408,9 @@ __attribute__((noinline)) int color_general(DDw_device *dev, int index) {
         }
     } else {
         bool reuse = slot != nullptr && pen_color(slot->pen) == value;
+        // A slot stored without its colour learns it here.
+        if (reuse)
+            slot->color = value;
         PLpen *pen = reuse ? slot->pen : PLpen_create(PL_PS_SOLID, 1, value);
         PLbrush *brush = reuse ? slot->brush : PLbrush_create_solid(value);
         PLdc *dc = DDwAcquireDC(dev);
@@ -412,7 +427,7 @@ __attribute__((noinline)) int color_general(DDw_device *dev, int index) {
             if (!reuse) {
                 free_pair(slot);
                 slot = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
-                *slot = DDwPenBrush{pen, brush};
+                *slot = DDwPenBrush{pen, brush, pen_color(pen)};
             }
             if (outPen != nullptr && outPen != pen && !penInSlot)
                 PLpen_delete(outPen);
@@ -423,7 +438,7 @@ __attribute__((noinline)) int color_general(DDw_device *dev, int index) {
             if (prev == nullptr || prev->pen != outPen) {
                 free_pair(prev);
                 prev = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
-                *prev = DDwPenBrush{outPen, outBrush};
+                *prev = DDwPenBrush{outPen, outBrush, pen_color(outPen)};
             }
         } else {
             if (outPen != nullptr)
@@ -452,7 +467,7 @@ __attribute__((noinline)) int color_general(DDw_device *dev, int index) {
 __attribute__((noinline)) void keep_pair(DDwPenBrush *&prev, PLpen *outPen, PLbrush *outBrush) {
     free_pair(prev);
     prev = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
-    *prev = DDwPenBrush{outPen, outBrush};
+    *prev = DDwPenBrush{outPen, outBrush, pen_color(outPen)};
 }
 
 }  // namespace
@@ -460,42 +475,42 @@ __attribute__((noinline)) void keep_pair(DDwPenBrush *&prev, PLpen *outPen, PLbr
 // Off, every colour setting takes the general way (tests compare the two).
 bool DDwColorShortcut = true;
 
-// The switch that drawing makes all the time, erasing in the back colour
-// and drawing in the object's: to another colour index whose pen and brush
-// sit in the cache in that index's colour, on the device's own context, the
-// pair of the current index being cached too. The same steps as the general
-// way takes in that state, without its checks for the others.
-DDW_OP(DDcolor) {
-    (void)b, (void)c, (void)d;
-    DDw_device *const dev = DDw_current;
-    const int index = static_cast<int>(a);
-    if (dev == nullptr)
-        return 0;
+namespace {
+
+// The switch of a window whose context is fetched per operation (an adopted
+// window without backing store) to an index whose pair sits in the cache in
+// that index's colour, the pair of the current index being cached too: no
+// context is touched (the next acquire selects the pair), and the device's
+// first pen and brush need no search, as the current slot holds them. The
+// same steps as the general way takes then; any other state takes it.
+__attribute__((noinline)) int color_adopted(DDw_device *dev, int index) {
     const int current = dev->color_index;
-    // An index from 0 below the palette size and 256 (so the size is at
-    // least 1), another than the current one, which is not -1.
-    const unsigned limit = static_cast<unsigned>(std::min(dev->palette_size, 256));
     const GRcolor_table *const ctab = dev->ctab;
-    if (__builtin_expect(static_cast<unsigned>(index) >= limit || index == current || current < 0 || dev->adopted ||
-                             ctab == nullptr || !DDwColorShortcut,
-                         0))
+    if (!DDwPerOperationDC(dev) || !DDwColorShortcut || ctab == nullptr || static_cast<unsigned>(index) >= 256u ||
+        index >= dev->palette_size || static_cast<unsigned>(current) >= 256u)
         return color_general(dev, index);
     DDwPenBrush *const slot = dev->cache[index];
-    if (__builtin_expect(slot == nullptr || dev->cache[current] == nullptr, 0))
-        return color_general(dev, index);
-    PLpen *const pen = slot->pen;
+    const DDwPenBrush *const held = dev->cache[current];
     const PLcolor value = entry_value(ctab, index);
-    if (__builtin_expect(PLpen_color(pen) != value, 0))
+    if (slot == nullptr || slot->color != value || held == nullptr ||
+        (held->pen != dev->pen && held->brush != dev->brush))
         return color_general(dev, index);
+    dev->color_index = index;
+    dev->pen = slot->pen;
+    dev->brush = slot->brush;
+    dev->fore = value;
+    DDw_device_default.last_fore = value;
+    return 1;
+}
+
+// The steps of the quick switch on the context: the device's record first
+// (the selections do not read it), so that little has to be kept across
+// the call, then the pair selected; the pair that comes out is kept for the
+// previous colour index.
+inline int switch_pair(DDw_device *dev, PLdc *dc, int index, DDwPenBrush *slot, PLcolor value) {
+    DDwPenBrush **const prev = &dev->cache[dev->color_index];
+    PLpen *const pen = slot->pen;
     PLbrush *const brush = slot->brush;
-    // The device's own context, as DDwAcquireDC gives it to a window that is
-    // not adopted; its release does nothing then.
-    PLdc *dc = dev->dc;
-    if (__builtin_expect(dc == nullptr || ((dev->backing || dev->printing) && dev->has_clip), 0))
-        dc = DDwAcquireDCFull(dev);
-    // The device's record first (the selections below do not read it), so
-    // that little has to be kept across the calls.
-    DDwPenBrush **const prev = &dev->cache[current];
     dev->color_index = index;
     dev->pen = pen;
     dev->brush = brush;
@@ -503,10 +518,52 @@ DDW_OP(DDcolor) {
     DDw_device_default.last_fore = value;
     PLbrush *outBrush;
     PLpen *outPen = PLdc_select_pen_brush(dc, pen, brush, &outBrush);
-    // The pair that comes out is kept for the previous colour index.
     if (__builtin_expect((*prev)->pen != outPen, 0))
         keep_pair(*prev, outPen, outBrush);
     return 1;
+}
+
+// The same on a context that the full acquire gives (the first one of the
+// window, or a backing store or printer context that takes its clip again).
+__attribute__((noinline)) int switch_acquired(DDw_device *dev, int index, DDwPenBrush *slot, PLcolor value) {
+    return switch_pair(dev, DDwAcquireDCFull(dev), index, slot, value);
+}
+
+}  // namespace
+
+// The switch that drawing makes all the time, erasing in the back colour
+// and drawing in the object's: to another colour index whose pen and brush
+// sit in the cache in that index's colour (as the slot keeps it), on the
+// device's own context, the pair of the current index being cached too. The
+// same steps as the general way takes in that state, without its checks for
+// the others. An adopted window has its own shortcut.
+DDW_OP(DDcolor) {
+    (void)b, (void)c, (void)d;
+    DDw_device *const dev = DDw_current;
+    const int index = static_cast<int>(a);
+    if (dev == nullptr)
+        return 0;
+    if (__builtin_expect(dev->adopted, 0))
+        return color_adopted(dev, index);
+    const int current = dev->color_index;
+    // An index from 0 below the palette size and 256 (so the size is at
+    // least 1), another than the current one, which is not -1.
+    const unsigned limit = static_cast<unsigned>(std::min(dev->palette_size, 256));
+    const GRcolor_table *const ctab = dev->ctab;
+    if (__builtin_expect(static_cast<unsigned>(index) >= limit || index == current || current < 0 || ctab == nullptr ||
+                             !DDwColorShortcut,
+                         0))
+        return color_general(dev, index);
+    DDwPenBrush *const slot = dev->cache[index];
+    const PLcolor value = entry_value(ctab, index);
+    if (__builtin_expect(slot == nullptr || dev->cache[current] == nullptr || slot->color != value, 0))
+        return color_general(dev, index);
+    // The device's own context, as DDwAcquireDC gives it to a window that is
+    // not adopted; its release does nothing then.
+    PLdc *const dc = dev->dc;
+    if (__builtin_expect(dc == nullptr || ((dev->backing || dev->printing) && dev->has_clip), 0))
+        return switch_acquired(dev, index, slot, value);
+    return switch_pair(dev, dc, index, slot, value);
 }
 
 DDW_OP(DDbackcolor) {

@@ -57,10 +57,14 @@ struct DDwFontTable {
     int height[kDDwFontSlots];
 };
 
-// One slot of the pen and brush cache, keyed by colour index.
+// One slot of the pen and brush cache, keyed by colour index. color is the
+// pen's colour, kept beside it so that a switch to the slot's index need not
+// ask the pen, or 0 when it is not known (a pair stored without it): the
+// colour of an index always carries the palette mark, so 0 matches none.
 struct DDwPenBrush {
     PLpen *pen;
     PLbrush *brush;
+    PLcolor color = 0;
 };
 
 // The region tree of dirty rectangles of a backing store (opaque here).
