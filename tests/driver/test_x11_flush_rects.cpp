@@ -131,15 +131,19 @@ TEST_P(WindowFlushRects, ResizingAndSwitchingSharingKeepThePixels)
         ASSERT_EQ(PLwindow_move(w, 5, 5, sz.width, sz.height, 0), 1);
         EXPECT_EQ(PLwindow_uses_shm(w), GetParam() ? 1 : 0);
         EXPECT_EQ(PLsurface_pixel(PLwindow_surface(w), 6, 6) & 0xFFFFFF, 0xFF0000u) << "kept from before";
-        // The server learns the new size from its own event; wait for it.
+        // The server learns the new size from its own event; wait for it
+        // (a loaded machine may take seconds), as the server's pixels can
+        // be read only at the size it has.
         uint32_t start = PLtick_count();
         XWindowAttributes at{};
-        while (PLtick_count() - start < 2000 &&
+        while (PLtick_count() - start < 10000 &&
                !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.width == sz.width &&
                  at.height == sz.height)) {
             PLmsg m;
             PLpeek_message(&m, nullptr, 0);
         }
+        ASSERT_TRUE(at.width == sz.width && at.height == sz.height)
+            << "the server shows the window at " << at.width << "x" << at.height;
         PLwindow_invalidate(w, nullptr, 0);
         fill(0, 0, sz.width, sz.height, 2);
         fill(sz.width - 7, sz.height - 5, sz.width, sz.height, 0);
