@@ -366,6 +366,15 @@ __attribute__((noinline)) int color_general(DDw_device *dev, int index) {
     if (dev->adopted) {
         bool made = false;
         if (slot == nullptr || pen_color(slot->pen) != value) {
+            // The device's current pen and brush may be this slot's pair
+            // (its index's colour was edited): they go with it, and are
+            // not the device's to delete again below.
+            if (slot != nullptr && !dev->backing && !dev->printing) {
+                if (slot->pen == dev->pen)
+                    dev->pen = nullptr;
+                if (slot->brush == dev->brush)
+                    dev->brush = nullptr;
+            }
             free_pair(slot);
             slot = new_pair(value);
             made = true;
