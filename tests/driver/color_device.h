@@ -39,7 +39,7 @@ public:
     DDw_device *dev = nullptr;
 };
 
-void rect(double x1, double y1, double x2, double y2) {
+inline void rect(double x1, double y1, double x2, double y2) {
     GRpoint a{x1, y1}, b{x2, y2};
     GRf_rectangle(&a, &b);
 }

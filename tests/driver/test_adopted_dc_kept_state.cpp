@@ -5,6 +5,7 @@
 // was lent; a clip set inside an operation keeps the lending; and the
 // platform's take of the pen and brush alone keeps the holder counts.
 #include "driver/driver_fixture.h"
+#include "driver/adopted_window.h"
 #include "platform/pl_internal.h"
 
 #include <functional>
@@ -14,38 +15,8 @@
 namespace {
 
 // A window of 60 x 40 adopted by a "W" device, with the lending on or off.
-struct Kept {
-    PLwindow *w = nullptr;
-    PLdc *win = nullptr;
-    int n = -1;
-    DDw_device *dev = nullptr;
-
-    explicit Kept(bool lend) {
-        DDw_lend_context = lend ? 1 : 0;
-        PLdisplay_set_headless(1);
-        PLwindowdesc wd{};
-        wd.width = 60;
-        wd.height = 40;
-        w = PLwindow_create(&wd);
-        win = PLwindow_dc(w);
-        if (GRopen_set("X", &n, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(w), 0) != 1) {
-            n = -1;
-            return;
-        }
-        GRselect(n);
-        dev = DDw_device_array[n];
-        GRbackcolor(kWhite);
-        GRerase();
-    }
-    ~Kept() {
-        if (n >= 0) {
-            GRselect(n);
-            GRclose(n);
-        }
-        if (w != nullptr)
-            PLwindow_destroy(w);
-        DDw_lend_context = 1;
-    }
+struct Kept : AdoptedWindow {
+    explicit Kept(bool lend) : AdoptedWindow(60, 40, lend) {}
     void rect(double x1, double y1, double x2, double y2) const {
         GRpoint a{x1, y1}, b{x2, y2};
         GRf_rectangle(&a, &b);
@@ -58,14 +29,6 @@ struct Kept {
     void viewport(double x1, double y1, double x2, double y2) const {
         GRpoint a{x1, y1}, b{x2, y2};
         GRviewport(&a, &b);
-    }
-    std::vector<uint32_t> pixels() const {
-        std::vector<uint32_t> out;
-        PLsurface *s = PLwindow_surface(w);
-        for (int y = 0; s != nullptr && y < s->height; y++)
-            for (int x = 0; x < s->width; x++)
-                out.push_back(PLsurface_pixel(s, x, y));
-        return out;
     }
     // The context in the device's hands is what a full acquire makes of it.
     void expect_acquired_as_device(const std::string &where) const {
@@ -225,11 +188,7 @@ int held(const PLpen *p) { return p->h.selected; }
 int held(const PLbrush *b) { return b->h.selected; }
 
 TEST(ContextTakeObjects, OnlyThePenAndBrushOfTheLentStateAreSelected) {
-    PLdisplay_set_headless(1);
-    PLwindowdesc wd{};
-    wd.width = 20;
-    wd.height = 20;
-    PLwindow *w = PLwindow_create(&wd);
+    PLwindow *w = headless_window(20, 20);
     ASSERT_NE(w, nullptr);
     PLdc *dc = PLwindow_dc(w);
     PLpen *p1 = PLpen_create(PL_PS_SOLID, 1, PL_RGB(255, 0, 0));

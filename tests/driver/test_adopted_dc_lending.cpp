@@ -7,6 +7,7 @@
 // the window the same pixels, as when every release put the stock objects
 // back.
 #include "driver/driver_fixture.h"
+#include "driver/adopted_window.h"
 #include "driver/print_folder.h"
 
 #include <cstdlib>
@@ -80,45 +81,11 @@ std::string palette_name(const PLpalette *p, const DDw_device *dev) {
 }
 
 // One run of a case: a window of 80 x 60 adopted by a "W" device.
-struct Adopted {
+struct Adopted : AdoptedWindow {
     bool lending;
-    PLwindow *w = nullptr;
-    int n = -1;
-    DDw_device *dev = nullptr;
-    PLdc *win = nullptr;  // the window's context, fetched once
     std::vector<Seen> seen;
 
-    explicit Adopted(bool lend) : lending(lend) {
-        DDw_lend_context = lend ? 1 : 0;
-        PLdisplay_set_headless(1);
-        PLwindowdesc wd{};
-        wd.width = 80;
-        wd.height = 60;
-        w = PLwindow_create(&wd);
-        win = PLwindow_dc(w);
-        n = open_on_window("X");
-        dev = n >= 0 ? DDw_device_array[n] : nullptr;
-        if (dev != nullptr) {
-            GRbackcolor(kWhite);
-            GRerase();
-        }
-    }
-    ~Adopted() {
-        if (n >= 0) {
-            GRselect(n);
-            GRclose(n);
-        }
-        if (w != nullptr)
-            PLwindow_destroy(w);
-        DDw_lend_context = 1;
-    }
-    int open_on_window(const char *name) const {
-        int k = -1;
-        if (GRopen_set(name, &k, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(w), 0) != 1)
-            return -1;
-        GRselect(k);
-        return k;
-    }
+    explicit Adopted(bool lend) : AdoptedWindow(80, 60, lend), lending(lend) {}
 
     // Draws one of each kind of shape in a colour: every drawing family
     // acquires and releases the context.
@@ -163,11 +130,7 @@ struct Adopted {
     }
     // Only the pixels, read from the surface without reaching the context.
     void pixels(Seen &s) const {
-        PLsurface *sf = PLwindow_surface(w);
-        s.pixels.clear();
-        for (int y = 0; sf != nullptr && y < sf->height; y++)
-            for (int x = 0; x < sf->width; x++)
-                s.pixels.push_back(PLsurface_pixel(sf, x, y));
+        s.pixels = window_pixels(w);
     }
     void look_pixels() {
         Seen s;
@@ -470,11 +433,7 @@ struct GiveBacks {
 // the context is given back first and the pen goes at once; drawing on
 // afterwards reaches no freed pen (a sanitizer build checks that).
 TEST(ContextLending, DeletingAHeldObjectGivesTheContextBackFirst) {
-    PLdisplay_set_headless(1);
-    PLwindowdesc wd{};
-    wd.width = 40;
-    wd.height = 30;
-    PLwindow *w = PLwindow_create(&wd);
+    PLwindow *w = headless_window(40, 30);
     ASSERT_NE(w, nullptr);
     PLdc *dc = PLwindow_dc(w);
     struct Kind {
@@ -556,11 +515,7 @@ TEST(ContextLending, DeletingAHeldObjectGivesTheContextBackFirst) {
 // its owner says, only to one owner at a time, and whoever else reaches it
 // (the window's lookup, any context call, freeing it) has it given back.
 TEST(ContextLending, LendTakeBackAndGiveBack) {
-    PLdisplay_set_headless(1);
-    PLwindowdesc wd{};
-    wd.width = 20;
-    wd.height = 20;
-    PLwindow *w = PLwindow_create(&wd);
+    PLwindow *w = headless_window(20, 20);
     ASSERT_NE(w, nullptr);
     PLdc *dc = PLwindow_dc(w);
     GiveBacks a, b;

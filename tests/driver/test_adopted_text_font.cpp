@@ -9,6 +9,7 @@
 // slot given a new font, another caller's font, a second device, a soft
 // font, printing, the window destroyed).
 #include "driver/driver_fixture.h"
+#include "driver/adopted_window.h"
 #include "driver/print_folder.h"
 #include "platform/pl_font.h"
 #include "platform/pl_internal.h"
@@ -60,11 +61,7 @@ struct TextRun {
 
     explicit TextRun(bool lend) : lending(lend) {
         DDw_lend_context = lend ? 1 : 0;
-        PLdisplay_set_headless(1);
-        PLwindowdesc wd{};
-        wd.width = 120;
-        wd.height = 50;
-        w = PLwindow_create(&wd);
+        w = headless_window(120, 50);
         n = open_on_window();
         dev = n >= 0 ? DDw_device_array[n] : nullptr;
         if (dev != nullptr) {
@@ -89,9 +86,11 @@ struct TextRun {
             PLfont_delete(f);
         DDw_lend_context = 1;
     }
-    int open_on_window() const {
+    // A device of the name on the window (a name already open is that
+    // device again).
+    int open_on_window(const char *name = "X") const {
         int k = -1;
-        if (GRopen_set("X", &k, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(w), 0) != 1)
+        if (GRopen_set(name, &k, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(w), 0) != 1)
             return -1;
         GRselect(k);
         return k;
@@ -287,8 +286,9 @@ const Case kCases[] = {
      [](TextRun &r) {
          r.text(1, "Tk", 5, 10);
          r.measure(1, "Tk");
-         r.second = r.open_on_window();
+         r.second = r.open_on_window("X1");
          ASSERT_GE(r.second, 0);
+         ASSERT_NE(r.second, r.n) << "a device of its own";
          GRcolor(kBlack);
          r.text(r.fonts(), "Tk", 40, 10);
          r.measure(r.fonts(), "Tk");

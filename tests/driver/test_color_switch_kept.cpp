@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "driver/driver_fixture.h"
+#include "driver/color_script.h"
+#include "driver/adopted_window.h"
 #include "qn_memory.h"
 
 extern bool DDwColorShortcut;
@@ -35,16 +37,6 @@ enum Op {
 struct Step {
     Op op;
     int arg;
-};
-
-struct Slot {
-    bool present;
-    PLcolor pen, brush;
-    bool current_pen, current_brush;
-    bool operator==(const Slot &o) const {
-        return present == o.present && pen == o.pen && brush == o.brush && current_pen == o.current_pen &&
-               current_brush == o.current_brush;
-    }
 };
 
 struct State {
@@ -98,15 +90,6 @@ struct Look {
     bool operator==(const Look &o) const { return pen == o.pen && brush == o.brush && pixels == o.pixels; }
 };
 
-std::vector<uint32_t> window_pixels(PLwindow *w) {
-    std::vector<uint32_t> v;
-    PLsurface *s = PLwindow_surface(w);
-    for (int y = 0; s != nullptr && y < s->height; y++)
-        for (int x = 0; x < s->width; x++)
-            v.push_back(PLsurface_pixel(s, x, y));
-    return v;
-}
-
 struct Outcome {
     std::vector<State> states;
     std::vector<Look> looks;
@@ -136,10 +119,7 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
     PLwindow *w = nullptr;
     int n = -1;
     if (k.adopted) {
-        PLwindowdesc wd{};
-        wd.width = 64;
-        wd.height = 48;
-        w = PLwindow_create(&wd);
+        w = headless_window(64, 48);
         EXPECT_EQ(GRopen_set(k.device, &n, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(w), 0), 1) << k.name;
     } else {
         EXPECT_EQ(GRopen(k.device, &n), 1) << k.name;
@@ -157,12 +137,7 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
         w = dev->window;
     GRbackcolor(kWhite);
     GRerase();
-    GRcolor_table *first = nullptr;
-    EXPECT_EQ(GRg_color_table(&first), 1);
-    const GRcolor_table original = *first;
-    GRcolor_table swapped = original;
-    std::swap(swapped.entry[kRed], swapped.entry[kBlue]);
-    GRcolor_entry saved[256] = {};
+    TableEdits table;
     int place = 0;
     for (const Step &s : script) {
         int result = -1;
@@ -170,41 +145,28 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
         case kSet:
             result = static_cast<int>(DDcolor(s.arg, 0, 0, 0));
             break;
-        case kDraw: {
+        case kDraw:
             GRcolor(s.arg);
-            GRpoint a{(place % 8) * 8.0, (place / 8 % 6) * 8.0}, b{a.x + 6, a.y + 6};
-            GRf_rectangle(&a, &b);
-            place++;
+            step_rectangle(place);
             break;
-        }
         case kTable:
-            EXPECT_EQ(GRs_color_table(&swapped), 1);
+            table.swap_red_and_blue();
             break;
         case kTableBack:
-            EXPECT_EQ(GRs_color_table(const_cast<GRcolor_table *>(&original)), 1);
+            table.first_table_back();
             break;
         case kChange:
-            saved[s.arg] = dev->ctab->entry[s.arg];
-            dev->ctab->entry[s.arg] = GRcolor_entry{0, 255, 0, saved[s.arg].zero};
+            table.change(dev, s.arg);
             break;
         case kRestore:
-            dev->ctab->entry[s.arg] = saved[s.arg];
+            table.restore(dev, s.arg);
             break;
         case kEmpty:
             DDwFreeCache(dev);
             break;
-        case kReplace: {
-            DDwPenBrush *&slot = dev->cache[s.arg];
-            if (slot != nullptr && slot->pen != dev->pen && slot->brush != dev->brush) {
-                PLpen_delete(slot->pen);
-                PLbrush_delete(slot->brush);
-            }
-            VUfree(slot);
-            slot = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
-            *slot = DDwPenBrush{PLpen_create(PL_PS_SOLID, 1, PL_PALETTERGB(0, 0, 0)),
-                                PLbrush_create_solid(PL_PALETTERGB(0, 0, 0))};
+        case kReplace:
+            replace_cache_slot(dev, s.arg);
             break;
-        }
         case kDelete: {
             DDwPenBrush *&slot = dev->cache[s.arg];
             EXPECT_NE(s.arg, dev->color_index) << k.name;
@@ -238,7 +200,7 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
     }
     GRflush();
     out.pixels = window_pixels(w);
-    GRs_color_table(const_cast<GRcolor_table *>(&original));
+    table.leave();
     GRclose(other);
     GRselect(n);
     GRclose(n);
@@ -313,11 +275,7 @@ TEST(ColorSwitchKept, TheQuickSwitchesLeaveEveryWindowAsTheGeneralWay) {
 TEST(ColorSwitchKept, AnAdoptedWindowSwitchesBetweenItsCachedPairs) {
     for (int lend : {1, 0}) {
         DDw_lend_context = lend;
-        PLdisplay_set_headless(1);
-        PLwindowdesc wd{};
-        wd.width = 64;
-        wd.height = 48;
-        PLwindow *w = PLwindow_create(&wd);
+        PLwindow *w = headless_window(64, 48);
         int n = -1;
         ASSERT_EQ(GRopen_set("X", &n, V_WINDOW_HANDLE, reinterpret_cast<intptr_t>(w), 0), 1);
         ASSERT_EQ(GRselect(n), 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/driver_fixture.h"
+#include "driver/color_script.h"
 #include "driver/color_device.h"
 #include "qn_memory.h"
 
@@ -37,16 +38,6 @@ struct Step {
 
 // The state a step leaves, in values that do not depend on where the pens
 // and brushes were made.
-struct Slot {
-    bool present;
-    PLcolor pen, brush;
-    bool current_pen, current_brush;
-    bool operator==(const Slot &o) const {
-        return present == o.present && pen == o.pen && brush == o.brush && current_pen == o.current_pen &&
-               current_brush == o.current_brush;
-    }
-};
-
 struct State {
     int result;  // what DDcolor answered, for a setting
     int index;
@@ -103,12 +94,7 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
     }
     GRbackcolor(kWhite);
     GRerase();
-    GRcolor_table *first = nullptr;
-    EXPECT_EQ(GRg_color_table(&first), 1);
-    const GRcolor_table original = *first;
-    GRcolor_table swapped = original;
-    std::swap(swapped.entry[kRed], swapped.entry[kBlue]);
-    GRcolor_entry saved[256] = {};
+    TableEdits table;
     int place = 0;
     for (const Step &s : script) {
         int result = -1;
@@ -116,43 +102,28 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
         case kSet:
             result = static_cast<int>(DDcolor(s.arg, 0, 0, 0));
             break;
-        case kDraw: {
+        case kDraw:
             GRcolor(s.arg);
-            const double x = (place % 8) * 8, y = (place / 8 % 6) * 8;
-            rect(x, y, x + 6, y + 6);
-            place++;
+            step_rectangle(place);
             break;
-        }
         case kTable:
-            EXPECT_EQ(GRs_color_table(&swapped), 1);
+            table.swap_red_and_blue();
             break;
         case kTableBack:
-            EXPECT_EQ(GRs_color_table(const_cast<GRcolor_table *>(&original)), 1);
+            table.first_table_back();
             break;
         case kChange:
-            saved[s.arg] = d.dev->ctab->entry[s.arg];
-            d.dev->ctab->entry[s.arg] = GRcolor_entry{0, 255, 0, saved[s.arg].zero};
+            table.change(d.dev, s.arg);
             break;
         case kRestore:
-            d.dev->ctab->entry[s.arg] = saved[s.arg];
+            table.restore(d.dev, s.arg);
             break;
         case kEmpty:
             DDwFreeCache(d.dev);
             break;
-        case kReplace: {
-            DDwPenBrush *&slot = d.dev->cache[s.arg];
-            // The pair the context holds stays with the device; any other
-            // goes.
-            if (slot != nullptr && slot->pen != d.dev->pen && slot->brush != d.dev->brush) {
-                PLpen_delete(slot->pen);
-                PLbrush_delete(slot->brush);
-            }
-            VUfree(slot);
-            slot = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
-            *slot = DDwPenBrush{PLpen_create(PL_PS_SOLID, 1, PL_PALETTERGB(0, 0, 0)),
-                                PLbrush_create_solid(PL_PALETTERGB(0, 0, 0))};
+        case kReplace:
+            replace_cache_slot(d.dev, s.arg);
             break;
-        }
         case kXor:
             EXPECT_EQ(GRset(V_DRAW_MODE, (intptr_t)s.arg, (intptr_t)0), 1);
             break;
@@ -169,7 +140,7 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
     }
     GRflush();
     out.pixels = pixels(d.dev);
-    GRs_color_table(const_cast<GRcolor_table *>(&original));
+    table.leave();
     DDwColorShortcut = true;
     return out;
 }

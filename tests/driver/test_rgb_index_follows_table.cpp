@@ -7,26 +7,9 @@
 
 #include "driver/driver_fixture.h"
 #include "driver/color_device.h"
+#include "objects/nearest_entry.h"
 
 namespace {
-
-// The nearest entry of a table, searched plainly: the first exact match,
-// else the first entry of the least squared distance.
-int plain_nearest(const GRcolor_table &t, int r, int g, int b) {
-    for (int i = 0; i < t.count; i++)
-        if (t.entry[i].red == r && t.entry[i].green == g && t.entry[i].blue == b)
-            return i;
-    long best = 0x40000;
-    int at = 0;
-    for (int i = 0; i < t.count; i++) {
-        long dr = t.entry[i].red - r, dg = t.entry[i].green - g, db = t.entry[i].blue - b;
-        if (dr * dr + dg * dg + db * db < best) {
-            best = dr * dr + dg * dg + db * db;
-            at = i;
-        }
-    }
-    return at;
-}
 
 int rgb_index(int r, int g, int b) {
     int index = -1;

@@ -11,26 +11,9 @@
 
 #include "../graphics/metafile_fixture.h"
 #include "qn_color.h"
+#include "objects/nearest_entry.h"
 
 namespace {
-
-// The nearest entry, searched plainly: the first exact match, else the
-// first entry of the least squared distance.
-int plain_nearest(const GRcolor_table &t, int r, int g, int b) {
-    for (int i = 0; i < t.count; i++)
-        if (t.entry[i].red == r && t.entry[i].green == g && t.entry[i].blue == b)
-            return i;
-    long best = 0x40000;
-    int at = 0;
-    for (int i = 0; i < t.count; i++) {
-        long dr = t.entry[i].red - r, dg = t.entry[i].green - g, db = t.entry[i].blue - b;
-        if (dr * dr + dg * dg + db * db < best) {
-            best = dr * dr + dg * dg + db * db;
-            at = i;
-        }
-    }
-    return at;
-}
 
 // A description of a device of 64 greys, 0, 4, 8, ... 252, with `tint`
 // added to the red of every entry (up to 255).

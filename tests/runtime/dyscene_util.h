@@ -5,12 +5,17 @@
 // variables, colour tables, dynamic objects and rectangles such scenes
 // (and the tests of a single dynamic object) are built from, the frames
 // they are compared by, and a fixture that runs them headless and keeps
-// the update's switches as it found them. Header-only.
+// the update's switches as it found them; for the tests of one dynamic
+// object, a held rectangle that takes its colour and moves from three
+// variables, its release, its state, a fixture that keeps the shortcut
+// switch, and a holder of small blocks that keeps freed records from
+// coming back at their old places. Header-only.
 #ifndef QN_TESTS_RUNTIME_DYSCENE_UTIL_H
 #define QN_TESTS_RUNTIME_DYSCENE_UTIL_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -100,6 +105,77 @@ inline VOhandle dyscene_colour_and_move(VOhandle ob, VOhandle table, VOhandle mo
     return dyn;
 }
 
+// The rectangle (10, 20) to (40, 50) in drawing units, referenced.
+inline VOhandle dyscene_held_rect()
+{
+    VOattr a;
+    VOuAtInit(&a);
+    return VOobReference(VOreCreate(VOptCreate('w', 10, 20, 0), VOptCreate('w', 40, 50, 0), &a));
+}
+
+inline void dyscene_dereference_all(VOhandle h)
+{
+    VOobDereference(h);
+}
+
+template <size_t N>
+inline void dyscene_dereference_all(const VOhandle (&hs)[N])
+{
+    for (VOhandle h : hs)
+        VOobDereference(h);
+}
+
+// Deletes the dynamics of ob and lets go of ob, then of each handle (or
+// array of handles) in turn.
+template <class... Held>
+inline void dyscene_release(VOhandle ob, const Held &...held)
+{
+    VOobDyDelete(ob);
+    VOobDereference(ob);
+    (dyscene_dereference_all(held), ...);
+}
+
+// The held rectangle taking its colour from a table over one variable (the
+// index colours 1 to N in equal bands) and its moves in x and y from two
+// others; every handle is referenced until release().
+template <int N>
+struct DysceneMover {
+    VOhandle colours[N] = {};
+    VOhandle ob = 0, dyn = 0, table = 0;
+    VOhandle moves[2] = {};
+
+    void build(DSVAR *colour, DSVAR *moveX, DSVAR *moveY)
+    {
+        for (int c = 0; c < N; c++)
+            colours[c] = VOobReference(VOcoCreate('i', c + 1));
+        ob = dyscene_held_rect();
+        table = VOobReference(dyscene_colour_table(VOvdCreate(colour, 'n', 0), colours, N));
+        moves[0] = VOobReference(VOvdCreate(moveX, 'n', 0));
+        moves[1] = VOobReference(VOvdCreate(moveY, 'n', 0));
+        dyn = dyscene_colour_and_move(ob, table, moves[0], moves[1]);
+    }
+
+    void release() { dyscene_release(ob, table, moves, colours); }
+
+    DyObject *d() const { return dy_get(dyn); }
+
+    // The lines gathering the sources afresh lists.
+    std::vector<const void *> fresh_lines() const
+    {
+        std::vector<const void *> out;
+        for (const DyAction *a = d()->actions; a; a = a->next) {
+            const void *at[64];
+            DyLines lines = {at, 0, 64, false};
+            if (TtTable *tt = dy_source_table(a))
+                tt_ahead_lines(tt, lines);
+            else
+                vdo_ahead_lines(a->source, lines);
+            out.insert(out.end(), at, at + lines.n);
+        }
+        return out;
+    }
+};
+
 // A rectangle from (x0, y0) to (x1, y1), filled in fore colour.
 inline VOhandle dyscene_filled_rect(double x0, double y0, double x1, double y1, VOhandle fore)
 {
@@ -120,6 +196,19 @@ inline int dyscene_colour_index(VOhandle ob, const VOhandle *colours, int n)
         if (a.foreground == colours[k])
             c = k;
     return c;
+}
+
+// The index of ob's fore colour among the n colours (-1: none of them),
+// then the drawing pairs of its points.
+inline std::vector<double> dyscene_index_and_points(VOhandle ob, const VOhandle *colours, int n)
+{
+    std::vector<double> f = {(double)dyscene_colour_index(ob, colours, n)};
+    for (int32_t i = 1, count = (int32_t)VOobPtGet(ob, 0); i <= count; i++) {
+        double p[2] = {0, 0};
+        VOptGet(VOobPtGet(ob, i), p, nullptr);
+        f.insert(f.end(), {p[0], p[1]});
+    }
+    return f;
 }
 
 // The pixel surface of the window a screen draws on (nullptr when there is
@@ -219,6 +308,34 @@ inline DysceneFrame dyscene_frame(const PLsurface *surface, const std::vector<VO
     }
     return fr;
 }
+
+// Runs a test and puts the update's shortcut switch back as it found it.
+class DysceneShortcutsKept : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = dy_shortcuts; }
+    void TearDown() override { dy_shortcuts = saved_; }
+    int saved_ = 1;
+};
+
+// Holds blocks of every small size while it lives, so that records freed
+// meanwhile are not handed out again at the same place.
+class DysceneOccupy {
+public:
+    void take()
+    {
+        for (size_t size = 8; size <= 1024; size += 8)
+            for (int i = 0; i < 8; i++)
+                blocks_.push_back(std::malloc(size));
+    }
+    ~DysceneOccupy()
+    {
+        for (void *b : blocks_)
+            std::free(b);
+    }
+
+private:
+    std::vector<void *> blocks_;
+};
 
 // Runs a test on headless windows of the "X" device and puts the update's
 // shortcut and walk switches back as it found them.

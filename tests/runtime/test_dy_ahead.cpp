@@ -35,37 +35,14 @@ namespace {
 
 constexpr int PALETTE = 4;
 
-// Holds blocks of every small size while it lives, so that records freed
-// meanwhile are not handed out again at the same place.
-class Occupy {
-public:
-    void take()
-    {
-        for (size_t size = 8; size <= 1024; size += 8)
-            for (int i = 0; i < 8; i++)
-                blocks_.push_back(std::malloc(size));
-    }
-    ~Occupy()
-    {
-        for (void *b : blocks_)
-            std::free(b);
-    }
-
-private:
-    std::vector<void *> blocks_;
-};
-
 inline uintptr_t line_of(const void *p)
 {
     return (uintptr_t)p >> 6;
 }
 
-struct World {
+struct World : DysceneMover<PALETTE> {
     DATASOURCE *source = nullptr;
     DSVAR *v[4] = {};
-    VOhandle colours[PALETTE] = {};
-    VOhandle ob = 0, dyn = 0, table = 0;
-    VOhandle moves[2] = {};
 
     World()
     {
@@ -73,46 +50,15 @@ struct World {
         TdsEditAttributes(source, M_DS_MEMORY, -1, "ahead");
         for (int i = 0; i < 4; i++)
             v[i] = dyscene_var(source, "a" + std::to_string(i));
-        for (int c = 0; c < PALETTE; c++)
-            colours[c] = VOobReference(VOcoCreate('i', c + 1));
-        VOattr a;
-        VOuAtInit(&a);
-        ob = VOobReference(VOreCreate(VOptCreate('w', 10, 20, 0), VOptCreate('w', 40, 50, 0), &a));
-        table = VOobReference(dyscene_colour_table(VOvdCreate(v[0], 'n', 0), colours, PALETTE));
-        for (int i = 0; i < 2; i++)
-            moves[i] = VOobReference(VOvdCreate(v[i + 1], 'n', 0));
-        dyn = dyscene_colour_and_move(ob, table, moves[0], moves[1]);
+        build(v[0], v[1], v[2]);
     }
 
     ~World()
     {
-        VOobDyDelete(ob);
-        VOobDereference(ob);
-        VOobDereference(table);
-        for (VOhandle m : moves)
-            VOobDereference(m);
-        for (VOhandle c : colours)
-            VOobDereference(c);
+        release();
         TdsDestroy(source);
     }
 
-    DyObject *d() const { return dy_get(dyn); }
-
-    // The lines gathering the sources afresh lists.
-    std::vector<const void *> fresh_lines() const
-    {
-        std::vector<const void *> out;
-        for (const DyAction *a = d()->actions; a; a = a->next) {
-            const void *at[64];
-            DyLines lines = {at, 0, 64, false};
-            if (TtTable *tt = dy_source_table(a))
-                tt_ahead_lines(tt, lines);
-            else
-                vdo_ahead_lines(a->source, lines);
-            out.insert(out.end(), at, at + lines.n);
-        }
-        return out;
-    }
 
     // Colour index, then the points.
     std::vector<double> state() const
@@ -148,7 +94,7 @@ struct World {
 struct Change {
     const char *name;
     std::function<const void *(World &)> watched;   // the record whose place moves
-    std::function<void(World &, Occupy &)> apply;
+    std::function<void(World &, DysceneOccupy &)> apply;
     bool readsStored = true;    // the moves read the values stored since (not so when the
                                 // variable's type changes under its descriptor)
 };
@@ -169,38 +115,38 @@ const std::vector<Change> &changes()
     static const std::vector<Change> list = {
         {"the x variable grows",
          [](World &w) { return (const void *)w.v[1]->buffer; },
-         [](World &w, Occupy &o) {
+         [](World &w, DysceneOccupy &o) {
              o.take();
              TdsvEditAttributes(w.v[1], reinterpret_cast<const char *>(intptr_t(-1)), -1, 40, 40, -1);
          }},
         {"the colour variable grows",
          [](World &w) { return (const void *)w.v[0]->buffer; },
-         [](World &w, Occupy &o) {
+         [](World &w, DysceneOccupy &o) {
              o.take();
              TdsvEditAttributes(w.v[0], reinterpret_cast<const char *>(intptr_t(-1)), -1, 30, 50, -1);
          }},
         {"the y variable becomes a float variable of many elements",
          [](World &w) { return (const void *)w.v[2]->buffer; },
-         [](World &w, Occupy &o) {
+         [](World &w, DysceneOccupy &o) {
              o.take();
              TdsvEditAttributes(w.v[2], reinterpret_cast<const char *>(intptr_t(-1)), 7, 64, 64, -1);
          },
          false},
         {"the x variable object reads another variable",
          [](World &w) { return (const void *)vdp_of(w.moves[0]); },
-         [](World &w, Occupy &o) {
+         [](World &w, DysceneOccupy &o) {
              o.take();
              VOvdSwitch(w.moves[0], MCvd(w.v[3]));
          }},
         {"the y descriptor's range is edited",
          [](World &w) { return block_of(w.moves[1]); },
-         [](World &w, Occupy &o) {
+         [](World &w, DysceneOccupy &o) {
              VPvd_drange(vdp_of(w.moves[1]), -10.0, 10.0);
              o.take();
          }},
         {"the data source is closed, a variable grows, and it is opened again",
          [](World &w) { return (const void *)w.v[1]->buffer; },
-         [](World &w, Occupy &o) {
+         [](World &w, DysceneOccupy &o) {
              TdsCloseData(w.source);
              o.take();
              TdsvEditAttributes(w.v[1], reinterpret_cast<const char *>(intptr_t(-1)), -1, 20, 20, -1);
@@ -208,7 +154,7 @@ const std::vector<Change> &changes()
          }},
         {"the table takes entries beyond its room",
          [](World &) { return (const void *)nullptr; },
-         [](World &w, Occupy &o) {
+         [](World &w, DysceneOccupy &o) {
              o.take();
              for (int k = 0; k < 8; k++)
                  VOttAddThresh(w.table, 100 + k, w.colours[k % PALETTE]);
@@ -217,12 +163,7 @@ const std::vector<Change> &changes()
     return list;
 }
 
-class DyAhead : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = dy_shortcuts; }
-    void TearDown() override { dy_shortcuts = saved_; }
-    int saved_ = 1;
-};
+class DyAhead : public DysceneShortcutsKept {};
 
 // After every change and one update, the list names every line the sources
 // go through now.
@@ -231,7 +172,7 @@ TEST_F(DyAhead, ListFollowsEveryMoveOfWhatItNames)
     for (const Change &c : changes()) {
         SCOPED_TRACE(c.name);
         World w;
-        Occupy hold;
+        DysceneOccupy hold;
         w.step(0.1, 3, 4);
         for (const void *p : w.fresh_lines())
             ASSERT_TRUE(dy_ahead_lists(w.d(), p)) << "first update";
@@ -264,7 +205,7 @@ TEST_F(DyAhead, UpdatesGiveTheGeneralPathsStates)
         for (int shortcuts = 0; shortcuts < 2; shortcuts++) {
             dy_shortcuts = shortcuts;
             World w;
-            Occupy hold;
+            DysceneOccupy hold;
             auto &out = runs[shortcuts];
             w.step(0.1, 3, 4);
             out.push_back(w.state());

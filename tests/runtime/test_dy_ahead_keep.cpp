@@ -40,32 +40,9 @@ constexpr int PALETTE = 4;
 // A line no gathering lists.
 alignas(64) const char kMarker[64] = {};
 
-// Holds blocks of every small size while it lives, so that records freed
-// meanwhile are not handed out again at the same place.
-class Occupy {
-public:
-    void take()
-    {
-        for (size_t size = 8; size <= 1024; size += 8)
-            for (int i = 0; i < 8; i++)
-                blocks_.push_back(std::malloc(size));
-    }
-    ~Occupy()
-    {
-        for (void *b : blocks_)
-            std::free(b);
-    }
-
-private:
-    std::vector<void *> blocks_;
-};
-
-struct Scene {
+struct Scene : DysceneMover<PALETTE> {
     DATASOURCE *source = nullptr;
     DSVAR *v[3] = {};   // phase, dx, dy
-    VOhandle colours[PALETTE] = {};
-    VOhandle ob = 0, dyn = 0, table = 0;
-    VOhandle moves[2] = {};
 
     Scene()
     {
@@ -87,31 +64,15 @@ struct Scene {
             EXPECT_EQ(TdsvSetFcnArg(v[j], V_FDS_SELECT, 1, 9, &text), 1);
         }
         EXPECT_NE(TdsOpenData(source), 0);
-        for (int c = 0; c < PALETTE; c++)
-            colours[c] = VOobReference(VOcoCreate('i', c + 1));
-        VOattr a;
-        VOuAtInit(&a);
-        ob = VOobReference(VOreCreate(VOptCreate('w', 10, 20, 0), VOptCreate('w', 40, 50, 0), &a));
-        table = VOobReference(dyscene_colour_table(VOvdCreate(v[0], 'n', 0), colours, PALETTE));
-        for (int i = 0; i < 2; i++)
-            moves[i] = VOobReference(VOvdCreate(v[i + 1], 'n', 0));
-        dyn = dyscene_colour_and_move(ob, table, moves[0], moves[1]);
+        build(v[0], v[1], v[2]);
     }
 
     ~Scene()
     {
-        VOobDyDelete(ob);
-        VOobDereference(ob);
-        VOobDereference(table);
-        for (VOhandle m : moves)
-            VOobDereference(m);
-        for (VOhandle c : colours)
-            VOobDereference(c);
+        release();
         TdsCloseData(source);
         TdsDestroy(source);
     }
-
-    DyObject *d() const { return dy_get(dyn); }
 
     // One read of the source, a change of links told as an untold call
     // of the read tells it, then the update.
@@ -122,45 +83,15 @@ struct Scene {
         EXPECT_EQ(VOdyUpdate(dyn, ob), 1);
     }
 
-    // The lines gathering the sources afresh lists.
-    std::vector<const void *> fresh_lines() const
-    {
-        std::vector<const void *> out;
-        for (const DyAction *a = d()->actions; a; a = a->next) {
-            const void *at[64];
-            DyLines lines = {at, 0, 64, false};
-            if (TtTable *tt = dy_source_table(a))
-                tt_ahead_lines(tt, lines);
-            else
-                vdo_ahead_lines(a->source, lines);
-            out.insert(out.end(), at, at + lines.n);
-        }
-        return out;
-    }
-
     // Marks the list (see kMarker).
     void mark() const { d()->ahead[0] = kMarker; }
     bool marked() const { return d()->ahead[0] == kMarker; }
 
     // Colour index, then the points.
-    std::vector<double> state() const
-    {
-        std::vector<double> f = {(double)dyscene_colour_index(ob, colours, PALETTE)};
-        for (int32_t i = 1, n = (int32_t)VOobPtGet(ob, 0); i <= n; i++) {
-            double p[2] = {0, 0};
-            VOptGet(VOobPtGet(ob, i), p, nullptr);
-            f.insert(f.end(), {p[0], p[1]});
-        }
-        return f;
-    }
+    std::vector<double> state() const { return dyscene_index_and_points(ob, colours, PALETTE); }
 };
 
-class DyAheadKeep : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = dy_shortcuts; }
-    void TearDown() override { dy_shortcuts = saved_; }
-    int saved_ = 1;
-};
+class DyAheadKeep : public DysceneShortcutsKept {};
 
 // Reads that move only the links serial leave the list as it was, and it
 // names every line the sources go through.
@@ -186,25 +117,25 @@ TEST_F(DyAheadKeep, ListStaysWhileTheReadsMoveOnlyTheSerial)
 // but leaves the variables' first elements where they were.
 struct Change {
     const char *name;
-    std::function<void(Scene &, Occupy &)> apply;
+    std::function<void(Scene &, DysceneOccupy &)> apply;
 };
 
 const std::vector<Change> &changes()
 {
     static const std::vector<Change> list = {
         {"the table takes entries beyond its room",
-         [](Scene &s, Occupy &o) {
+         [](Scene &s, DysceneOccupy &o) {
              o.take();
              for (int k = 0; k < 8; k++)
                  VOttAddThresh(s.table, 100 + k, s.colours[k % PALETTE]);
          }},
         {"the x descriptor object switches to a new descriptor of the same variable",
-         [](Scene &s, Occupy &o) {
+         [](Scene &s, DysceneOccupy &o) {
              o.take();
              VOvdSwitch(s.moves[0], MCvd(s.v[1]));
          }},
         {"the x descriptor object switches to a descriptor of the same variable read before",
-         [](Scene &s, Occupy &o) {
+         [](Scene &s, DysceneOccupy &o) {
              o.take();
              VDP *other = MCvd(s.v[1]);
              VGvdDValue(other, 0, 0, 0);  // its access block is made at its first read
@@ -212,7 +143,7 @@ const std::vector<Change> &changes()
              VOvdSwitch(s.moves[0], other);
          }},
         {"the y descriptor's range is edited",
-         [](Scene &s, Occupy &o) {
+         [](Scene &s, DysceneOccupy &o) {
              VPvd_drange(VOvdGetVdp(s.moves[1]), -10.0, 10.0);
              o.take();
          }},
@@ -228,7 +159,7 @@ TEST_F(DyAheadKeep, ListGatheredAgainWhenARecordMoves)
     for (const Change &c : changes()) {
         SCOPED_TRACE(c.name);
         Scene s;
-        Occupy hold;
+        DysceneOccupy hold;
         s.frame();
         s.frame();
         s.mark();
@@ -256,7 +187,7 @@ TEST_F(DyAheadKeep, ReadsGiveTheGeneralPathsStates)
         for (int shortcuts = 0; shortcuts < 2; shortcuts++) {
             dy_shortcuts = shortcuts;
             Scene s;
-            Occupy hold;
+            DysceneOccupy hold;
             for (int k = 0; k < 3; k++) {
                 s.frame();
                 runs[shortcuts].push_back(s.state());

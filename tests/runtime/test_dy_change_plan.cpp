@@ -51,22 +51,13 @@ struct Scene {
             tables[t] = VOobReference(dyscene_colour_table(VOvdCreate(v[0], 'n', 0), colours, PALETTE, 2 * t));
         for (int i = 0; i < 2; i++)
             moves[i] = VOobReference(VOvdCreate(v[i + 1], 'n', 0));
-        VOattr a;
-        VOuAtInit(&a);
-        ob = VOobReference(VOreCreate(VOptCreate('w', 10, 20, 0), VOptCreate('w', 40, 50, 0), &a));
+        ob = dyscene_held_rect();
         dyn = dyscene_colour_and_move(ob, tables[0], moves[0], moves[1]);
     }
 
     ~Scene()
     {
-        VOobDyDelete(ob);
-        VOobDereference(ob);
-        for (VOhandle t : tables)
-            VOobDereference(t);
-        for (VOhandle m : moves)
-            VOobDereference(m);
-        for (VOhandle c : colours)
-            VOobDereference(c);
+        dyscene_release(ob, tables, moves, colours);
         TdsDestroy(source);
     }
 
@@ -78,16 +69,7 @@ struct Scene {
     }
 
     // Colour index, then the points.
-    std::vector<double> state() const
-    {
-        std::vector<double> f = {(double)dyscene_colour_index(ob, colours, PALETTE)};
-        for (int32_t i = 1, n = (int32_t)VOobPtGet(ob, 0); i <= n; i++) {
-            double p[2] = {0, 0};
-            VOptGet(VOobPtGet(ob, i), p, nullptr);
-            f.insert(f.end(), {p[0], p[1]});
-        }
-        return f;
-    }
+    std::vector<double> state() const { return dyscene_index_and_points(ob, colours, PALETTE); }
 };
 
 // A change made after the first update made the plan, and whether the
@@ -158,12 +140,7 @@ Answers run(const Change &c, int shortcuts, bool storeWithChange)
     return out;
 }
 
-class DyChangePlan : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = dy_shortcuts; }
-    void TearDown() override { dy_shortcuts = saved_; }
-    int saved_ = 1;
-};
+class DyChangePlan : public DysceneShortcutsKept {};
 
 TEST_F(DyChangePlan, AnswersAndStatesAreTheGeneralPaths)
 {

@@ -106,14 +106,7 @@ struct World {
 
     ~World()
     {
-        VOobDyDelete(ob);
-        VOobDereference(ob);
-        for (VOhandle t : tables)
-            VOobDereference(t);
-        for (VOhandle m : moves)
-            VOobDereference(m);
-        for (VOhandle c : colours)
-            VOobDereference(c);
+        dyscene_release(ob, tables, moves, colours);
         TdsDestroy(source);
     }
 
@@ -174,12 +167,7 @@ std::vector<std::vector<double>> run(int type, const Change &change, int shortcu
     return out;
 }
 
-class DyPlan : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = dy_shortcuts; }
-    void TearDown() override { dy_shortcuts = saved_; }
-    int saved_ = 1;
-};
+class DyPlan : public DysceneShortcutsKept {};
 
 const std::vector<Change> &changes()
 {

@@ -7,56 +7,22 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#include "shapes_fixture.h"
-#include "qn_point.h"
-#include "qn_transform.h"
-#include "qnkit/shapes/point_internal.h"
+#include "point_fetch_fixture.h"
 #include "value_bits.h"
 
 using namespace shtest;
 
 namespace {
 
-double round_away(double v) {
-    return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-}
-
-// The unrounded screen pair of one point, from the exported pieces.
-void expected_sum(VOhandle pt, VOhandle xf, double *sum) {
-    double d[2] = {0, 0}, p[2] = {0, 0};
-    VOptGet(pt, d, p);
-    if (xf)
-        VOxfDpPoint(xf, &d[0], &d[1]);
-    sum[0] = d[0] + p[0];
-    sum[1] = d[1] + p[1];
-}
-
-class PointFetchTest : public ShapesTest {
+class PointFetchTest : public PointFetchFixture {
 protected:
-    void TearDown() override {
-        for (VOhandle xf : transforms_)
-            VOxfDereference(xf);
-        transforms_.clear();
-        ShapesTest::TearDown();
-    }
-    VOhandle hold(VOhandle h) {
-        VOobReference(h);
-        held_.push_back(h);
-        return h;
-    }
-    VOhandle keep_xf(VOhandle xf) {
-        VOxfReference(xf);
-        transforms_.push_back(xf);
-        return xf;
-    }
     // Checks the batch fetches of pts (both forms) and the one-point calls
     // of each against the pieces; where names the case in failures.
     void check(const std::vector<VOhandle> &pts, VOhandle xf, const std::string &where) {
         size_t n = pts.size();
-        std::vector<double> many(2 * n, 99);
-        std::vector<float> manyF(2 * n, 99);
-        vo_pt_xf_get_n(pts.data(), (int32_t)n, xf, many.data());
-        vo_pt_xf_get_float_n(pts.data(), (int32_t)n, xf, manyF.data());
+        std::vector<double> many;
+        std::vector<float> manyF;
+        fetch_batches(pts, xf, many, manyF);
         for (size_t i = 0; i < n; i++) {
             double sum[2];
             expected_sum(pts[i], xf, sum);
@@ -82,7 +48,6 @@ protected:
             }
         }
     }
-    std::vector<VOhandle> transforms_;
 };
 
 TEST_F(PointFetchTest, EveryKindOfPointUnderEveryKindOfTransform) {

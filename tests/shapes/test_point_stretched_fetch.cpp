@@ -9,54 +9,28 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "shapes_fixture.h"
-#include "qn_point.h"
-#include "qn_transform.h"
-#include "qnkit/shapes/point_internal.h"
+#include "point_fetch_fixture.h"
 #include "value_bits.h"
 
 using namespace shtest;
 
 namespace {
 
-double round_away(double v) {
-    return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-}
-
-class StretchedFetchTest : public ShapesTest {
+class StretchedFetchTest : public PointFetchFixture {
 protected:
-    void TearDown() override {
-        for (VOhandle xf : transforms_)
-            VOxfDereference(xf);
-        transforms_.clear();
-        ShapesTest::TearDown();
-    }
-    VOhandle keep_point(VOhandle pt) {
-        VOobReference(pt);
-        held_.push_back(pt);
-        return pt;
-    }
-    VOhandle hold_float(float x, float y) { return keep_point(VOptFCreate('w', x, y, 0)); }
-    VOhandle keep_xf(VOhandle xf) {
-        VOxfReference(xf);
-        transforms_.push_back(xf);
-        return xf;
-    }
+    VOhandle hold_float(float x, float y) { return hold(VOptFCreate('w', x, y, 0)); }
     // The fetch of pts under xf (doubles and floats, all at once) against
     // each point's drawing pair mapped alone by VOxfDpPoint.
     void check(const std::vector<VOhandle> &pts, VOhandle xf, const std::string &where) {
         size_t n = pts.size();
-        std::vector<double> many(2 * n, 99);
-        std::vector<float> manyF(2 * n, 99);
-        vo_pt_xf_get_n(pts.data(), (int32_t)n, xf, many.data());
-        vo_pt_xf_get_float_n(pts.data(), (int32_t)n, xf, manyF.data());
+        std::vector<double> many;
+        std::vector<float> manyF;
+        fetch_batches(pts, xf, many, manyF);
         for (size_t i = 0; i < n; i++) {
-            double d[2] = {0, 0}, p[2] = {0, 0};
-            VOptGet(pts[i], d, p);
-            if (xf)
-                VOxfDpPoint(xf, &d[0], &d[1]);
+            double sums[2];
+            expected_sum(pts[i], xf, sums);
             for (int k = 0; k < 2; k++) {
-                double sum = d[k] + p[k];
+                double sum = sums[k];
                 EXPECT_EQ(bits(many[2 * i + k]), bits(round_away(sum)))
                     << where << " point " << i << " coordinate " << k << ": " << many[2 * i + k]
                     << " for " << round_away(sum);
@@ -72,7 +46,6 @@ protected:
         vo_xf_map_points(xf, xy, 1);
         return {xy[0], xy[1]};
     }
-    std::vector<VOhandle> transforms_;
 };
 
 // Matrices of a stretch and its neighbours: weights 1, 0 (neither divides),
@@ -87,8 +60,8 @@ TEST_F(StretchedFetchTest, StretchMatricesMapAsEachPairAlone) {
         hold_float(0.5f, -0.5f), hold_float(-2.25f, 7.75f),
     };
     VOhandle ref = pts[1];
-    pts.push_back(keep_point(VOptCreate('p', 3, -4, ref)));  // a pixel offset is added after
-    pts.push_back(keep_point(VOptCreate('w', 5, 6, ref)));   // a drawing offset goes through
+    pts.push_back(hold(VOptCreate('p', 3, -4, ref)));  // a pixel offset is added after
+    pts.push_back(hold(VOptCreate('w', 5, 6, ref)));   // a drawing offset goes through
     const double matrices[][9] = {
         {1.0, 0, 0, 0, 1.0, 0, 0, 0, 1},                        // the identity as a matrix
         {0.5, 0, 0, 0, 0.5, 0, 0.5, -0.5, 1},                   // halves land on .25 and .75
@@ -130,7 +103,7 @@ TEST_F(StretchedFetchTest, StretchGivesItsOwnNumbers) {
         EXPECT_EQ(map(xf, -3, 0.25), (std::vector<double>{-14.5, 4.5}));
     }
     VOhandle ref = held_point(10, 10);
-    std::vector<VOhandle> pts = {ref, keep_point(VOptCreate('p', 1, -1, ref))};
+    std::vector<VOhandle> pts = {ref, hold(VOptCreate('p', 1, -1, ref))};
     double out[4];
     vo_pt_xf_get_n(pts.data(), 2, xf, out);
     EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{5, 24, 6, 23}));
