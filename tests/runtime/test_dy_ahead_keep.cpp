@@ -213,8 +213,9 @@ TEST_F(DyAheadKeep, ReadsGiveTheGeneralPathsStates)
             EXPECT_EQ(st[2], 20 + dy);
             EXPECT_EQ(st[3], 40 + dx);
             EXPECT_EQ(st[4], 50 + dy);
-            if (k < 3)  // (the table's new entries change its bands)
+            if (k < 3) {  // (the table's new entries change its bands)
                 EXPECT_EQ(st[0], (double)((k + 1) % PALETTE));
+            }
         }
     }
 }
