@@ -337,6 +337,16 @@ DDW_OP(DDg_real_color_tab) { return DDg_color_table(a, b, c, d); }
 
 namespace {
 
+// Makes index, in colour value with that pen and brush, the device's
+// current colour.
+inline void make_current(DDw_device *dev, int index, PLpen *pen, PLbrush *brush, PLcolor value) {
+    dev->color_index = index;
+    dev->pen = pen;
+    dev->brush = brush;
+    dev->fore = value;
+    DDw_device_default.last_fore = value;
+}
+
 // DDcolor in every state: pens and brushes made or taken from the cache,
 // the pair that comes out kept for the previous index, adopted windows and
 // the colour already current. Kept out of line, so that the switch below
@@ -456,18 +466,10 @@ __attribute__((noinline)) int color_general(DDw_device *dev, int index) {
                 PLbrush_delete(outBrush);
         }
         DDwReleaseDC(dev, dc);
-        dev->color_index = index;
-        dev->pen = pen;
-        dev->brush = brush;
-        dev->fore = value;
-        DDw_device_default.last_fore = value;
+        make_current(dev, index, pen, brush, value);
         return 1;
     }
-    dev->color_index = index;
-    dev->pen = slot->pen;
-    dev->brush = slot->brush;
-    dev->fore = value;
-    DDw_device_default.last_fore = value;
+    make_current(dev, index, slot->pen, slot->brush, value);
     return 1;
 }
 
@@ -504,11 +506,7 @@ __attribute__((noinline)) int color_adopted(DDw_device *dev, int index) {
     if (slot == nullptr || slot->color != value || held == nullptr ||
         (held->pen != dev->pen && held->brush != dev->brush))
         return color_general(dev, index);
-    dev->color_index = index;
-    dev->pen = slot->pen;
-    dev->brush = slot->brush;
-    dev->fore = value;
-    DDw_device_default.last_fore = value;
+    make_current(dev, index, slot->pen, slot->brush, value);
     return 1;
 }
 
@@ -520,11 +518,7 @@ inline int switch_pair(DDw_device *dev, PLdc *dc, int index, DDwPenBrush *slot, 
     DDwPenBrush **const prev = &dev->cache[dev->color_index];
     PLpen *const pen = slot->pen;
     PLbrush *const brush = slot->brush;
-    dev->color_index = index;
-    dev->pen = pen;
-    dev->brush = brush;
-    dev->fore = value;
-    DDw_device_default.last_fore = value;
+    make_current(dev, index, pen, brush, value);
     PLbrush *outBrush;
     PLpen *outPen = PLdc_select_pen_brush(dc, pen, brush, &outBrush);
     if (__builtin_expect((*prev)->pen != outPen, 0))
