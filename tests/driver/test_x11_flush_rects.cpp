@@ -131,19 +131,25 @@ TEST_P(WindowFlushRects, ResizingAndSwitchingSharingKeepThePixels)
         ASSERT_EQ(PLwindow_move(w, 5, 5, sz.width, sz.height, 0), 1);
         EXPECT_EQ(PLwindow_uses_shm(w), GetParam() ? 1 : 0);
         EXPECT_EQ(PLsurface_pixel(PLwindow_surface(w), 6, 6) & 0xFFFFFF, 0xFF0000u) << "kept from before";
-        // The server learns the new size from its own event; wait for it
-        // (a loaded machine may take seconds), as the server's pixels can
-        // be read only at the size it has.
+        // The server learns the new size from its own event, and the
+        // window's events of the earlier sizes may still be on their way to
+        // the library: wait until both have the new size (a loaded machine
+        // may take seconds), as the server's pixels can be read only at the
+        // size it has.
         uint32_t start = PLtick_count();
         XWindowAttributes at{};
-        while (PLtick_count() - start < 10000 &&
-               !(XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.width == sz.width &&
-                 at.height == sz.height)) {
+        int cw = 0, ch = 0;
+        auto settled = [&] {
+            PLwindow_client_size(w, &cw, &ch);
+            return XGetWindowAttributes(peer, (Window)PLwindow_xid(w), &at) && at.width == sz.width &&
+                   at.height == sz.height && cw == sz.width && ch == sz.height;
+        };
+        while (PLtick_count() - start < 10000 && !settled()) {
             PLmsg m;
             PLpeek_message(&m, nullptr, 0);
         }
-        ASSERT_TRUE(at.width == sz.width && at.height == sz.height)
-            << "the server shows the window at " << at.width << "x" << at.height;
+        ASSERT_TRUE(settled()) << "the server shows the window at " << at.width << "x" << at.height
+                               << ", the library at " << cw << "x" << ch;
         PLwindow_invalidate(w, nullptr, 0);
         fill(0, 0, sz.width, sz.height, 2);
         fill(sz.width - 7, sz.height - 5, sz.width, sz.height, 0);
