@@ -2,8 +2,8 @@
 // the quick colour switch and with the general way only, and compare the
 // device after every step: a cache slot as the comparison sees it, the
 // colour table edits such scripts make, a step's rectangle, and a cache
-// slot replaced behind the device's back. Everything here is local to the
-// test file that includes it.
+// slot replaced behind the device's back, and the steps both scripts know.
+// Everything here is local to the test file that includes it.
 #ifndef QN_TESTS_DRIVER_COLOR_SCRIPT_H
 #define QN_TESTS_DRIVER_COLOR_SCRIPT_H
 
@@ -71,6 +71,63 @@ inline void replace_cache_slot(DDw_device *dev, int i) {
     slot = static_cast<DDwPenBrush *>(VUmalloc(sizeof(DDwPenBrush)));
     *slot = DDwPenBrush{PLpen_create(PL_PS_SOLID, 1, PL_PALETTERGB(0, 0, 0)),
                         PLbrush_create_solid(PL_PALETTERGB(0, 0, 0))};
+}
+
+// The steps every script knows; a test file numbers its own steps from
+// kFirstOwnOp on.
+enum SharedOp {
+    kSet,        // DDcolor(arg)
+    kDraw,       // GRcolor(arg), then a rectangle at the step's place
+    kTable,      // a new colour table: red and blue change places
+    kTableBack,  // the device's first table again
+    kChange,     // the table copy's entry arg turns green, the cache kept
+    kRestore,    // the table copy's entry arg as it was
+    kEmpty,      // the cache emptied (as a new palette does)
+    kReplace,    // the cache slot arg holds a new pair in black, stored without its colour
+    kResend,     // the front end forgets what it sent last
+    kFirstOwnOp,
+};
+
+struct Step {
+    int op;
+    int arg;
+};
+
+// Runs step s on dev when it is one every script knows, DDcolor's answer
+// in result; false when the step is the test file's own.
+inline bool shared_step(const Step &s, DDw_device *dev, TableEdits &table, int &place, int &result) {
+    switch (s.op) {
+    case kSet:
+        result = static_cast<int>(DDcolor(s.arg, 0, 0, 0));
+        return true;
+    case kDraw:
+        GRcolor(s.arg);
+        step_rectangle(place);
+        return true;
+    case kTable:
+        table.swap_red_and_blue();
+        return true;
+    case kTableBack:
+        table.first_table_back();
+        return true;
+    case kChange:
+        table.change(dev, s.arg);
+        return true;
+    case kRestore:
+        table.restore(dev, s.arg);
+        return true;
+    case kEmpty:
+        DDwFreeCache(dev);
+        return true;
+    case kReplace:
+        replace_cache_slot(dev, s.arg);
+        return true;
+    case kResend:
+        GRResetDriverColors();
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace

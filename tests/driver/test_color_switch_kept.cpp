@@ -20,23 +20,9 @@ extern bool DDwColorShortcut;
 namespace {
 
 enum Op {
-    kSet,        // DDcolor(arg)
-    kDraw,       // GRcolor(arg), then a rectangle at the step's place
-    kTable,      // a new colour table: red and blue change places
-    kTableBack,  // the device's first table again
-    kChange,     // the table copy's entry arg turns green, the cache kept
-    kRestore,    // the table copy's entry arg as it was
-    kEmpty,      // the cache emptied (as a new palette does)
-    kReplace,    // the cache slot arg holds a new pair in black, stored without its colour
-    kDelete,     // the cached pair of index arg deleted and its slot emptied (not the current one)
-    kOther,      // another device draws in red, then this one is selected again
-    kLook,       // the window's context looked up by another caller
-    kResend,     // the front end forgets what it sent last
-};
-
-struct Step {
-    Op op;
-    int arg;
+    kDelete = kFirstOwnOp,  // the cached pair of index arg deleted and its slot emptied (not the current one)
+    kOther,                 // another device draws in red, then this one is selected again
+    kLook,                  // the window's context looked up by another caller
 };
 
 struct State {
@@ -141,59 +127,33 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
     int place = 0;
     for (const Step &s : script) {
         int result = -1;
-        switch (s.op) {
-        case kSet:
-            result = static_cast<int>(DDcolor(s.arg, 0, 0, 0));
-            break;
-        case kDraw:
-            GRcolor(s.arg);
-            step_rectangle(place);
-            break;
-        case kTable:
-            table.swap_red_and_blue();
-            break;
-        case kTableBack:
-            table.first_table_back();
-            break;
-        case kChange:
-            table.change(dev, s.arg);
-            break;
-        case kRestore:
-            table.restore(dev, s.arg);
-            break;
-        case kEmpty:
-            DDwFreeCache(dev);
-            break;
-        case kReplace:
-            replace_cache_slot(dev, s.arg);
-            break;
-        case kDelete: {
-            DDwPenBrush *&slot = dev->cache[s.arg];
-            EXPECT_NE(s.arg, dev->color_index) << k.name;
-            if (slot != nullptr && slot->pen != dev->pen && slot->brush != dev->brush) {
-                PLpen_delete(slot->pen);
-                PLbrush_delete(slot->brush);
-                VUfree(slot);
-                slot = nullptr;
+        if (!shared_step(s, dev, table, place, result)) {
+            switch (s.op) {
+            case kDelete: {
+                DDwPenBrush *&slot = dev->cache[s.arg];
+                EXPECT_NE(s.arg, dev->color_index) << k.name;
+                if (slot != nullptr && slot->pen != dev->pen && slot->brush != dev->brush) {
+                    PLpen_delete(slot->pen);
+                    PLbrush_delete(slot->brush);
+                    VUfree(slot);
+                    slot = nullptr;
+                }
+                break;
             }
-            break;
-        }
-        case kOther: {
-            EXPECT_EQ(GRselect(other), 1);
-            GRcolor(kRed);
-            GRpoint a{1, 1}, b{9, 9};
-            GRf_rectangle(&a, &b);
-            EXPECT_EQ(GRselect(n), 1);
-            break;
-        }
-        case kLook: {
-            PLdc *dc = PLwindow_dc(w);
-            out.looks.push_back(Look{PLpen_color(PLdc_pen(dc)), brush_color(PLdc_brush(dc)), window_pixels(w)});
-            break;
-        }
-        case kResend:
-            GRResetDriverColors();
-            break;
+            case kOther: {
+                EXPECT_EQ(GRselect(other), 1);
+                GRcolor(kRed);
+                GRpoint a{1, 1}, b{9, 9};
+                GRf_rectangle(&a, &b);
+                EXPECT_EQ(GRselect(n), 1);
+                break;
+            }
+            case kLook: {
+                PLdc *dc = PLwindow_dc(w);
+                out.looks.push_back(Look{PLpen_color(PLdc_pen(dc)), brush_color(PLdc_brush(dc)), window_pixels(w)});
+                break;
+            }
+            }
         }
         EXPECT_EQ(stale_slots(dev), "") << k.name << ", step " << out.states.size();
         out.states.push_back(state_of(dev, result));

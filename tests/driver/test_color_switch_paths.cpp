@@ -18,22 +18,8 @@ extern bool DDwColorShortcut;
 namespace {
 
 enum Op {
-    kSet,        // DDcolor(arg)
-    kDraw,       // GRcolor(arg), then a rectangle at the step's place
-    kTable,      // a new colour table: red and blue change places
-    kTableBack,  // the device's first table again
-    kChange,     // the table copy's entry arg turns green, the cache kept
-    kRestore,    // the table copy's entry arg as it was
-    kEmpty,      // the cache emptied (as a new palette does)
-    kReplace,    // the cache slot arg holds a new pair in black
-    kXor,        // exclusive-or drawing on (arg 1) or off (arg 2)
-    kClip,       // a viewport clip (arg 1) or the whole window (arg 0)
-    kResend,     // the front end forgets what it sent last
-};
-
-struct Step {
-    Op op;
-    int arg;
+    kXor = kFirstOwnOp,  // exclusive-or drawing on (arg 1) or off (arg 2)
+    kClip,               // a viewport clip (arg 1) or the whole window (arg 0)
 };
 
 // The state a step leaves, in values that do not depend on where the pens
@@ -98,43 +84,17 @@ Outcome run_script(const Kind &k, const std::vector<Step> &script, bool quick) {
     int place = 0;
     for (const Step &s : script) {
         int result = -1;
-        switch (s.op) {
-        case kSet:
-            result = static_cast<int>(DDcolor(s.arg, 0, 0, 0));
-            break;
-        case kDraw:
-            GRcolor(s.arg);
-            step_rectangle(place);
-            break;
-        case kTable:
-            table.swap_red_and_blue();
-            break;
-        case kTableBack:
-            table.first_table_back();
-            break;
-        case kChange:
-            table.change(d.dev, s.arg);
-            break;
-        case kRestore:
-            table.restore(d.dev, s.arg);
-            break;
-        case kEmpty:
-            DDwFreeCache(d.dev);
-            break;
-        case kReplace:
-            replace_cache_slot(d.dev, s.arg);
-            break;
-        case kXor:
-            EXPECT_EQ(GRset(V_DRAW_MODE, (intptr_t)s.arg, (intptr_t)0), 1);
-            break;
-        case kClip: {
-            GRpoint lo{0, 0}, hi{s.arg ? 40.0 : d.dev->dwidth, s.arg ? 30.0 : d.dev->dheight};
-            EXPECT_EQ(GRviewport(&lo, &hi), 1);
-            break;
-        }
-        case kResend:
-            GRResetDriverColors();
-            break;
+        if (!shared_step(s, d.dev, table, place, result)) {
+            switch (s.op) {
+            case kXor:
+                EXPECT_EQ(GRset(V_DRAW_MODE, (intptr_t)s.arg, (intptr_t)0), 1);
+                break;
+            case kClip: {
+                GRpoint lo{0, 0}, hi{s.arg ? 40.0 : d.dev->dwidth, s.arg ? 30.0 : d.dev->dheight};
+                EXPECT_EQ(GRviewport(&lo, &hi), 1);
+                break;
+            }
+            }
         }
         out.states.push_back(state_of(d.dev, result));
     }
