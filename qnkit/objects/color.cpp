@@ -98,6 +98,12 @@ VOhandle rgb_get(VOhandle c, int depth)
     return 0;
 }
 
+/* The device's answer for the value of an immediate RGB colour. */
+inline bool device_index(VOhandle c, int *index)
+{
+    return GRrgbtoindex((int)(c >> 24), (int)((c >> 16) & 0xFF), (int)((c >> 8) & 0xFF), index) != 0;
+}
+
 VOhandle ndx_get(VOhandle c, int depth)
 {
     switch (co_kind(c)) {
@@ -105,8 +111,7 @@ VOhandle ndx_get(VOhandle c, int depth)
         return c;
     case VO_RGB_COLOR: {
         int index = 0;
-        if (!GRrgbtoindex((int)(c >> 24), (int)((c >> 16) & 0xFF), (int)((c >> 8) & 0xFF),
-                          &index))
+        if (!device_index(c, &index))
             return 0;
         return index_handle((uint32_t)index);
     }
@@ -128,7 +133,7 @@ constexpr VOhandle CO_RGB_TAG = ((VOhandle)VO_RGB_COLOR << 2) | 3;
 inline int32_t rgb_index(VOhandle c)
 {
     int index = 0;
-    if (!GRrgbtoindex((int)(c >> 24), (int)((c >> 16) & 0xFF), (int)((c >> 8) & 0xFF), &index))
+    if (!device_index(c, &index))
         return 0;
     return (int32_t)((uint32_t)index & 0xFFFFFFu);
 }
